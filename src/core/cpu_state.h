@@ -1,0 +1,64 @@
+#pragma once
+// Z80 registers, flags and the run loop's counters and requests.
+// Registers are plain integers kept within their range; the eight flags are
+// separate 0/1 values and the F byte is composed only where an instruction
+// needs it. PC and SP are int because they may step one past either end
+// inside an instruction; MemRead/MemWrite wrap them in place.
+
+#include <cstdint>
+
+enum class Prefix : uint8_t { None, CB, ED, DD, FD, DDCB, FDCB };
+
+// The register file that EX AF,AF' and EXX exchange with.
+struct AltRegs {
+  uint8_t A = 0xFF, B = 0xFF, C = 0xFF, D = 0xFF, E = 0xFF, H = 0xFF, L = 0xFF;
+  uint8_t SF = 1, ZF = 1, YF = 1, HF = 1, XF = 1, PF = 1, NF = 1, CF = 1;
+};
+
+struct Cpu {
+  uint8_t A = 0xFF, B = 0xFF, C = 0xFF, D = 0xFF, E = 0xFF, H = 0xFF, L = 0xFF;
+  uint8_t SF = 1, ZF = 1, YF = 1, HF = 1, XF = 1, PF = 1, NF = 1, CF = 1;
+  AltRegs alt;
+  int IX = 0xFFFF, IY = 0xFFFF, SP = 0xFFFF, PC = 0;
+  int I = 0;
+  int R = 0;  // all eight bits count; the run loop folds it back below 256
+  int IM = 0;
+  uint8_t IFF1 = 0, IFF2 = 0;
+
+  uint8_t opcode = 0;  // the byte the run loop fetched for the executor
+  int disp = 0;        // signed displacement d of (IX+d)/(IY+d)
+  Prefix prefix = Prefix::None;
+
+  int32_t frameClock = 0;   // T-states elapsed in the current frame
+  uint64_t cycleTotal = 0;  // T-states of all completed frames
+  int32_t instructions = 0; // passes of the run loop since the last hardware reset
+  uint8_t running = 0;
+  uint8_t resetRequest = 0, intRequest = 0, nmiRequest = 0;
+  int32_t soundCountdown = 0;  // T-states left until the next sound interrupt
+};
+
+inline constexpr int kFrameLength = 62500;
+
+// Element n is 2^n; bit tests index it.
+inline constexpr int kPow2[16] = {1,    2,    4,    8,    16,   32,    64,    128,
+                                  256,  512,  1024, 2048, 4096, 8192, 16384, 32768};
+
+// F composed from all eight flags (POP AF's inverse, EX AF,AF', snapshots).
+inline int ComposeF(uint8_t SF, uint8_t ZF, uint8_t YF, uint8_t HF, uint8_t XF, uint8_t PF,
+                    uint8_t NF, uint8_t CF) {
+  return SF << 7 | ZF << 6 | YF << 5 | HF << 4 | XF << 3 | PF << 2 | NF << 1 | CF;
+}
+inline int FlagsByte(const Cpu& c) { return ComposeF(c.SF, c.ZF, c.YF, c.HF, c.XF, c.PF, c.NF, c.CF); }
+inline int AltFlagsByte(const Cpu& c) {
+  const AltRegs& a = c.alt;
+  return ComposeF(a.SF, a.ZF, a.YF, a.HF, a.XF, a.PF, a.NF, a.CF);
+}
+inline void SetFlagsByte(Cpu& c, int f) {
+  c.SF = f >> 7 & 1; c.ZF = f >> 6 & 1; c.YF = f >> 5 & 1; c.HF = f >> 4 & 1;
+  c.XF = f >> 3 & 1; c.PF = f >> 2 & 1; c.NF = f >> 1 & 1; c.CF = f & 1;
+}
+inline void SetAltFlagsByte(Cpu& c, int f) {
+  AltRegs& a = c.alt;
+  a.SF = f >> 7 & 1; a.ZF = f >> 6 & 1; a.YF = f >> 5 & 1; a.HF = f >> 4 & 1;
+  a.XF = f >> 3 & 1; a.PF = f >> 2 & 1; a.NF = f >> 1 & 1; a.CF = f & 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// State owned by the machine's devices: keyboard matrix, built-in sound,
+// printer, tape, floppy controller, UART and SAA1099. Each device's file
+// in its room works on its struct here.
+
+#include <array>
+#include <cstdint>
+
+struct Keyboard {
+  std::array<uint8_t, 16> matrix{};  // one byte per row, a set bit is a held key
+};
+
+inline constexpr int kSoundSlots = 441;  // frame clock div 142, clamped to 440
+
+struct Sound {
+  std::array<uint8_t, kSoundSlots> slots{};  // level per slot of the frame (16..46)
+};
+
+struct Printer {
+  uint8_t byte = 0;         // the latch handed over by the last strobe
+  bool soundPlaying = false;  // the printer-sound flag: not touched by a reset
+};
+
+struct Tape {
+  uint8_t outputLevel = 0;  // toggled by every write to ports 0x50..0x57
+};
+
+struct Floppy {};
+struct Uart {};
+struct Saa {};

@@ -1,0 +1,54 @@
+#pragma once
+// What the machine asks of its surroundings. The emulator implements it
+// with Qt, tvcrun and the tests headless. Calls happen per frame or per
+// device event, never per instruction.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Icon { None, Information, Warning, Critical };
+
+// Title of the machine's own message boxes ("application title").
+inline constexpr char kAppTitle[] = "KAVRILON2";
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Once per frame: run all pending window events, then return.
+  virtual void Yield() {}
+
+  // A message box with an OK button. An empty title is the application title.
+  virtual void Message(const std::string& text, const std::string& title, Icon icon) = 0;
+
+  // A message that ends the program once it is closed (critical icon, "Error").
+  // A host that cannot end the program returns; the machine then stops
+  // itself (Machine::fatal).
+  virtual void Fatal(const std::string& text) { Message(text, "Error", Icon::Critical); }
+
+  // The Z80 monitor shows the current state (end of a run, missing opcode).
+  virtual void RedrawMonitor() {}
+
+  // A byte handed to the printer by a port 6 strobe.
+  virtual void PrinterByte(uint8_t) {}
+};
+
+// Keeps every message in a list; used by tvcrun and the tests.
+class HeadlessHost : public Host {
+ public:
+  struct Entry {
+    std::string text, title;
+    Icon icon;
+  };
+  std::vector<Entry> messages;
+  bool fatalSeen = false;
+
+  void Message(const std::string& text, const std::string& title, Icon icon) override {
+    messages.push_back({text, title, icon});
+  }
+  void Fatal(const std::string& text) override {
+    fatalSeen = true;
+    Message(text, "Error", Icon::Critical);
+  }
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The check marks of the menus and tool windows that the machine reads.
+// The windows mirror them: a toggle writes the field, the machine reads it.
+
+#include <cstdint>
+
+struct Options {
+  bool screenBW = false;
+  bool screenNoise = false;
+  bool sound = true;
+  bool floppy = false;
+  bool basic22 = false;
+  bool fast = false;             // Speed menu "Fast": no pacing, no SAA1099 block step
+  bool crtIntEnable = true;      // hardware monitor, CRT frame "Int enable": video interrupt
+  bool soundIntEnabled = true;   // hardware monitor, SOUND frame "Int enabled"
+  bool noRom = false;            // headless runs without the system ROM files (regions zero)
+};
+
+// The Z80 monitor's "***** BREAK ON ******" frame. `armed` is the one
+// field the run loop tests per instruction: keep it equal to
+// debug && (onAddress || onCount) through SetBreaks.
+struct Breaks {
+  bool debug = false;
+  bool onAddress = false;
+  int address = 0;
+  bool onCount = false;
+  int32_t count = 0;
+  bool armed = false;
+};
+
+inline void SetBreaks(Breaks& b) { b.armed = b.debug && (b.onAddress || b.onCount); }

@@ -1,0 +1,57 @@
+#include "hw/memory.h"
+
+namespace {
+
+bool MexPlugged(const Machine& m) { return m.mem.cartridge == kMexCartridge; }
+
+uint8_t& Expansion(Machine& m, int offset) {
+  return m.mem.expansion[offset * 256 + m.ports[160]];
+}
+
+}  // namespace
+
+uint8_t& MemCell(Machine& m, int a) {
+  uint8_t* M = m.mem.image.data();
+  const auto& P = m.ports;
+  switch (a >> 14) {
+    case 0:
+      switch (P[2] & 0x18) {
+        case 0x00: return M[0x18000 + a];  // SYS
+        case 0x08: return MexPlugged(m) ? Expansion(m, a) : M[0x14000 + a];  // CART
+        case 0x10: return M[a];            // U0
+        default: return M[0xC000 + a];     // U3
+      }
+    case 1:
+      if (!(P[2] & 0x04)) return M[a];  // U1
+      return M[kVideoBankBase[P[15] & 0x03] + a - 0x4000];
+    case 2:
+      if (P[2] & 0x20) return M[a];  // U2
+      return M[kVideoBankBase[(P[15] & 0x0C) >> 2] + a - 0x8000];
+    default:
+      switch (P[2] & 0xC0) {
+        case 0x00: return MexPlugged(m) ? Expansion(m, a - 0xC000) : M[0x8000 + a];  // CART
+        case 0x40: return M[0xC000 + a];  // SYS
+        case 0x80: return M[a];           // U3
+        default:
+          if (a >= 0xE000) return M[0x10000 + a];  // EXT
+          switch (P[3] & 0xC0) {
+            case 0x00:
+              if (a >= 0xD000) return M[0x21000 + a];         // IOM0 upper
+              return M[kHbf + (P[24] & 0x30) * 0x100 + a - 0xC000];  // HBF0..3
+            case 0x40: return M[0x22000 + a];  // IOM1
+            case 0x80: return M[0x24000 + a];  // IOM2
+            default: return M[0x26000 + a];    // IOM3
+          }
+      }
+  }
+}
+
+void RefreshPageMap(Machine& m) {
+  const bool mex = MexPlugged(m);
+  for (int n = 0; n < 16; ++n) {
+    const int a = n << 12;
+    const bool expansion =
+        mex && ((a < 0x4000 && (m.ports[2] & 0x18) == 0x08) || (a >= 0xC000 && (m.ports[2] & 0xC0) == 0x00));
+    m.mem.page[n] = expansion ? nullptr : &MemCell(m, a);
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// MemRead/MemWrite: the Z80's view of the address space through the page
+// map. The address is a caller's variable, wrapped into 0..0xFFFF in place
+// (one step: callers pass -0x10000..0x1FFFF), so PC, SP and index sums
+// come back into range at their first access.
+//
+// The map is a table of sixteen 4 KB base pointers rebuilt by
+// RefreshPageMap whenever an element that steers it changes (ports 2, 3,
+// 15, 24, 160 and the cartridge name). That keeps the per-access cost to a
+// load and an index while a port write still takes effect on the very next
+// access. Pieces without a contiguous home (the expansion memory, stored
+// bank-fastest) have a null entry and go through the full decoder.
+
+#include <cstdint>
+
+#include "core/machine.h"
+
+inline void WrapAddress(int& a) {
+  if (a > 0xFFFF)
+    a -= 0x10000;
+  else if (a < 0)
+    a += 0x10000;
+}
+
+// The location that address a (0..0xFFFF) reaches in the current port state,
+// decoded from the port array without the table.
+uint8_t& MemCell(Machine& m, int a);
+
+// Rebuild the page table from the port array and the cartridge name. Every
+// writer of ports 2, 3, 15, 24, 160 or of mem.cartridge calls it.
+void RefreshPageMap(Machine& m);
+
+inline uint8_t MemRead(Machine& m, int& a) {
+  WrapAddress(a);
+  uint8_t* p = m.mem.page[a >> 12];
+  return p ? p[a & 0xFFF] : MemCell(m, a);
+}
+
+inline void MemWrite(Machine& m, int& a, uint8_t v) {
+  WrapAddress(a);
+  uint8_t* p = m.mem.page[a >> 12];
+  if (p)
+    p[a & 0xFFF] = v;
+  else
+    MemCell(m, a) = v;
+}
+
+// Reads and writes at an address that the caller does not keep.
+inline uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
+inline void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
+
+// True when port element n steers the page map.
+inline bool SteersPageMap(int n) { return n == 2 || n == 3 || n == 15 || n == 24 || n == 160; }

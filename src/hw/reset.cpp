@@ -1,0 +1,110 @@
+#include "hw/reset.h"
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "core/host.h"
+#include "hw/memory.h"
+#include "hw/ports.h"
+#include "media/floppy.h"
+
+namespace {
+
+struct RomFile {
+  const char* name;
+  int offset;
+};
+constexpr RomFile kRoms12[3] = {{"TVC12_D4.rom", kSys}, {"TVC12_D3.rom", kSys2}, {"TVC12_D7.rom", kExt}};
+constexpr RomFile kRoms22[3] = {{"TVC22_D6.rom", kSys}, {"TVC22_D4.rom", kSys2}, {"TVC22_D7.rom", kExt}};
+constexpr int kRomSize = 8192;
+constexpr int kHbfSize = 16384;
+constexpr int kCartSize = 16384;
+
+// Reads the file's first `size` bytes into a zeroed buffer: a short file
+// leaves the rest zero, a long one is cut. False when it cannot be opened or read.
+bool ReadRegion(const Machine& m, const std::string& name, std::vector<uint8_t>& buf, size_t size) {
+  buf.assign(size, 0);
+  std::ifstream f(MachinePath(m, name), std::ios::binary);
+  if (!f) return false;
+  f.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(size));
+  return !f.bad();
+}
+
+bool Fail(Machine& m, const std::string& text) {
+  m.fatal = true;
+  m.cpu.running = 0;
+  m.host->Fatal(text);
+  return false;
+}
+
+bool LoadRoms(Machine& m) {
+  std::vector<uint8_t> buf;
+  for (const RomFile& rom : m.options.basic22 ? kRoms22 : kRoms12) {
+    if (m.options.noRom)
+      buf.assign(kRomSize, 0);
+    else if (!ReadRegion(m, rom.name, buf, kRomSize))
+      return Fail(m, std::string("Rom File error: ") + rom.name);
+    std::copy(buf.begin(), buf.end(), m.mem.image.begin() + rom.offset);
+  }
+  if (m.options.floppy) {
+    if (!ReadRegion(m, "hbf.rom", buf, kHbfSize)) return Fail(m, "Rom File error: hbf.rom");
+    std::copy(buf.begin(), buf.end(), m.mem.image.begin() + kHbf);
+    FdcReset(m);
+  }
+  return true;
+}
+
+bool LoadCartridge(Machine& m) {
+  std::fill(m.mem.expansion.begin(), m.mem.expansion.end(), 0);
+  const std::string& name = m.mem.cartridge;
+  if (name.empty()) {
+    std::fill_n(m.mem.image.begin() + kCart, kCartSize, 0);
+    return true;
+  }
+  std::vector<uint8_t> buf;
+  if (name == kMexCartridge) {
+    if (!ReadRegion(m, name, buf, kExpansionSize)) return Fail(m, "CRT Rom File error: ");
+    m.mem.expansion = std::move(buf);  // the file is in the expansion memory's own order
+    return true;
+  }
+  if (!ReadRegion(m, name, buf, kCartSize)) return Fail(m, "CRT Rom File error: ");
+  std::copy(buf.begin(), buf.end(), m.mem.image.begin() + kCart);
+  return true;
+}
+
+}  // namespace
+
+void HardwareReset(Machine& m) {
+  m.ports.fill(0);
+  m.keyboard.matrix.fill(0);
+  RefreshPageMap(m);
+
+  Cpu& c = m.cpu;
+  c.A = c.B = c.C = c.D = c.E = c.H = c.L = 0xFF;
+  c.alt = AltRegs{};
+  SetFlagsByte(c, 0xFF);
+  c.IX = c.IY = c.SP = 0xFFFF;
+  c.PC = 0;
+  c.I = c.R = 0;
+  c.IFF1 = c.IFF2 = 0;
+  c.IM = 0;
+  c.opcode = 0;
+  c.frameClock = 0;
+  c.prefix = Prefix::None;
+  c.resetRequest = 0;
+  c.instructions = 0;
+
+  if (!LoadRoms(m) || !LoadCartridge(m)) return;
+  m.ports[kStatus] = 0xFF;
+}
+
+void ResetCommand(Machine& m) {
+  m.mem.image[kResetFlagByte] = 0x00;
+  HardwareReset(m);
+}
+
+void Reset2Command(Machine& m) {
+  m.mem.image[kResetFlagByte] = 0xFF;
+  HardwareReset(m);
+}

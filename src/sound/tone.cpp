@@ -1,0 +1,5 @@
+#include "sound/tone.h"
+
+// No audio output yet: the slots are written by port 6 and left as they are.
+void ToneFrame(Machine&) {}
+void StartPrinterSound(Machine&) {}

@@ -1,0 +1,151 @@
+// tvcrun: the machine without windows. Runs a configuration for a number of
+// frames, a number of instructions or until a *BREAK trap, and reports.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/host.h"
+#include "core/machine.h"
+#include "core/run_loop.h"
+#include "hw/memory.h"
+#include "hw/ports.h"
+#include "hw/reset.h"
+#include "tools/registers.h"
+#include "tools/tvcrun_options.h"
+
+namespace {
+
+class TvcrunHost : public Host {
+ public:
+  Machine* machine = nullptr;
+  int64_t frames = 0;
+  std::optional<int64_t> stopAtFrame;
+  std::FILE* printer = nullptr;
+
+  void Yield() override {
+    ++frames;
+    if (stopAtFrame && frames >= *stopAtFrame) machine->cpu.running = 0;
+  }
+  void Message(const std::string& text, const std::string& title, Icon) override {
+    std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";
+  }
+  void PrinterByte(uint8_t byte) override {
+    if (printer) std::fputc(byte, printer);
+  }
+};
+
+int Usage(const std::string& why) {
+  std::cerr << "tvcrun: " << why << "\n";
+  return 2;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  bytes.assign(std::istreambuf_iterator<char>(f), {});
+  return !f.bad();
+}
+
+void DumpRegs(const Machine& m) {
+  std::ostringstream out;
+  out << "{";
+  for (const RegisterRow* r = RegisterRowsBegin(); r != RegisterRowsEnd(); ++r)
+    out << "\"" << r->name << "\":" << r->get(m.cpu) << ",";
+  out << "\"cycles\":" << (m.cpu.cycleTotal + static_cast<uint64_t>(m.cpu.frameClock))
+      << ",\"instructions\":" << m.cpu.instructions << "}\n";
+  std::cout << out.str();
+}
+
+void DumpPorts(const Machine& m) {
+  std::cout << "[";
+  for (int i = 0; i < 256; ++i) std::cout << (i ? "," : "") << int(m.ports[i]);
+  std::cout << "]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = ParseTvcrunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) return Usage(error);
+  const TvcrunOptions& o = *parsed;
+
+  std::vector<std::vector<uint8_t>> loads;
+  for (const auto& load : o.loads) {
+    loads.emplace_back();
+    if (!ReadFile(load.file, loads.back())) return Usage("cannot read " + load.file);
+  }
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);
+  TvcrunHost host;
+  if (o.printer == "-") {
+    host.printer = stdout;
+  } else if (!o.printer.empty()) {
+    printerFile.reset(std::fopen(o.printer.c_str(), "ab"));
+    if (!printerFile) return Usage("cannot open " + o.printer);
+    host.printer = printerFile.get();
+  }
+
+  auto m = std::make_unique<Machine>();
+  host.machine = m.get();
+  host.stopAtFrame = o.frames;
+  m->host = &host;
+  m->dir = o.dir;
+  m->options.noRom = o.noRom;
+  m->options.basic22 = o.basic22;
+  m->options.floppy = o.floppy;
+  m->options.fast = !o.paced;
+
+  CpuInit(*m);
+  HardwareReset(*m);
+  if (m->fatal) return 1;
+
+  for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
+  for (size_t i = 0; i < o.loads.size(); ++i) {
+    int address = o.loads[i].address;
+    for (uint8_t byte : loads[i]) {
+      MemWrite(*m, address, byte);
+      ++address;
+    }
+  }
+  for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);
+
+  if (o.maxInstructions) {
+    m->breaks.debug = m->breaks.onCount = true;
+    m->breaks.count = static_cast<int32_t>(*o.maxInstructions);
+    SetBreaks(m->breaks);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  m->cpu.running = 1;
+  RunLoop(*m);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (printerFile) std::fflush(printerFile.get());
+  if (m->fatal) return 1;
+
+  for (const auto& d : o.dumpMems) {
+    std::vector<char> bytes;
+    for (int i = 0; i < d.length; ++i) bytes.push_back(static_cast<char>(MemPeek(*m, (d.start + i) & 0xFFFF)));
+    std::ofstream f(d.file, std::ios::binary);
+    if (!f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+      std::cerr << "tvcrun: cannot write " << d.file << "\n";
+      return 1;
+    }
+  }
+  if (o.dumpRegs) DumpRegs(*m);
+  if (o.dumpPorts) DumpPorts(*m);
+  if (o.stats) {
+    const double tstates = double(m->cpu.cycleTotal) + m->cpu.frameClock;
+    std::fprintf(stderr, "frames %lld instructions %d tstates %.0f seconds %.3f mhz %.1f\n",
+                 static_cast<long long>(host.frames), m->cpu.instructions, tstates, seconds,
+                 seconds > 0 ? tstates / seconds / 1e6 : 0.0);
+  }
+  return 0;
+}

@@ -1,0 +1,130 @@
+#include "tools/tvcrun_options.h"
+
+#include <charconv>
+
+#include "tools/registers.h"
+
+namespace {
+
+// "X@Y" or "X=Y" split at the last separator.
+bool Split(const std::string& text, char sep, std::string& left, std::string& right) {
+  const auto at = text.rfind(sep);
+  if (at == std::string::npos || at == 0 || at + 1 == text.size()) return false;
+  left = text.substr(0, at);
+  right = text.substr(at + 1);
+  return true;
+}
+
+}  // namespace
+
+std::optional<int64_t> ParseNumber(const std::string& text) {
+  int base = 10;
+  size_t start = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    start = 2;
+  }
+  int64_t value = 0;
+  const char* first = text.data() + start;
+  const char* last = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, value, base);
+  if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
+  return value;
+}
+
+std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error) {
+  TvcrunOptions o;
+  auto fail = [&](const std::string& why) {
+    error = why;
+    return std::optional<TvcrunOptions>();
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    auto number = [&](int64_t lo, int64_t hi) -> std::optional<int64_t> {
+      auto v = value();
+      if (!v) return std::nullopt;
+      auto n = ParseNumber(*v);
+      if (!n || *n < lo || *n > hi) return std::nullopt;
+      return n;
+    };
+
+    if (a == "--no-rom") { o.noRom = true; continue; }
+    if (a == "--basic22") { o.basic22 = true; continue; }
+    if (a == "--floppy") { o.floppy = true; continue; }
+    if (a == "--paced") { o.paced = true; continue; }
+    if (a == "--dump-regs") { o.dumpRegs = true; continue; }
+    if (a == "--dump-ports") { o.dumpPorts = true; continue; }
+    if (a == "--stats") { o.stats = true; continue; }
+    if (a == "--dir") {
+      auto v = value();
+      if (!v) return fail("--dir needs a folder");
+      o.dir = *v;
+      continue;
+    }
+    if (a == "--printer") {
+      auto v = value();
+      if (!v) return fail("--printer needs a file name or -");
+      o.printer = *v;
+      continue;
+    }
+    if (a == "--frames") {
+      auto n = number(1, INT64_MAX);
+      if (!n) return fail("--frames needs a frame count of at least 1");
+      o.frames = n;
+      continue;
+    }
+    if (a == "--max-instructions") {
+      auto n = number(1, INT32_MAX);
+      if (!n) return fail("--max-instructions needs a count from 1 to 2147483647");
+      o.maxInstructions = n;
+      continue;
+    }
+    if (a == "--port") {
+      auto v = value();
+      std::string l, r;
+      if (!v || !Split(*v, '=', l, r)) return fail("--port needs N=V");
+      auto n = ParseNumber(l), x = ParseNumber(r);
+      if (!n || *n < 0 || *n > 255 || !x || *x < 0 || *x > 255)
+        return fail("--port " + *v + ": N and V must be 0..255");
+      o.ports.emplace_back(static_cast<int>(*n), static_cast<int>(*x));
+      continue;
+    }
+    if (a == "--load") {
+      auto v = value();
+      std::string l, r;
+      if (!v || !Split(*v, '@', l, r)) return fail("--load needs FILE@ADDR");
+      auto addr = ParseNumber(r);
+      if (!addr || *addr < 0 || *addr > 0xFFFF) return fail("--load " + *v + ": ADDR must be 0..0xFFFF");
+      o.loads.push_back({l, static_cast<int>(*addr)});
+      continue;
+    }
+    if (a == "--reg") {
+      auto v = value();
+      std::string l, r;
+      if (!v || !Split(*v, '=', l, r)) return fail("--reg needs NAME=V");
+      const RegisterRow* reg = FindRegister(l);
+      if (!reg) return fail("--reg " + *v + ": unknown register " + l);
+      auto x = ParseNumber(r);
+      if (!x || *x < 0 || *x > reg->max) return fail("--reg " + *v + ": value out of range for " + l);
+      o.regs.emplace_back(l, static_cast<int>(*x));
+      continue;
+    }
+    if (a == "--dump-mem") {
+      auto v = value();
+      std::string file, range, s, len;
+      if (!v || !Split(*v, '@', file, range) || !Split(range, ':', s, len))
+        return fail("--dump-mem needs FILE@START:LEN");
+      auto start = ParseNumber(s), length = ParseNumber(len);
+      if (!start || *start < 0 || *start > 0xFFFF || !length || *length < 0 || *length > 0x10000)
+        return fail("--dump-mem " + *v + ": START must be 0..0xFFFF and LEN 0..0x10000");
+      o.dumpMems.push_back({file, static_cast<int>(*start), static_cast<int>(*length)});
+      continue;
+    }
+    return fail("unknown option " + a);
+  }
+  return o;
+}

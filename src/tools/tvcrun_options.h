@@ -1,0 +1,28 @@
+#pragma once
+// The command line of tvcrun, parsed into plain values.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TvcrunOptions {
+  std::string dir;
+  bool noRom = false, basic22 = false, floppy = false, paced = false;
+  std::vector<std::pair<int, int>> ports;            // element, value
+  struct Load { std::string file; int address; };
+  std::vector<Load> loads;
+  std::vector<std::pair<std::string, int>> regs;     // name, value
+  std::optional<int64_t> frames, maxInstructions;
+  bool dumpRegs = false, dumpPorts = false, stats = false;
+  struct DumpMem { std::string file; int start, length; };
+  std::vector<DumpMem> dumpMems;
+  std::string printer;
+};
+
+// Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.
+std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error);
+
+// Decimal, or hexadecimal with a 0x prefix.
+std::optional<int64_t> ParseNumber(const std::string& text);

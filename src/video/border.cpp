@@ -1,0 +1,3 @@
+#include "video/border.h"
+
+void BorderSet(Machine&, uint8_t) {}

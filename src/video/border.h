@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+#include "core/machine.h"
+
+// A write to port 0: colours the border slots from the current frame time on.
+void BorderSet(Machine& m, uint8_t value);

@@ -1,0 +1,14 @@
+#pragma once
+// One executor per prefix page. Each runs the current opcode: either it
+// completes the instruction (charges its T-states, counts R once, clears the
+// prefix) or it consumes a prefix byte and names the next page.
+
+#include "core/machine.h"
+
+void xx(Machine& m);
+void xxCB(Machine& m);
+void xxED(Machine& m);
+void xxDD(Machine& m);
+void xxFD(Machine& m);
+void xxDDCB(Machine& m);
+void xxFDCB(Machine& m);

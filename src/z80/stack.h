@@ -1,0 +1,41 @@
+#pragma once
+// Stack and jump helpers shared by the executors and the interrupt entries.
+
+#include "core/machine.h"
+#include "hw/memory.h"
+
+// High byte at the higher address: SP-1 gets v / 256, SP-2 gets v mod 256.
+inline void Push16(Machine& m, int v) {
+  Cpu& c = m.cpu;
+  c.SP = c.SP == 0 ? 0xFFFF : c.SP - 1;
+  MemWrite(m, c.SP, static_cast<uint8_t>(v >> 8));
+  c.SP = c.SP == 0 ? 0xFFFF : c.SP - 1;
+  MemWrite(m, c.SP, static_cast<uint8_t>(v & 0xFF));
+}
+
+// Low byte first; SP + 1 is wrapped by the next access.
+inline int Pop16(Machine& m) {
+  Cpu& c = m.cpu;
+  const int lo = MemRead(m, c.SP);
+  ++c.SP;
+  const int hi = MemRead(m, c.SP);
+  ++c.SP;
+  return hi << 8 | lo;
+}
+
+inline void PopPC(Machine& m) { m.cpu.PC = Pop16(m); }
+
+// Pushes the address after the three-byte CALL.
+inline void CallTo(Machine& m, int target) {
+  Push16(m, (m.cpu.PC + 3) & 0xFFFF);
+  m.cpu.PC = target;
+}
+
+// Pushes the address after the one-byte RST.
+inline void RstTo(Machine& m, int target) {
+  Push16(m, (m.cpu.PC + 1) & 0xFFFF);
+  m.cpu.PC = target;
+}
+
+// d is the raw displacement byte of a two-byte JR or DJNZ; wrapped at the next fetch.
+inline void JumpRelative(Machine& m, int d) { m.cpu.PC = m.cpu.PC + 2 + (d < 128 ? d : d - 256); }

@@ -1,0 +1,22 @@
+#pragma once
+// The disassembler: the bytes at a Z80 address turned into the mnemonic
+// text and the instruction length, driven by the mnemonic table.
+
+#include <string>
+#include <vector>
+
+#include "core/machine.h"
+
+std::string Hex2(int value);
+std::string Hex4(int value);
+
+struct DisasmResult {
+  std::string text;
+  int length;
+};
+
+// The instruction at `address` (wrapped in place, read through MemRead).
+DisasmResult DisasmLine(Machine& m, int& address);
+
+// `count` lines of the monitor's listing from `address` (eleven in the monitor).
+std::vector<std::string> DisasmList(Machine& m, int address, int count = 11);

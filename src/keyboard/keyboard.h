@@ -1,0 +1,8 @@
+#pragma once
+// The PC keys bound to the machine's keyboard matrix. Key codes are the
+// Windows virtual-key codes; an unbound code is ignored.
+
+#include "core/machine.h"
+
+void KeyDown(Machine& m, int code);
+void KeyUp(Machine& m, int code);

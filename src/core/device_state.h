@@ -13,7 +13,7 @@ struct Keyboard {
 inline constexpr int kSoundSlots = 441;  // frame clock div 142, clamped to 440
 
 struct Sound {
-  std::array<uint8_t, kSoundSlots> slots{};  // level per slot of the frame (16..46)
+  std::array<uint8_t, kSoundSlots> slotLevels{};  // level per slot of the frame (16..46)
 };
 
 struct Printer {

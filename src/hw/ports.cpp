@@ -32,7 +32,7 @@ void WritePort6(Machine& m, uint8_t value) {
     slot = kLastSlot;
     m.host->Message("hiba hang", "", Icon::None);
   }
-  m.sound.slots[slot] = static_cast<uint8_t>((m.ports[6] & 0x3C) / 2 + 16);
+  m.sound.slotLevels[slot] = static_cast<uint8_t>((m.ports[6] & 0x3C) / 2 + 16);
 }
 
 uint8_t ReadStatus(Machine& m) {

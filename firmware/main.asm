@@ -186,14 +186,18 @@ SetBorder:
 	out	(P_BORDER),a
 	ret
 
-; A := the border value of the current index.
+; A := the border value of the current index; other registers kept.
 BorderValue:
+	push	de
+	push	hl
 	ld	a,(borderIx)
 	ld	e,a
 	ld	d,0
 	ld	hl,BorderTable
 	add	hl,de
 	ld	a,(hl)
+	pop	hl
+	pop	de
 	ret
 
 ; While a key is held the oscillator beeps at a pitch of the first held key

@@ -71,6 +71,23 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       o.printer = *v;
       continue;
     }
+    if (a == "--screenshot" || a == "--border") {
+      auto v = value();
+      if (!v) return fail(a + " needs a PNG file name");
+      (a == "--screenshot" ? o.screenshot : o.border) = *v;
+      continue;
+    }
+    if (a == "--key") {
+      auto v = value();
+      std::string rest, action, f, c;
+      if (!v || !Split(*v, ':', rest, action) || !Split(rest, ':', f, c) || (action != "down" && action != "up"))
+        return fail("--key needs FRAME:CODE:down or FRAME:CODE:up");
+      auto frame = ParseNumber(f), code = ParseNumber(c);
+      if (!frame || *frame < 0 || !code || *code < 0 || *code > 255)
+        return fail("--key " + *v + ": FRAME must be 0 or more and CODE 0..255");
+      o.keys.push_back({*frame, static_cast<int>(*code), action == "down"});
+      continue;
+    }
     if (a == "--frames") {
       auto n = number(1, INT64_MAX);
       if (!n) return fail("--frames needs a frame count of at least 1");

@@ -19,6 +19,8 @@ struct TvcrunOptions {
   struct DumpMem { std::string file; int start, length; };
   std::vector<DumpMem> dumpMems;
   std::string printer;
+  struct Disasm { int start, count; };               // listing lines printed at the end
+  std::vector<Disasm> disasms;
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.

@@ -15,6 +15,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
@@ -188,6 +189,8 @@ int main(int argc, char** argv) {
   }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
+  for (const auto& d : o.disasms)
+    for (const std::string& line : DisasmList(*m, d.start, d.count)) std::cout << line << "\n";
   if (o.stats) {
     const double tstates = double(m->cpu.cycleTotal) + m->cpu.frameClock;
     std::fprintf(stderr, "frames %lld instructions %d tstates %.0f seconds %.3f mhz %.1f\n",

@@ -141,6 +141,16 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       o.dumpMems.push_back({file, static_cast<int>(*start), static_cast<int>(*length)});
       continue;
     }
+    if (a == "--disasm") {
+      auto v = value();
+      std::string s, n;
+      if (!v || !Split(*v, ':', s, n)) return fail("--disasm needs START:COUNT");
+      auto start = ParseNumber(s), count = ParseNumber(n);
+      if (!start || *start < 0 || *start > 0xFFFF || !count || *count < 1 || *count > 0x10000)
+        return fail("--disasm " + *v + ": START must be 0..0xFFFF and COUNT 1..0x10000");
+      o.disasms.push_back({static_cast<int>(*start), static_cast<int>(*count)});
+      continue;
+    }
     return fail("unknown option " + a);
   }
   return o;

@@ -14,6 +14,8 @@ struct Options {
   bool crtIntEnable = true;      // hardware monitor, CRT frame "Int enable": video interrupt
   bool soundIntEnabled = true;   // hardware monitor, SOUND frame "Int enabled"
   bool noRom = false;            // headless runs without the system ROM files (regions zero)
+  bool monitorScreen = true;     // Z80 monitor "Screen": the picture is redrawn only while set
+  bool monitorBorder = true;     // Z80 monitor "Border": the border bands are drawn only while set
 };
 
 // The Z80 monitor's "***** BREAK ON ******" frame. `armed` is the one

@@ -3,10 +3,16 @@
 // text and the instruction length, driven by the mnemonic table.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/machine.h"
 
+// The mnemonic table (debug/disasm_table.txt), compiled into the program:
+// CR LF separated lines of ">" + key padded to column 13, template from 14.
+std::string_view MnemonicTable();
+
+// Upper-case hexadecimal: at least two and at least four digits.
 std::string Hex2(int value);
 std::string Hex4(int value);
 

@@ -36,7 +36,9 @@ uint8_t& MemCell(Machine& m, int a) {
           if (a >= 0xE000) return M[0x10000 + a];  // EXT
           switch (P[3] & 0xC0) {
             case 0x00:
-              if (a >= 0xD000) return M[0x21000 + a];         // IOM0 upper
+              // Slot 0's own 4 KB: the region table puts it at 0x34000
+              // (0x21000 + a would land in slot 1's memory).
+              if (a >= 0xD000) return M[kIom0 + a - 0xD000];
               return M[kHbf + (P[24] & 0x30) * 0x100 + a - 0xC000];  // HBF0..3
             case 0x40: return M[0x22000 + a];  // IOM1
             case 0x80: return M[0x24000 + a];  // IOM2

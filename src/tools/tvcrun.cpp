@@ -1,6 +1,7 @@
 // tvcrun: the machine without windows. Runs a configuration for a number of
 // frames, a number of instructions or until a *BREAK trap, and reports.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,11 +15,15 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
+#include "keyboard/keyboard.h"
+#include "platform/png_writer.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
+#include "video/renderer.h"
 
 namespace {
 
@@ -28,9 +33,22 @@ class TvcrunHost : public Host {
   int64_t frames = 0;
   std::optional<int64_t> stopAtFrame;
   std::FILE* printer = nullptr;
+  std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
+  size_t nextKey = 0;
 
+  // The key events of the frame that just ended (frame 0: before the run).
+  void ApplyKeys() {
+    for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
+      const auto& k = keys[nextKey];
+      if (k.down)
+        KeyDown(*machine, k.code);
+      else
+        KeyUp(*machine, k.code);
+    }
+  }
   void Yield() override {
     ++frames;
+    ApplyKeys();
     if (stopAtFrame && frames >= *stopAtFrame) machine->cpu.running = 0;
   }
   void Message(const std::string& text, const std::string& title, Icon) override {
@@ -67,6 +85,33 @@ void DumpPorts(const Machine& m) {
   std::cout << "[";
   for (int i = 0; i < 256; ++i) std::cout << (i ? "," : "") << int(m.ports[i]);
   std::cout << "]\n";
+}
+
+// --screenshot and --border: the picture as the main window would show it
+// at the end of the run. A picture of no rows (R6 = 0 without "Basic 2.2")
+// is reported instead of written as an empty PNG.
+int WritePictures(Machine& m, const TvcrunOptions& o) {
+  if (o.screenshot.empty() && o.border.empty()) return 0;
+  RenderPicture(m);
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    const int height = std::min(PictureHeight(m), kFrameHeight);
+    if (height == 0) {
+      std::cerr << "tvcrun: the screen picture has no rows (R6 is 0); " << o.screenshot << " not written\n";
+      status = 1;
+    } else if (!WritePng(o.screenshot, m.video.frame.data(), kFrameWidth, height, kFrameWidth)) {
+      std::cerr << "tvcrun: cannot write " << o.screenshot << "\n";
+      status = 1;
+    }
+  }
+  if (!o.border.empty()) {
+    const std::vector<uint32_t> surface = ComposeSurface(m);
+    if (!WritePng(o.border, surface.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth)) {
+      std::cerr << "tvcrun: cannot write " << o.border << "\n";
+      status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -116,6 +161,9 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);
+  host.keys = o.keys;
+  std::stable_sort(host.keys.begin(), host.keys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  host.ApplyKeys();
 
   if (o.maxInstructions) {
     m->breaks.debug = m->breaks.onCount = true;
@@ -141,11 +189,13 @@ int main(int argc, char** argv) {
   }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
+  for (const auto& d : o.disasms)
+    for (const std::string& line : DisasmList(*m, d.start, d.count)) std::cout << line << "\n";
   if (o.stats) {
     const double tstates = double(m->cpu.cycleTotal) + m->cpu.frameClock;
     std::fprintf(stderr, "frames %lld instructions %d tstates %.0f seconds %.3f mhz %.1f\n",
                  static_cast<long long>(host.frames), m->cpu.instructions, tstates, seconds,
                  seconds > 0 ? tstates / seconds / 1e6 : 0.0);
   }
-  return 0;
+  return WritePictures(*m, o);
 }

@@ -71,6 +71,23 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       o.printer = *v;
       continue;
     }
+    if (a == "--screenshot" || a == "--border") {
+      auto v = value();
+      if (!v) return fail(a + " needs a PNG file name");
+      (a == "--screenshot" ? o.screenshot : o.border) = *v;
+      continue;
+    }
+    if (a == "--key") {
+      auto v = value();
+      std::string rest, action, f, c;
+      if (!v || !Split(*v, ':', rest, action) || !Split(rest, ':', f, c) || (action != "down" && action != "up"))
+        return fail("--key needs FRAME:CODE:down or FRAME:CODE:up");
+      auto frame = ParseNumber(f), code = ParseNumber(c);
+      if (!frame || *frame < 0 || !code || *code < 0 || *code > 255)
+        return fail("--key " + *v + ": FRAME must be 0 or more and CODE 0..255");
+      o.keys.push_back({*frame, static_cast<int>(*code), action == "down"});
+      continue;
+    }
     if (a == "--frames") {
       auto n = number(1, INT64_MAX);
       if (!n) return fail("--frames needs a frame count of at least 1");
@@ -122,6 +139,16 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       if (!start || *start < 0 || *start > 0xFFFF || !length || *length < 0 || *length > 0x10000)
         return fail("--dump-mem " + *v + ": START must be 0..0xFFFF and LEN 0..0x10000");
       o.dumpMems.push_back({file, static_cast<int>(*start), static_cast<int>(*length)});
+      continue;
+    }
+    if (a == "--disasm") {
+      auto v = value();
+      std::string s, n;
+      if (!v || !Split(*v, ':', s, n)) return fail("--disasm needs START:COUNT");
+      auto start = ParseNumber(s), count = ParseNumber(n);
+      if (!start || *start < 0 || *start > 0xFFFF || !count || *count < 1 || *count > 0x10000)
+        return fail("--disasm " + *v + ": START must be 0..0xFFFF and COUNT 1..0x10000");
+      o.disasms.push_back({static_cast<int>(*start), static_cast<int>(*count)});
       continue;
     }
     return fail("unknown option " + a);

@@ -19,6 +19,11 @@ struct TvcrunOptions {
   struct DumpMem { std::string file; int start, length; };
   std::vector<DumpMem> dumpMems;
   std::string printer;
+  std::string screenshot, border;                    // PNG files written at the end
+  struct Key { int64_t frame; int code; bool down; };
+  std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
+  struct Disasm { int start, count; };               // listing lines printed at the end
+  std::vector<Disasm> disasms;
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.

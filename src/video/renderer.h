@@ -14,7 +14,10 @@ inline constexpr int kSurfaceWidth = 575, kSurfaceHeight = 577, kPictureLeft = 3
 // Height of the screen picture: 480 with "Basic 2.2", else R6 x 8.
 int PictureHeight(const Machine& m);
 
-// The frame image for the current mode (Srefresh2/4/16 by port 6's mode bits).
+// The picture part of a redraw: the frame image for the current mode
+// (Srefresh2/4/16 by port 6's mode bits). Does nothing while the Z80
+// monitor's "Screen" box (options.monitorScreen) is clear: the picture then
+// keeps its last image, and its height should stay as it was too.
 void RenderPicture(Machine& m);
 void Srefresh2(Machine& m);
 void Srefresh4(Machine& m);

@@ -317,6 +317,7 @@ void Z80Monitor::ApplyBreaks() {
 
 void Z80Monitor::EnterRegister(int row) {
   EnterReg(kRegRows[row], m_.cpu, regBox_[row]->text().toStdString());
+  regBox_[row]->setModified(false);  // entered: the redraw shows it normalised
   Redraw();
 }
 

@@ -49,6 +49,15 @@ class MonitorHost : public HeadlessHost {
   }
 };
 
+// The application made by the first fixture is deleted after the last test,
+// so that the font caches it owns are released before the sanitizer build's
+// leak check.
+class QtAppCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override { delete QCoreApplication::instance(); }
+};
+[[maybe_unused]] const auto* const kQtAppCleanup = ::testing::AddGlobalTestEnvironment(new QtAppCleanup);
+
 class MonitorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -154,6 +163,26 @@ TEST_F(MonitorTest, TypingWithoutEnterChangesNothing) {
   EXPECT_EQ(m.cpu.A, 0x55);
   mon.Redraw();
   EXPECT_EQ(Get("A")->text(), "55");
+}
+
+// The live refresh of a running machine must not wipe a value being typed;
+// once the box loses the focus the next redraw restores it.
+TEST_F(MonitorTest, RedrawSparesTheBoxBeingTyped) {
+  m.cpu.B = 0x55;
+  mon.show();
+  QApplication::setActiveWindow(&mon);
+  Get("B")->setFocus();
+  ASSERT_TRUE(Get("B")->hasFocus());
+  Type(Get("B"), "3", false);
+  mon.Redraw();
+  EXPECT_EQ(Get("B")->text(), "3");
+  Get("C")->setFocus();
+  mon.Redraw();
+  EXPECT_EQ(Get("B")->text(), "55");
+  EXPECT_EQ(m.cpu.B, 0x55);
+  Get("B")->setFocus();
+  Type(Get("B"), "3");
+  EXPECT_EQ(Get("B")->text(), "03") << "Enter in a focused box still normalises it";
 }
 
 TEST_F(MonitorTest, RedrawShowsEveryRegisterNormalised) {

@@ -211,11 +211,13 @@ void Z80Monitor::BuildControls() {
   screen_->setObjectName("Screen");
   screen_->setGeometry(720, 124, 80, 20);
   screen_->setChecked(true);
+  connect(screen_, &QCheckBox::toggled, this, [this](bool on) { m_.options.monitorScreen = on; });
   connect(screen_, &QCheckBox::toggled, this, &Z80Monitor::screenToggled);
   border_ = new QCheckBox("Border", this);
   border_->setObjectName("Border");
   border_->setGeometry(800, 124, 80, 20);
   border_->setChecked(true);
+  connect(border_, &QCheckBox::toggled, this, [this](bool on) { m_.options.monitorBorder = on; });
   connect(border_, &QCheckBox::toggled, this, &Z80Monitor::borderToggled);
 
   link_ = new QCheckBox("Check1", this);

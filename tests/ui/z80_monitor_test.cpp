@@ -338,6 +338,9 @@ TEST_F(MonitorTest, TheSwitchesOtherPartsRead) {
   Get<QCheckBox>("Screen")->click();
   EXPECT_FALSE(screen);
   EXPECT_FALSE(mon.ScreenChecked());
+  EXPECT_FALSE(m.options.monitorScreen);  // the renderer reads the mirror
+  Get<QCheckBox>("Border")->click();
+  EXPECT_FALSE(m.options.monitorBorder);
 }
 
 TEST_F(MonitorTest, MissingOpRedrawsTellsAndResets) {

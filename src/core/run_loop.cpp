@@ -94,7 +94,8 @@ void EndFrame(Machine& m, Clock::time_point& mark) {
 
 bool BreakHit(const Machine& m) {
   const Breaks& b = m.breaks;
-  return (b.onAddress && m.cpu.PC == b.address) || (b.onCount && m.cpu.instructions >= b.count);
+  // PC may stand one past 0xFFFF until the next fetch wraps it.
+  return (b.onAddress && (m.cpu.PC & 0xFFFF) == b.address) || (b.onCount && m.cpu.instructions == b.count);
 }
 
 }  // namespace

@@ -1,8 +1,27 @@
 #pragma once
-// The Z80 monitor window "Z80mon": registers, run control, dumps and listing.
+// The Z80 monitor window "Z80mon": the emulator's execution control and its
+// processor inspector. It shows and edits the registers, flags and interrupt
+// settings, runs, stops and steps the machine, raises INT, NMI and a
+// processor reset, lists eleven instructions from PC, dumps memory and the
+// port array, shows the counters and the clock rate, loads binary files
+// into RAM, and holds the break conditions and the Screen/Border switches.
 
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 
+#include "ui/z80_monitor_regs.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class TextPane;
 struct Machine;
 
 class Z80Monitor : public QWidget {
@@ -10,13 +29,73 @@ class Z80Monitor : public QWidget {
  public:
   explicit Z80Monitor(Machine& m, QWidget* parent = nullptr);
 
-  // Refreshes every display of the window from the machine state.
+  // Refreshes every display of the window from the machine state. Safe from
+  // anywhere the machine is between two steps: the end of a run loop, a
+  // missing opcode inside an executor, the window's own handlers.
   void Redraw();
-  // The "Run", "Stop" and "Step" buttons.
+  // The "Run", "Stop" and "Step" buttons. Run and Step return when their
+  // run loop has ended; pressed during a run they nest inside it.
   void Run();
   void Stop();
   void Step();
+  // "INT" (only while IFF1 is 1), "NMI" and "RESET" (the processor reset).
+  void RaiseInt();
+  void RaiseNmi();
+  void ResetCpu();
+  // An opcode without an implementation: redraw, tell, hardware reset.
+  void MissingOP();
+
+  // The 100 ms refresh: clock rate, and a redraw while the machine runs.
+  void RefreshTick();
+
+  // Copies the named file of the application folder to the start of RAM
+  // (at most 65536 bytes). A file that cannot be read changes nothing and
+  // is reported through the host.
+  void LoadBin(const QString& name);
+  // The folder "Load Bin" lists and reads; the executable's folder unless set.
+  void SetAppDir(const QString& dir) { appDir_ = dir; }
+  QString AppDir() const;
+
+  // The switches other parts of the emulator read.
+  bool ScreenChecked() const;
+  bool BorderChecked() const;
+  bool LinkChecked() const;
+  QString LinkServer() const;
+
+ signals:
+  void screenToggled(bool on);
+  void borderToggled(bool on);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 
  private:
+  void BuildRegisters();
+  void BuildControls();
+  void BuildPanes();
+  void BuildBreaks();
+  void EnterRegister(int row);
+  void ApplyBreaks();
+  void ToggleBinList();
+  void SetMemStart(int start);
+
   Machine& m_;
+  std::array<QLineEdit*, kRegRowCount> regBox_{};
+  QLineEdit *next_ = nullptr, *last_ = nullptr, *cycles_ = nullptr, *instrs_ = nullptr;
+  QLineEdit* rate_ = nullptr;
+  QLabel *pcBarBack_ = nullptr, *pcBar_ = nullptr, *rBarBack_ = nullptr, *rBar_ = nullptr;
+  TextPane *listing_ = nullptr, *memPane_ = nullptr, *portPane_ = nullptr;
+  QScrollBar *memBar_ = nullptr, *portBar_ = nullptr;
+  QListWidget* binList_ = nullptr;
+  QGroupBox* breakFrame_ = nullptr;
+  QCheckBox *debug_ = nullptr, *onAddress_ = nullptr, *onCount_ = nullptr;
+  QLineEdit *addressBox_ = nullptr, *countBox_ = nullptr;
+  QCheckBox *screen_ = nullptr, *border_ = nullptr, *link_ = nullptr;
+  QLineEdit* linkServer_ = nullptr;
+  QTimer* refresh_ = nullptr;
+
+  int memStart_ = 0;   // address of the first byte in the memory dump
+  int portStart_ = 0;  // first port in the port dump
+  uint64_t prevTotal_ = 0;  // cycle total at the last visible tick
+  QString appDir_;
 };

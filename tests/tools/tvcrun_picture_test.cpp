@@ -118,8 +118,7 @@ TEST_F(TvcrunPicture, BadKeyOptionsAreUsageErrors) {
   EXPECT_EQ(Run("--no-rom --frames 2 --key 0:65:down --key 1:0x41:up --key 5:16:down"), 0);
 }
 
-// Needs the Z80 executors.
-TEST_F(TvcrunPicture, DISABLED_ProgramSetsModePaletteAndPixels) {
+TEST_F(TvcrunPicture, ProgramSetsModePaletteAndPixels) {
   const std::vector<uint8_t> program = {
       0x3E, 0xB4, 0xD3, 0x02,        // page 1 = video bank 0
       0x3E, 0x81, 0xD3, 0x06,        // 4-colour mode (bit 7 set: no printer strobe)
@@ -151,8 +150,8 @@ TEST_F(TvcrunPicture, DISABLED_ProgramSetsModePaletteAndPixels) {
   EXPECT_EQ(ReadPng(Path("b.png"), w, h), ExpectedSurface(expected, 240, Rgb(192, 192, 192)));
 }
 
-// Needs the Z80 executors. The program waits for A (row 4 bit 6), then draws.
-TEST_F(TvcrunPicture, DISABLED_KeyGoesDownAtTheEndOfItsFrame) {
+// The program waits for A (row 4 bit 6), then draws.
+TEST_F(TvcrunPicture, KeyGoesDownAtTheEndOfItsFrame) {
   const std::vector<uint8_t> program = {
       0x3E, 0xB4, 0xD3, 0x02,        // page 1 = video bank 0
       0x3E, 0x04, 0xD3, 0x03,        // keyboard row 4

@@ -1,0 +1,278 @@
+#pragma once
+// Flag and arithmetic helpers of the processor. Every helper works on the
+// machine's registers and computes the flags the machine's Z80 gives; none
+// of them charges T-states or counts R (the executors do), and none of them
+// ever touches YF or XF: those two change only through POP AF, EX AF,AF'
+// and snapshot loading.
+//
+// Carries, borrows and overflows come from the unbounded sum or difference
+// computed in int, so each flag is one comparison or one bit test.
+
+#include <cstdint>
+
+#include "core/machine.h"
+#include "hw/memory.h"
+#include "hw/ports.h"
+
+// ---- conversions and tests ----------------------------------------------
+
+inline int Signed8(int x) { return x < 128 ? x : x - 256; }
+inline int Signed16(int x) { return x < 0x8000 ? x : x - 0x10000; }
+inline int TestBit(int value, int n) { return (value & kPow2[n]) != 0; }
+
+namespace z80detail {
+constexpr uint8_t ParityOf(int x) {
+  int ones = 0;
+  for (int b = 0; b < 8; ++b) ones += x >> b & 1;
+  return (ones & 1) == 0;
+}
+struct ParityTable {
+  uint8_t even[256];
+  constexpr ParityTable() : even() {
+    for (int x = 0; x < 256; ++x) even[x] = ParityOf(x);
+  }
+};
+inline constexpr ParityTable kParity{};
+}  // namespace z80detail
+
+// 1 when the byte has an even number of 1 bits.
+inline uint8_t Parity(int x) { return z80detail::kParity.even[x & 0xFF]; }
+
+// SF, ZF and PF of a byte result, the common tail of logic and shifts.
+inline void SetSZP(Cpu& c, int r) {
+  c.SF = static_cast<uint8_t>(r >> 7);
+  c.ZF = r == 0;
+  c.PF = Parity(r);
+}
+
+// ---- 8-bit arithmetic and logic on A ---------------------------------------
+
+inline void AddWithCarry8(Cpu& c, int n, int carry) {
+  const int a = c.A, r = a + n + carry;
+  c.HF = (a & 0x0F) + (n & 0x0F) + carry > 0x0F;
+  c.PF = ((a ^ r) & (n ^ r) & 0x80) != 0;  // both operands' sign differs from the result's
+  c.CF = r > 0xFF;
+  c.A = static_cast<uint8_t>(r);
+  c.SF = c.A >> 7;
+  c.ZF = c.A == 0;
+  c.NF = 0;
+}
+
+// The flags of A - n - carry; returns the byte result.
+inline uint8_t SubFlags8(Cpu& c, int n, int carry) {
+  const int a = c.A, r = a - n - carry;
+  c.HF = (a & 0x0F) - (n & 0x0F) - carry < 0;
+  c.PF = ((a ^ n) & (a ^ r) & 0x80) != 0;
+  c.CF = r < 0;
+  const uint8_t b = static_cast<uint8_t>(r);
+  c.SF = b >> 7;
+  c.ZF = b == 0;
+  c.NF = 1;
+  return b;
+}
+
+inline void Add8(Machine& m, int n) { AddWithCarry8(m.cpu, n, 0); }
+inline void Adc8(Machine& m, int n) { AddWithCarry8(m.cpu, n, m.cpu.CF); }
+inline void Sub8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, 0); }
+inline void Sbc8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, m.cpu.CF); }
+inline void Cp8(Machine& m, int n) { SubFlags8(m.cpu, n, 0); }
+
+inline void And8(Machine& m, int n) {
+  Cpu& c = m.cpu;
+  c.A &= n;
+  SetSZP(c, c.A);
+  c.HF = 1;
+  c.NF = c.CF = 0;
+}
+inline void Or8(Machine& m, int n) {
+  Cpu& c = m.cpu;
+  c.A |= n;
+  SetSZP(c, c.A);
+  c.HF = c.NF = c.CF = 0;
+}
+inline void Xor8(Machine& m, int n) {
+  Cpu& c = m.cpu;
+  c.A ^= n;
+  SetSZP(c, c.A);
+  c.HF = c.NF = c.CF = 0;
+}
+
+// ---- single-operand byte operations ----------------------------------------
+
+inline uint8_t Inc8(Machine& m, int x) {
+  Cpu& c = m.cpu;
+  const uint8_t r = static_cast<uint8_t>(x + 1);
+  c.SF = r >> 7;
+  c.ZF = r == 0;
+  c.HF = (r & 0x0F) == 0;
+  c.PF = x == 0x7F;
+  c.NF = 0;
+  return r;
+}
+
+inline uint8_t Dec8(Machine& m, int x) {
+  Cpu& c = m.cpu;
+  const uint8_t r = static_cast<uint8_t>(x - 1);
+  c.SF = r >> 7;
+  c.ZF = r == 0;
+  c.HF = (r & 0x0F) == 0x0F;
+  c.PF = x == 0x80;
+  c.NF = 1;
+  return r;
+}
+
+// Common tail of the CB rotates and shifts: SF ZF PF from r, HF NF 0, CF given.
+inline uint8_t ShiftResult(Cpu& c, int r, int carry) {
+  const uint8_t b = static_cast<uint8_t>(r);
+  SetSZP(c, b);
+  c.HF = c.NF = 0;
+  c.CF = static_cast<uint8_t>(carry);
+  return b;
+}
+
+inline uint8_t Rlc(Machine& m, int x) { return ShiftResult(m.cpu, x << 1 | x >> 7, x >> 7); }
+inline uint8_t Rrc(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | (x & 1) << 7, x & 1); }
+inline uint8_t Rl(Machine& m, int x) { return ShiftResult(m.cpu, x << 1 | m.cpu.CF, x >> 7); }
+inline uint8_t Rr(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | m.cpu.CF << 7, x & 1); }
+inline uint8_t Sla(Machine& m, int x) { return ShiftResult(m.cpu, x << 1, x >> 7); }
+inline uint8_t Sra(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | (x & 0x80), x & 1); }
+inline uint8_t Srl(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1, x & 1); }
+
+inline void BitTest(Machine& m, int x, int b) {
+  Cpu& c = m.cpu;
+  const int set = (x & kPow2[b]) != 0;
+  c.SF = b == 7 && set;
+  c.ZF = !set;
+  c.HF = 1;
+  c.PF = c.ZF;
+  c.NF = 0;
+}
+inline uint8_t SetBit(int x, int b) { return static_cast<uint8_t>(x | kPow2[b]); }
+inline uint8_t ResBit(int x, int b) { return static_cast<uint8_t>(x & (255 - kPow2[b])); }
+
+// ---- 16-bit arithmetic -------------------------------------------------------
+
+inline int HL(const Cpu& c) { return c.H << 8 | c.L; }
+inline void SetHL(Cpu& c, int v) {
+  c.H = static_cast<uint8_t>(v >> 8);
+  c.L = static_cast<uint8_t>(v);
+}
+
+// ADD rr,rr' on any 16-bit value: HF from bit 11, CF from bit 15, NF 0.
+inline int Add16(Cpu& c, int x, int v) {
+  const int r = x + v;
+  c.HF = (x & 0x0FFF) + (v & 0x0FFF) > 0x0FFF;
+  c.CF = r > 0xFFFF;
+  c.NF = 0;
+  return r & 0xFFFF;
+}
+inline void AddHL(Machine& m, int v) { SetHL(m.cpu, Add16(m.cpu, HL(m.cpu), v)); }
+inline void AddIX(Machine& m, int v) { m.cpu.IX = Add16(m.cpu, m.cpu.IX, v); }
+inline void AddIY(Machine& m, int v) { m.cpu.IY = Add16(m.cpu, m.cpu.IY, v); }
+
+inline void Adc16(Machine& m, int v) {
+  Cpu& c = m.cpu;
+  const int x = HL(c), carry = c.CF, r = x + v + carry;
+  c.HF = (x & 0x0FFF) + (v & 0x0FFF) + carry > 0x0FFF;
+  c.PF = ((x ^ r) & (v ^ r) & 0x8000) != 0;
+  c.CF = r > 0xFFFF;
+  SetHL(c, r & 0xFFFF);
+  c.SF = c.H >> 7;
+  c.ZF = (r & 0xFFFF) == 0;
+  c.NF = 0;
+}
+
+inline void Sbc16(Machine& m, int v) {
+  Cpu& c = m.cpu;
+  const int x = HL(c), carry = c.CF, r = x - v - carry;
+  c.HF = (x & 0x0FFF) - (v & 0x0FFF) - carry < 0;
+  c.PF = ((x ^ v) & (x ^ r) & 0x8000) != 0;
+  c.CF = r < 0;
+  SetHL(c, r & 0xFFFF);
+  c.SF = c.H >> 7;
+  c.ZF = (r & 0xFFFF) == 0;
+  c.NF = 1;
+}
+
+// ---- decimal adjust ----------------------------------------------------------
+
+// The correction table of the Z80 documentation; the first matching row wins.
+struct DaaRow {
+  uint8_t nf, cf, hiMin, hiMax, hf, loMin, loMax, correction, newCF;
+};
+inline constexpr DaaRow kDaaRows[] = {
+    {0, 0, 0x0, 0x9, 0, 0x0, 0x9, 0x00, 0}, {0, 0, 0x0, 0x8, 0, 0xA, 0xF, 0x06, 0},
+    {0, 0, 0x0, 0x9, 1, 0x0, 0x3, 0x06, 0}, {0, 0, 0xA, 0xF, 0, 0x0, 0x9, 0x60, 1},
+    {0, 0, 0x9, 0xF, 0, 0xA, 0xF, 0x66, 1}, {0, 0, 0xA, 0xF, 1, 0x0, 0x3, 0x66, 1},
+    {0, 1, 0x0, 0x2, 0, 0x0, 0x9, 0x60, 1}, {0, 1, 0x0, 0x2, 0, 0xA, 0xF, 0x66, 1},
+    {0, 1, 0x0, 0x3, 1, 0x0, 0x3, 0x66, 1}, {1, 0, 0x0, 0x9, 0, 0x0, 0x9, 0x00, 0},
+    {1, 0, 0x0, 0x8, 1, 0x6, 0xF, 0xFA, 0}, {1, 1, 0x7, 0xF, 0, 0x0, 0x9, 0xA0, 1},
+    {1, 1, 0x6, 0xF, 1, 0x6, 0xF, 0x9A, 1},
+};
+
+// The row of the table that A and the flags select, or null when none does.
+inline const DaaRow* FindDaaRow(int a, int nf, int cf, int hf) {
+  const int hi = a >> 4, lo = a & 0x0F;
+  for (const DaaRow& row : kDaaRows)
+    if (row.nf == nf && row.cf == cf && row.hf == hf && hi >= row.hiMin && hi <= row.hiMax &&
+        lo >= row.loMin && lo <= row.loMax)
+      return &row;
+  return nullptr;
+}
+
+// HF follows the real instruction: after an addition it is the carry out of
+// the low nibble's correction, after a subtraction the borrow.
+inline void Daa(Machine& m) {
+  Cpu& c = m.cpu;
+  const int lo = c.A & 0x0F;
+  if (const DaaRow* row = FindDaaRow(c.A, c.NF, c.CF, c.HF)) {
+    c.A = static_cast<uint8_t>(c.A + row->correction);
+    c.CF = row->newCF;
+  }
+  c.HF = c.NF ? (c.HF && lo < 6) : lo > 9;
+  SetSZP(c, c.A);
+}
+
+// ---- nibble rotations, IN r,(C), pair steps -----------------------------------
+
+inline void NibbleFlags(Cpu& c) {
+  SetSZP(c, c.A);
+  c.HF = c.NF = 0;
+}
+
+inline void Rld(Machine& m) {
+  Cpu& c = m.cpu;
+  int a = HL(c);
+  const int v = MemRead(m, a);
+  MemWrite(m, a, static_cast<uint8_t>((v << 4 & 0xF0) | (c.A & 0x0F)));
+  c.A = static_cast<uint8_t>((c.A & 0xF0) | v >> 4);
+  NibbleFlags(c);
+}
+
+inline void Rrd(Machine& m) {
+  Cpu& c = m.cpu;
+  int a = HL(c);
+  const int v = MemRead(m, a);
+  MemWrite(m, a, static_cast<uint8_t>((c.A & 0x0F) << 4 | v >> 4));
+  c.A = static_cast<uint8_t>((c.A & 0xF0) | (v & 0x0F));
+  NibbleFlags(c);
+}
+
+// The port is register C alone.
+inline uint8_t InC(Machine& m) {
+  const uint8_t v = PortIn(m, m.cpu.C);
+  Cpu& c = m.cpu;
+  SetSZP(c, v);
+  c.HF = c.NF = 0;
+  return v;
+}
+
+// The low byte steps, its carry or borrow goes to the high byte.
+inline void IncPair(uint8_t& hi, uint8_t& lo) {
+  if (++lo == 0) ++hi;
+}
+inline void DecPair(uint8_t& hi, uint8_t& lo) {
+  if (lo-- == 0) --hi;
+}
+inline void IncPair(int& sp) { sp = (sp + 1) & 0xFFFF; }
+inline void DecPair(int& sp) { sp = (sp - 1) & 0xFFFF; }

@@ -1,0 +1,61 @@
+// The CB page: rotates and shifts, BIT, RES and SET on a register or on
+// the byte at HL. Bits 0 to 2 pick the operand, bits 3 to 5 the operation
+// or the bit number. Each opcode expands into its own case with the fields
+// as constants. SLL (0x30 to 0x37) is not part of the machine's processor
+// and is reported as missing.
+
+#include "core/cpu.h"
+#include "z80/exec_common.h"
+#include "z80/executors.h"
+
+namespace {
+
+// Returns false for an opcode the processor does not have.
+KV_INLINE bool Cb(Machine& m, int op) {
+  Cpu& c = m.cpu;
+  const int r = op & 7, field = op >> 3 & 7;
+  int t = 8;
+  const uint8_t x = r == 6 ? MemPeek(m, HL(c)) : Reg8(c, r);
+  uint8_t v = x;
+  switch (op >> 6) {
+    case 0:
+      if (!Shift(m, field, x, v)) return false;
+      break;
+    case 1:
+      BitTest(m, x, field);
+      if (r == 6) t = 12;
+      c.PC += 1;
+      c.frameClock += t;
+      c.R += 1;
+      c.prefix = Prefix::None;
+      return true;
+    case 2: v = ResBit(x, field); break;
+    default: v = SetBit(x, field); break;
+  }
+  if (r == 6) {
+    MemPoke(m, HL(c), v);
+    t = 15;
+  } else {
+    Reg8(c, r) = v;
+  }
+  c.PC += 1;
+  c.frameClock += t;
+  c.R += 1;
+  c.prefix = Prefix::None;
+  return true;
+}
+
+#define KV_CB(op) case op: ok = Cb(m, op); break;
+
+}  // namespace
+
+void xxCB(Machine& m) {
+  bool ok = true;
+  switch (m.cpu.opcode) {
+    KV_ROW64(KV_CB, 0x00)
+    KV_ROW64(KV_CB, 0x40)
+    KV_ROW64(KV_CB, 0x80)
+    KV_ROW64(KV_CB, 0xC0)
+  }
+  if (!ok) MissingOP(m);
+}

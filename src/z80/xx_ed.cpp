@@ -1,0 +1,172 @@
+// The ED page: I/O through C, 16-bit arithmetic with carry, 16-bit loads
+// through memory, NEG, interrupt control, the I and R transfers, RLD/RRD
+// and the block instructions. Opcodes the machine's processor does not
+// have (the undocumented repeats, IN F,(C), OUT (C),0 and every undefined
+// code) are reported as missing.
+//
+// A block instruction runs one step per pass of the run loop; a step that
+// repeats moves PC back onto the ED byte, so interrupts are taken between
+// steps and the same instruction is fetched again. The I/O block forms
+// set their flags from the B decrement: Dec8's flags, then NF 1, ZF B = 0.
+
+#include "core/cpu.h"
+#include "hw/ports.h"
+#include "z80/exec_common.h"
+#include "z80/executors.h"
+
+namespace {
+
+// Pair field (bits 4 and 5): BC, DE, HL, SP.
+inline int Pair(const Cpu& c, int p) {
+  switch (p) {
+    case 0: return BC(c);
+    case 1: return DE(c);
+    case 2: return HL(c);
+    default: return SPv(c);
+  }
+}
+inline void SetPair(Cpu& c, int p, int v) {
+  switch (p) {
+    case 0: SetBC(c, v); break;
+    case 1: SetDE(c, v); break;
+    case 2: SetHL(c, v); break;
+    default: c.SP = v; break;
+  }
+}
+
+inline void StepHL(Cpu& c, int dir) {
+  if (dir > 0) IncPair(c.H, c.L); else DecPair(c.H, c.L);
+}
+
+// LDI / LDD; true while BC is not yet 0.
+inline bool LoadStep(Machine& m, int dir) {
+  Cpu& c = m.cpu;
+  MemPoke(m, DE(c), MemPeek(m, HL(c)));
+  if (dir > 0) IncPair(c.D, c.E); else DecPair(c.D, c.E);
+  StepHL(c, dir);
+  DecPair(c.B, c.C);
+  c.HF = c.NF = 0;
+  c.PF = (c.B | c.C) != 0;
+  return c.PF;
+}
+
+// CPI / CPD; true while BC is not yet 0 and the byte differed from A.
+inline bool CompareStep(Machine& m, int dir) {
+  Cpu& c = m.cpu;
+  const uint8_t cf = c.CF;
+  Cp8(m, MemPeek(m, HL(c)));
+  c.CF = cf;
+  StepHL(c, dir);
+  DecPair(c.B, c.C);
+  c.PF = (c.B | c.C) != 0;
+  return c.PF && !c.ZF;
+}
+
+inline void CountB(Machine& m) {
+  Cpu& c = m.cpu;
+  c.B = Dec8(m, c.B);
+  c.NF = 1;
+  c.ZF = c.B == 0;
+}
+
+// INI / IND; true while B is not yet 0.
+inline bool InStep(Machine& m, int dir) {
+  Cpu& c = m.cpu;
+  MemPoke(m, HL(c), PortIn(m, c.C));
+  CountB(m);
+  StepHL(c, dir);
+  return c.B != 0;
+}
+
+// OUTI / OUTD through the port decoding, so device ports see the write.
+inline bool OutStep(Machine& m, int dir) {
+  Cpu& c = m.cpu;
+  const uint8_t v = MemPeek(m, HL(c));
+  CountB(m);
+  PortOut(m, c.C, v);
+  StepHL(c, dir);
+  return c.B != 0;
+}
+
+}  // namespace
+
+void xxED(Machine& m) {
+  Cpu& c = m.cpu;
+  const int op = c.opcode;
+  int len = 1, t = 8;
+  bool again = false;  // a repeating block step
+  switch (op) {
+    case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:
+      Reg8(c, op >> 3 & 7) = InC(m);
+      t = 12;
+      break;
+    case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:
+      PortOut(m, c.C, Reg8(c, op >> 3 & 7));
+      t = 12;
+      break;
+    case 0x42: case 0x52: case 0x62: case 0x72: Sbc16(m, Pair(c, op >> 4 & 3)); t = 15; break;
+    case 0x4A: case 0x5A: case 0x6A: case 0x7A: Adc16(m, Pair(c, op >> 4 & 3)); t = 15; break;
+    case 0x43: case 0x53: case 0x63: case 0x73:
+      WriteWord(m, Imm16(m, 1), Pair(c, op >> 4 & 3));
+      len = 3;
+      t = 20;
+      break;
+    case 0x4B: case 0x5B: case 0x6B: case 0x7B:
+      SetPair(c, op >> 4 & 3, ReadWord(m, Imm16(m, 1)));
+      len = 3;
+      t = 20;
+      break;
+    case 0x44:
+      c.CF = c.A != 0;
+      c.PF = c.A == 0x80;
+      c.A = static_cast<uint8_t>(256 - c.A);
+      c.HF = (c.A & 0x0F) != 0;
+      c.SF = c.A >> 7;
+      c.ZF = c.A == 0;
+      c.NF = 1;
+      break;
+    case 0x45: case 0x4D: c.IFF1 = c.IFF2; PopPC(m); len = 0; t = 14; break;
+    case 0x46: c.IM = 0; break;
+    case 0x56: c.IM = 1; break;
+    case 0x5E: c.IM = 2; break;
+    case 0x47: c.I = c.A; t = 9; break;
+    case 0x4F: c.R = c.A; t = 9; break;  // the count below adds one
+    case 0x57: case 0x5F:
+      c.A = static_cast<uint8_t>(op == 0x57 ? c.I : c.R & 0xFF);
+      c.SF = c.A >> 7;
+      c.ZF = c.A == 0;
+      c.HF = c.NF = 0;
+      c.PF = c.IFF2;
+      t = 9;
+      break;
+    case 0x67: Rrd(m); t = 18; break;
+    case 0x6F: Rld(m); t = 18; break;
+
+    case 0xA0: LoadStep(m, 1); t = 16; break;
+    case 0xA8: LoadStep(m, -1); t = 16; break;
+    case 0xA1: CompareStep(m, 1); t = 16; break;
+    case 0xA9: CompareStep(m, -1); t = 16; break;
+    case 0xA2: InStep(m, 1); t = 16; break;
+    case 0xAA: InStep(m, -1); t = 16; break;
+    case 0xA3: OutStep(m, 1); t = 16; break;
+    case 0xAB: OutStep(m, -1); t = 16; break;
+    case 0xB0: again = LoadStep(m, 1); break;
+    case 0xB8: again = LoadStep(m, -1); break;
+    case 0xB1: again = CompareStep(m, 1); break;
+    case 0xB9: again = CompareStep(m, -1); break;
+    case 0xB2: again = InStep(m, 1); break;
+    case 0xBA: again = InStep(m, -1); break;
+    case 0xB3: again = OutStep(m, 1); break;
+    case 0xBB: again = OutStep(m, -1); break;
+
+    default: MissingOP(m); return;
+  }
+  if (op >= 0xB0) {
+    len = again ? -1 : 1;
+    t = again ? 21 : 16;
+  }
+  c.PC += len;
+  c.frameClock += t;
+  c.R += 1;
+  c.prefix = Prefix::None;
+}

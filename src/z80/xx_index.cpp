@@ -1,0 +1,115 @@
+// The DD and FD pages: the IX and IY forms, one template for both pages
+// with the index register as a reference. The displacement byte after the
+// opcode is read on entry whatever the opcode. The DD page also has
+// LD E,IXH, LD IXH,D, LD A,IXH, LD IXH,n and LD IXL,A; the FD page has the
+// four emulator traps F0 to F3 in their place (they charge nothing and
+// leave R alone). Every other opcode of these pages is reported as missing.
+//
+// The hand-over to the indexed CB page differs between the pages: DD moves
+// PC onto the d byte, FD leaves it on the CB byte; the run loop fetches
+// the final opcode at PC + 1 and PC + 2 accordingly.
+
+#include <utility>
+
+#include "core/cpu.h"
+#include "z80/exec_common.h"
+#include "z80/executors.h"
+
+namespace {
+
+inline void SetHigh(int& x, int v) { x = (v & 0xFF) << 8 | (x & 0xFF); }
+inline void SetLow(int& x, int v) { x = (x & 0xFF00) | (v & 0xFF); }
+
+template <bool kIY>
+void IndexPage(Machine& m) {
+  Cpu& c = m.cpu;
+  int& X = kIY ? c.IY : c.IX;
+  const int op = c.opcode;
+  c.disp = Signed8(Imm8(m, 1));
+  const int at = X + c.disp;  // the (Ix+d) address, wrapped by the memory map
+  int len = 2, t = 19;
+  switch (op) {
+    case 0x09: X = Add16(c, X, BC(c)); len = 1; t = 15; break;
+    case 0x19: X = Add16(c, X, DE(c)); len = 1; t = 15; break;
+    case 0x29: X = Add16(c, X, X); len = 1; t = 15; break;
+    case 0x39: X = Add16(c, X, SPv(c)); len = 1; t = 15; break;
+    case 0x21: X = Imm16(m, 1); len = 3; t = 14; break;
+    case 0x22: WriteWord(m, Imm16(m, 1), X); len = 3; t = 20; break;
+    case 0x2A: X = ReadWord(m, Imm16(m, 1)); len = 3; t = 20; break;
+    case 0x23: X = (X + 1) & 0xFFFF; len = 1; t = 10; break;
+    case 0x2B: X = (X - 1) & 0xFFFF; len = 1; t = 10; break;
+    case 0x34: MemPoke(m, at, Inc8(m, MemPeek(m, at))); t = 23; break;
+    case 0x35: MemPoke(m, at, Dec8(m, MemPeek(m, at))); t = 23; break;
+    case 0x36: MemPoke(m, at, Imm8(m, 2)); len = 3; break;
+
+    case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E: case 0x7E:
+      Reg8(c, op >> 3 & 7) = MemPeek(m, at);
+      break;
+    case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77:
+      MemPoke(m, at, Reg8(c, op & 7));
+      break;
+    case 0x86: case 0x8E: case 0x96: case 0x9E: case 0xA6: case 0xAE: case 0xB6: case 0xBE:
+      Alu(m, op >> 3 & 7, MemPeek(m, at));
+      break;
+
+    case 0xE1: X = Pop16(m); len = 1; t = 14; break;
+    case 0xE3: {
+      int lo = c.SP, hi = c.SP + 1;
+      const int v = MemRead(m, lo) | MemRead(m, hi) << 8;
+      MemWrite(m, lo, static_cast<uint8_t>(X));
+      MemWrite(m, hi, static_cast<uint8_t>(X >> 8));
+      X = v;
+      len = 1;
+      t = 23;
+      break;
+    }
+    case 0xE5: Push16(m, X); len = 1; t = 15; break;
+    case 0xE9: c.PC = X; len = 0; t = 8; break;
+    case 0xF9: c.SP = X; len = 1; t = 10; break;
+
+    case 0xCB:
+      if constexpr (kIY) {
+        c.prefix = Prefix::FDCB;
+      } else {
+        c.PC += 1;
+        c.prefix = Prefix::DDCB;
+      }
+      return;
+
+    default:
+      if constexpr (kIY) {
+        if (op >= 0xF0 && op <= 0xF3) {  // emulator traps
+          switch (op) {
+            case 0xF0: if (c.IFF1) c.intRequest = 1; break;
+            case 0xF1: c.nmiRequest = 1; break;
+            case 0xF2: c.resetRequest = 1; break;
+            default: c.running = 0; break;
+          }
+          c.PC += 1;
+          c.prefix = Prefix::None;
+          return;
+        }
+      } else {
+        switch (op) {
+          case 0x5C: c.E = static_cast<uint8_t>(X >> 8); len = 1; t = 8; break;
+          case 0x62: SetHigh(X, c.D); len = 1; t = 8; break;
+          case 0x7C: c.A = static_cast<uint8_t>(X >> 8); len = 1; t = 8; break;
+          case 0x26: SetHigh(X, Imm8(m, 1)); len = 2; t = 11; break;
+          case 0x6F: SetLow(X, c.A); len = 1; t = 8; break;
+          default: MissingOP(m); return;
+        }
+        break;
+      }
+      MissingOP(m);
+      return;
+  }
+  c.PC += len;
+  c.frameClock += t;
+  c.R += 1;
+  c.prefix = Prefix::None;
+}
+
+}  // namespace
+
+void xxDD(Machine& m) { IndexPage<false>(m); }
+void xxFD(Machine& m) { IndexPage<true>(m); }

@@ -1,0 +1,45 @@
+// The DD CB and FD CB pages: rotates, shifts, BIT, RES and SET on the byte
+// at IX + d or IY + d. Only the memory forms (low three bits 6) exist on
+// the machine's processor; the register-copy forms and SLL are reported as
+// missing. PC was left on the d byte (DD) or on the CB byte (FD), so the
+// two pages step it by 2 and 3 to the byte after the final opcode.
+
+#include "core/cpu.h"
+#include "z80/exec_common.h"
+#include "z80/executors.h"
+
+namespace {
+
+template <bool kIY>
+void IndexCbPage(Machine& m) {
+  Cpu& c = m.cpu;
+  const int op = c.opcode;
+  if ((op & 7) != 6 || op == 0x36) {
+    MissingOP(m);
+    return;
+  }
+  const int at = (kIY ? c.IY : c.IX) + c.disp;
+  const uint8_t x = MemPeek(m, at);
+  const int field = op >> 3 & 7;
+  int t = 23;
+  switch (op >> 6) {
+    case 0: {
+      uint8_t v = x;
+      Shift(m, field, x, v);
+      MemPoke(m, at, v);
+      break;
+    }
+    case 1: BitTest(m, x, field); t = 20; break;
+    case 2: MemPoke(m, at, ResBit(x, field)); break;
+    default: MemPoke(m, at, SetBit(x, field)); break;
+  }
+  c.PC += kIY ? 3 : 2;
+  c.frameClock += t;
+  c.R += 1;
+  c.prefix = Prefix::None;
+}
+
+}  // namespace
+
+void xxDDCB(Machine& m) { IndexCbPage<false>(m); }
+void xxFDCB(Machine& m) { IndexCbPage<true>(m); }

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "support/run_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Tvcrun : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kv_tvcrun_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(dir / name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return (dir / name).string();
+  }
+  ProcessResult Run(const std::string& args) {
+    return RunProcess(std::string(TVCRUN_PATH) + " " + args + " 2>" + (dir / "stderr").string());
+  }
+  std::string Stderr() {
+    std::ifstream f(dir / "stderr");
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+
+  fs::path dir;
+};
+
+// LD A,42h; LD BC,1234h; OUT (1),A; LD A,7Fh; OUT (6),A (printer strobe); LD A,42h; *BREAK
+const std::vector<uint8_t> kProgram = {0x3E, 0x42, 0x01, 0x34, 0x12, 0xD3, 0x01, 0x3E, 0x7F,
+                                       0xD3, 0x06, 0x3E, 0x42, 0xFD, 0xF3};
+
+TEST_F(Tvcrun, RunsAProgramToItsBreakTrapAndPrintsTheRegisters) {
+  const std::string prog = Write("prog.bin", kProgram);
+  const std::string printed = (dir / "printer.out").string();
+  auto r = Run("--no-rom --port 2=0xB0 --load " + prog + "@0x8000 --reg PC=0x8000 --reg SP=0xA000 --reg IX=4660 " +
+               "--printer " + printed + " --dump-regs --dump-mem " + (dir / "mem.bin").string() + "@0x8000:4");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  auto regs = nlohmann::json::parse(r.out);
+  EXPECT_EQ(regs["A"], 0x42);
+  EXPECT_EQ(regs["B"], 0x12);
+  EXPECT_EQ(regs["C"], 0x34);
+  EXPECT_EQ(regs["IX"], 4660);
+  EXPECT_EQ(regs["SP"], 0xA000);
+  EXPECT_EQ(regs["PC"], 0x800F);  // past the trap
+  EXPECT_EQ(regs["F"], 0xFF);
+  EXPECT_EQ(regs["F'"], 0xFF);
+  EXPECT_EQ(regs["instructions"], 7);
+  EXPECT_EQ(regs["cycles"], 7 + 10 + 11 + 7 + 11 + 7);
+  std::ifstream p(printed, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(p), {}), "B");
+  std::ifstream mem(dir / "mem.bin", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mem), {}), std::string("\x3E\x42\x01\x34", 4));
+}
+
+TEST_F(Tvcrun, StopsAfterFramesOrInstructions) {
+  const std::string loop = Write("loop.bin", {0x18, 0xFE});  // JR to itself: 12 T-states
+  auto r = Run("--no-rom --port 2=0xB0 --load " + loop + "@0 --frames 3 --dump-regs --dump-ports --stats");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  const auto nl = r.out.find('\n');
+  auto regs = nlohmann::json::parse(r.out.substr(0, nl));
+  EXPECT_EQ(regs["cycles"], 3 * 62500);
+  auto ports = nlohmann::json::parse(r.out.substr(nl + 1));
+  ASSERT_EQ(ports.size(), 256u);
+  EXPECT_EQ(ports[2], 0xB0);
+  EXPECT_NE(Stderr().find("frames 3 instructions"), std::string::npos);
+
+  r = Run("--no-rom --port 2=0xB0 --load " + loop + "@0 --max-instructions 1000 --dump-regs");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  EXPECT_EQ(nlohmann::json::parse(r.out)["instructions"], 1000);
+  EXPECT_EQ(nlohmann::json::parse(r.out)["cycles"], 12000);
+}
+
+TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
+  struct Row {
+    std::string args;
+    int status;
+  };
+  const Row rows[] = {
+      {"--bogus", 2},
+      {"--frames", 2},
+      {"--frames 0", 2},
+      {"--port 2", 2},
+      {"--port 256=1", 2},
+      {"--reg Q=1", 2},
+      {"--reg A=256", 2},
+      {"--reg IM=3", 2},
+      {"--load /nonexistent/file.bin@0", 2},
+      {"--load x.bin", 2},
+      {"--dump-mem out@0x10000:1", 2},
+      {"--frames 0x1g", 2},
+      {"--dir " + dir.string() + " --frames 1", 1},  // no ROM files there
+  };
+  for (const Row& row : rows) {
+    auto r = Run(row.args);
+    EXPECT_EQ(r.status, row.status) << row.args;
+    const std::string err = Stderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << row.args << ": " << err;
+  }
+  EXPECT_NE(Stderr().find("Rom File error: TVC12_D4.rom"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The SingleStepTests vectors: every case of every file whose instruction
+// the machine's processor has, one instruction (one pass of the run loop)
+// per case, comparing registers, the listed memory, stray writes and the
+// T-states. One test per opcode page.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "vector_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kDir = fs::path(KV_SHARED_DIR) / "z80-tests" / "singlestep" / "v1";
+
+bool ReadGz(const fs::path& p, std::string& out) {
+  gzFile f = gzopen(p.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  char buf[1 << 16];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  gzclose(f);
+  return n == 0;
+}
+
+// "dd cb __ 46.json.gz" -> DD CB 46 (the displacement left out).
+std::vector<int> BytesOf(const std::string& file) {
+  std::istringstream in(file.substr(0, file.find(".json")));
+  std::vector<int> bytes;
+  std::string w;
+  while (in >> w)
+    if (w != "__") bytes.push_back(std::stoi(w, nullptr, 16));
+  return bytes;
+}
+
+vec::State StateOf(const json& j) {
+  vec::State s;
+  s.A = j["a"]; s.F = j["f"]; s.B = j["b"]; s.C = j["c"]; s.D = j["d"]; s.E = j["e"];
+  s.H = j["h"]; s.L = j["l"]; s.AF_ = j["af_"]; s.BC_ = j["bc_"]; s.DE_ = j["de_"];
+  s.HL_ = j["hl_"]; s.IX = j["ix"]; s.IY = j["iy"]; s.SP = j["sp"]; s.PC = j["pc"];
+  s.I = j["i"]; s.R = j["r"]; s.IM = j["im"]; s.IFF1 = j["iff1"]; s.IFF2 = j["iff2"];
+  return s;
+}
+
+bool operator==(const vec::State& a, const vec::State& b) { return vec::Describe(a) == vec::Describe(b); }
+
+void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const std::string& label) {
+  if (!fs::is_directory(kDir)) GTEST_SKIP() << "no vectors at " << kDir;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(kDir))
+    if (e.path().extension() == ".gz" && inPage(BytesOf(e.path().filename().string()))) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+
+  vec::Rig rig;
+  Machine& m = rig.m;
+  uint8_t* mem = m.mem.image.data();
+  static const std::vector<uint8_t> zero(0x10000, 0);
+  vec::Tally tally;
+  int reported = 0;
+  auto fail = [&](const std::string& text) {
+    if (++reported <= 40) ADD_FAILURE() << text;
+  };
+
+  std::string text;
+  for (const fs::path& file : files) {
+    const std::vector<int> bytes = BytesOf(file.filename().string());
+    ASSERT_TRUE(ReadGz(file, text)) << file;
+    const json cases = json::parse(text);
+    if (vec::IsMissing(bytes) || vec::IsTrap(bytes)) {
+      tally.excepted[vec::IsTrap(bytes) ? vec::kTrap : vec::kMissing] += static_cast<int>(cases.size());
+      continue;
+    }
+    for (const json& tc : cases) {
+      const json& ji = tc["initial"];
+      const json& jf = tc["final"];
+      const std::string name = tc["name"];
+      const vec::State init = StateOf(ji);
+      vec::State want = StateOf(jf);
+      std::vector<std::pair<int, int>> ram;
+      for (const auto& r : jf["ram"]) ram.emplace_back(r[0], r[1]);
+
+      int inValue = -1, harnessIn = -1;
+      if (tc.contains("ports"))
+        for (const auto& p : tc["ports"])
+          if (p[2] == "r") {
+            harnessIn = p[1];
+            inValue = rig.PortAnswer(static_cast<uint8_t>(static_cast<int>(p[0]) & 0xFF));
+          }
+      auto find = [&](int a) {
+        return std::find_if(ram.begin(), ram.end(), [a](const auto& r) { return r.first == a; });
+      };
+      const uint32_t applied = vec::AdjustExpected(
+          bytes, init, 1, want, inValue, harnessIn,
+          [&](int a) { auto it = find(a); return it == ram.end() ? 0 : it->second; },
+          [&](int a, int v) { auto it = find(a); if (it == ram.end()) ram.emplace_back(a, v); else it->second = v; });
+      for (int e = 0; e < vec::kCount; ++e)
+        if (applied >> e & 1) ++tally.excepted[e];
+      if (ji["wz"] != jf["wz"]) ++tally.excepted[vec::kWz];
+      if (ji["q"] != jf["q"]) ++tally.excepted[vec::kQ];
+      if (jf["p"] == 1) ++tally.excepted[vec::kP];    // LD A,I / LD A,R set it
+      if (jf["ei"] == 1) ++tally.excepted[vec::kEi];  // EI sets it
+
+      rig.Load(init);
+      for (const auto& r : ji["ram"]) mem[static_cast<int>(r[0])] = static_cast<uint8_t>(static_cast<int>(r[1]));
+      RunLoop(m);
+      ++tally.run;
+
+      bool ok = true;
+      const vec::State got = rig.Read();
+      if (!(got == want)) {
+        ok = false;
+        fail(name + ":\n  got  " + vec::Describe(got) + "\n  want " + vec::Describe(want));
+      }
+      const int cycles = static_cast<int>(tc["cycles"].size());
+      if (m.cpu.frameClock != cycles) {
+        ok = false;
+        fail(name + ": " + std::to_string(m.cpu.frameClock) + " T-states, want " + std::to_string(cycles));
+      }
+      if (!rig.host.messages.empty()) {
+        ok = false;
+        fail(name + ": message \"" + rig.host.messages[0].text + "\"");
+      }
+      for (const auto& [a, v] : ram) {
+        if (mem[a] != v) {
+          ok = false;
+          fail(name + ": byte at " + std::to_string(a) + " is " + std::to_string(mem[a]) + ", want " + std::to_string(v));
+        }
+        mem[a] = 0;
+      }
+      for (const auto& r : ji["ram"]) mem[static_cast<int>(r[0])] = 0;
+      if (std::memcmp(mem, zero.data(), 0x10000) != 0) {
+        ok = false;
+        fail(name + ": a write outside the listed memory");
+        std::fill_n(mem, 0x10000, 0);
+      }
+      if (ok) ++tally.passed;
+    }
+  }
+  std::cout << tally.Report("SingleStepTests " + label) << std::endl;
+  EXPECT_EQ(tally.passed, tally.run);
+}
+
+bool Page(const std::vector<int>& b, std::initializer_list<int> prefix) {
+  if (b.size() != prefix.size() + 1) return false;
+  return std::equal(prefix.begin(), prefix.end(), b.begin());
+}
+
+TEST(SingleStepVectors, Unprefixed) { RunPage([](const auto& b) { return Page(b, {}); }, "unprefixed"); }
+TEST(SingleStepVectors, CB) { RunPage([](const auto& b) { return Page(b, {0xCB}); }, "CB"); }
+TEST(SingleStepVectors, ED) { RunPage([](const auto& b) { return Page(b, {0xED}); }, "ED"); }
+TEST(SingleStepVectors, DD) { RunPage([](const auto& b) { return Page(b, {0xDD}); }, "DD"); }
+TEST(SingleStepVectors, FD) { RunPage([](const auto& b) { return Page(b, {0xFD}); }, "FD"); }
+TEST(SingleStepVectors, DDCB) { RunPage([](const auto& b) { return Page(b, {0xDD, 0xCB}); }, "DD CB"); }
+TEST(SingleStepVectors, FDCB) { RunPage([](const auto& b) { return Page(b, {0xFD, 0xCB}); }, "FD CB"); }
+
+}  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// The processor test vectors, shared by the two vector sets: the machine
+// they run on, the opcodes the machine's processor reports as missing, and
+// the named exceptions where the machine's processor differs from the
+// reference cores on purpose.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/cpu_state.h"
+#include "core/host.h"
+#include "core/machine.h"
+#include "core/run_loop.h"
+#include "hw/ports.h"
+
+namespace vec {
+
+// One processor state as both vector sets give it.
+struct State {
+  int A = 0, F = 0, B = 0, C = 0, D = 0, E = 0, H = 0, L = 0;
+  int AF_ = 0, BC_ = 0, DE_ = 0, HL_ = 0;
+  int IX = 0, IY = 0, SP = 0, PC = 0, I = 0, R = 0, IM = 0, IFF1 = 0, IFF2 = 0;
+};
+
+// The named exceptions. Each is listed here once, with its reason; the
+// tests count how often each one changed an expected value or excepted a case.
+enum Exception {
+  kYfXf,       // YF/XF change only through POP AF, EX AF,AF' and snapshots
+  kRCount,     // R counts once per instruction with all eight bits, prefixes not counted
+  kLdRA,       // LD R,A is counted after the load, so R ends at A + 1
+  kPushAF,     // PUSH AF stores F with bits 5 and 3 cleared
+  kInPort,     // IN reads the machine's own port decoding, not the harness's byte
+  kIoBlockFlags,  // INI/OUTI and their repeats take their flags from the B decrement
+  kDaaRows,    // DAA outside its table's rows leaves A and CF alone
+  kHaltPC,     // HALT keeps PC on its byte until an interrupt
+  kMissing,    // undocumented opcodes are reported as missing (case not run)
+  kWz,         // MEMPTR/WZ is not modelled
+  kQ,          // Q (flags of the previous instruction, SCF/CCF) is not modelled
+  kP,          // P (LD A,I / LD A,R interrupt quirk) is not modelled
+  kEi,         // there is no one-instruction delay after EI
+  kTrap,       // FD F0 to FD F3 are the emulator's traps (case not run)
+  kCount
+};
+inline constexpr const char* kExceptionNames[kCount] = {
+    "YF/XF", "R count", "LD R,A", "PUSH AF F byte", "IN port value", "I/O block flags",
+    "DAA outside table", "HALT PC", "missing opcode", "MEMPTR/WZ", "Q", "P", "EI delay", "emulator trap"};
+
+struct Tally {
+  int run = 0, passed = 0;
+  int excepted[kCount] = {};
+  std::string Report(const std::string& set) const;
+};
+
+// True when the opcode sequence (prefixes, opcode; for DD CB / FD CB the
+// final opcode, the d byte skipped) is one the machine's processor reports
+// as missing.
+bool IsMissing(const std::vector<int>& bytes);
+bool IsTrap(const std::vector<int>& bytes);
+
+// The machine the vectors run on: flat RAM, no ROM, no interrupt sources.
+class Rig {
+ public:
+  Rig();
+  Machine m;
+  HeadlessHost host;
+
+  // Puts the registers into the machine; the port array back to its start.
+  void Load(const State& s);
+  State Read() const;
+  // The byte the machine's port decoding answers for `port`, read on a
+  // port array in its start state (then restored).
+  uint8_t PortAnswer(uint8_t port);
+  void RestorePorts();
+
+ private:
+  std::array<uint8_t, 256> ports_{};
+  std::array<int, 19> crtc_{};
+};
+
+// Rewrites `expected` where the machine's processor differs on purpose
+// and returns the exceptions (bit n = Exception n) that changed a value.
+// `bytes` are the instruction's prefix and opcode bytes (the d byte left
+// out), `passes` the instructions run, `inValue` the machine's answer to
+// the instruction's port read and `harnessIn` the vector's (-1 when it
+// reads no port). Expected memory is reached through peek and poke.
+uint32_t AdjustExpected(const std::vector<int>& bytes, const State& init, int passes, State& expected,
+                        int inValue, int harnessIn, const std::function<int(int)>& peek,
+                        const std::function<void(int, int)>& poke);
+
+std::string Describe(const State& s);
+
+}  // namespace vec
+

@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,10 +51,12 @@ struct Case {
 // Test names and failure lines show the case by its folder name.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Decimal, or hexadecimal with a 0x prefix, as tvcrun reads its numbers.
 std::optional<int> Number(const std::string& text) {
+  const bool hex = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0;
   try {
     size_t used = 0;
-    const int value = std::stoi(text, &used, 0);
+    const int value = std::stoi(text, &used, hex ? 16 : 10);
     if (used == text.size()) return value;
   } catch (...) {
   }
@@ -135,6 +135,10 @@ Run RunTvcrun(const Case& c, const QStringList& output) {
   QProcess p;
   p.start(TVCRUN_PATH, args);
   Run r;
+  if (!p.waitForStarted()) {
+    r.err = "cannot start " TVCRUN_PATH;
+    return r;
+  }
   if (!p.waitForFinished(120000)) {
     p.kill();
     p.waitForFinished();

@@ -266,6 +266,7 @@ TEST(MainWindowDeathTest, CloseDuringRunEndsTheProgram) {
         Z80Monitor monitor(m);
         host.SetMonitor(&monitor);
         QTimer::singleShot(100, &window, [&] { window.close(); });
+        QTimer::singleShot(3000, &window, [&] { m.cpu.running = 0; });  // so a failure cannot hang
         monitor.Run();
         std::_Exit(7);  // the run ended by itself: the close did not end the program
       },

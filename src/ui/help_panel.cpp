@@ -119,7 +119,9 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
   text->setPlainText(kHelpText);
   QFont mono("Monospace");
   mono.setStyleHint(QFont::TypeWriter);
+  mono.setPointSizeF(text->font().pointSizeF() - 1);
   text->setFont(mono);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);  // the text is laid out in columns
   layout->addWidget(text, 1);
 
   ok_ = new QPushButton("OK", this);

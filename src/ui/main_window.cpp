@@ -189,11 +189,15 @@ void MainWindow::ReturnFocus() {
 }
 
 void MainWindow::Redraw() {
-  picture_->SetPictureHeight(PictureHeight(m_));
-  RenderPicture(m_);
+  if (m_.options.monitorScreen) {  // the Z80 monitor's "Screen" box
+    picture_->SetPictureHeight(PictureHeight(m_));
+    RenderPicture(m_);
+  }
   picture_->update();
-  BorderDraw();
-  surface_->update();
+  if (m_.options.monitorBorder) {  // and its "Border" box
+    BorderDraw();
+    surface_->update();
+  }
 }
 
 void MainWindow::BorderDraw() {

@@ -202,8 +202,9 @@ TEST_F(MainWindowTest, ContactLinkOpensMail) {
 
 TEST_F(MainWindowTest, RedrawShowsFrameAndBorderBands) {
   m.crtc[6] = 30;  // 240 rows without Basic 2.2
-  m.video.frame[0] = 0x00FF0000;
-  m.video.frame[239 * 512 + 511] = 0x0000FF00;
+  m.ports[6] = 0x82;                          // 16-colour mode
+  m.mem.image[kVid0] = 0x88;                  // bright red on the left of line 0
+  m.mem.image[kVid0 + 119 * 64 + 63] = 0x50;  // bright green on the right of line 119
   for (int s = 0; s < kBorderSlots; ++s) m.video.border[s] = s < 142 ? 0x00000080 : 0x00C0C0C0;
   window->Redraw();
   EXPECT_EQ(window->picture()->geometry(), QRect(32, 32, 512, 240));
@@ -218,6 +219,16 @@ TEST_F(MainWindowTest, RedrawShowsFrameAndBorderBands) {
   m.options.basic22 = true;
   window->Redraw();
   EXPECT_EQ(window->picture()->height(), 480);
+
+  // With the monitor's Screen and Border boxes unticked the picture and the bands stay.
+  m.options.monitorScreen = m.options.monitorBorder = false;
+  m.options.basic22 = false;
+  m.mem.image[kVid0] = 0x00;
+  for (auto& slot : m.video.border) slot = 0x00FFFFFF;
+  window->Redraw();
+  EXPECT_EQ(window->picture()->height(), 480);
+  EXPECT_EQ(window->picture()->grab().toImage().pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(window->surface().pixel(300, 575), qRgb(192, 192, 192));
 }
 
 // Key events of the picture: the codes reach the keyboard; a repeated

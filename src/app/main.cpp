@@ -1,0 +1,55 @@
+// kavrilon2: the emulator with its windows. Start-up runs in the machine's
+// order: the single-instance check first (before any file or device is
+// touched), then the main window, the machine's power-on, the monitor
+// windows created hidden, and the Z80 monitor's Run pressed in code. Once
+// that first run ends, the program lives on in its windows.
+
+#include <QApplication>
+#include <memory>
+
+#include "core/cpu.h"
+#include "core/host.h"
+#include "core/machine.h"
+#include "hw/reset.h"
+#include "platform/single_instance.h"
+#include "platform/termination_signal.h"
+#include "ui/main_window.h"
+#include "ui/qt_host.h"
+#include "ui/z80_monitor.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("kavrilon2");
+  QtHost host;
+
+  SingleInstance instance;
+  if (!instance.Acquire()) {
+    host.Message("Application is already running!", "", Icon::Critical);
+    return 1;
+  }
+
+  // The Machine is the one object that holds every part of the emulated
+  // state, the memory image among them; the window shows that state, so
+  // it exists before the window does.
+  auto machine = std::make_unique<Machine>();
+  Machine& m = *machine;
+  m.host = &host;
+
+  MainWindow window(m);
+  window.show();
+  window.CheckDisplayDepth();
+  OnTerminationSignal([&window] { window.close(); });
+
+  CpuInit(m);
+  HardwareReset(m);
+
+  // Created, shown and hidden again, so they exist with their controls set up.
+  Z80Monitor z80Monitor(m);
+  z80Monitor.show();
+  z80Monitor.hide();
+  host.SetMonitor(&z80Monitor);
+  window.SetZ80Monitor(&z80Monitor);
+
+  z80Monitor.Run();
+  return QApplication::exec();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The help panel over the main window: the program's name and version, the
+// author's contact link, a picture and the documentation.
+
+#include <QLabel>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+
+// The contact address: a setting of the program ("help/contactAddress"),
+// with the project's own address as default.
+QString ContactAddress();
+
+// The address as a link: yellow, red while the mouse is over it.
+class ContactLink : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ContactLink(const QString& address, QWidget* parent = nullptr);
+  std::function<void(const QUrl&)> openUrl;  // QDesktopServices::openUrl by default
+  QUrl url() const;
+  bool hot() const { return hot_; }
+
+ protected:
+  void enterEvent(QEnterEvent*) override;
+  void leaveEvent(QEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  void SetHot(bool hot);
+  QString address_;
+  bool hot_ = false;
+};
+
+class HelpPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HelpPanel(QWidget* parent = nullptr);
+  ContactLink* link() const { return link_; }
+  QPushButton* okButton() const { return ok_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  ContactLink* link_;
+  QPushButton* ok_;
+};
+
+// The program's icon, drawn rather than shipped: a small TV with a keyboard.
+QPixmap ProgramIcon(int size);

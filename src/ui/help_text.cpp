@@ -1,0 +1,95 @@
+#include "ui/help_text.h"
+
+const char kHelpText[] = R"(KAVRILON - Videoton TV Computer emulator
+
+The Videoton TV Computer (TVC) is a Hungarian 8-bit home computer of the
+1980s, built around a Z80 processor running at 3.125 MHz, with 32 or 64 KB
+of user memory, a separate video memory with three screen modes (2, 4 and
+16 colours), a one-channel sound generator and a BASIC interpreter in ROM.
+
+KAVRILON runs the machine's own ROM images and reproduces it closely enough
+for its BASIC and machine-code programs to run unchanged: the Z80 with its
+T-state timing, the memory paging, the I/O ports, the video modes with their
+palettes and border, the keyboard matrix and joystick, the sound and the
+cursor interrupt at the end of every frame.
+
+GETTING STARTED
+
+Put the ROM files in the folder you start the emulator from:
+TVC12_D4.rom, TVC12_D3.rom and TVC12_D7.rom for BASIC 1.2, or
+TVC22_D6.rom, TVC22_D4.rom and TVC22_D7.rom for BASIC 2.2 (Options menu),
+and hbf.rom for the floppy interface (Options / Floppy).
+The machine starts running as soon as the window opens.
+
+MENUS
+
+File      Load and save cassette files (*.cas) and snapshots (*.tvs),
+          plug in (Load CRT) and remove (Unload) a ROM cartridge.
+Reset     Resets the machine; memory is kept, BASIC starts cold.
+Reset2    Resets the machine the other way; BASIC keeps the program in
+          memory.
+Options   Screen BW: tells the machine a black-and-white display is attached.
+          Screen noise: the slight smear of a real TV picture in the
+          2-colour mode.
+          Sound: the built-in sound on or off.
+          Sound SAA1099: starts the sound player of the SAA1099 card.
+          Floppy: the floppy interface on or off (resets the machine).
+          Basic 2.2: the BASIC 2.2 ROM set instead of 1.2 (resets the
+          machine).
+Speed     Normal: the speed of the real machine (one frame per 20 ms).
+          Fast: as fast as the PC allows. With neither checked the
+          emulator runs at normal speed.
+View      The hardware monitor (TVC monitor), the Z80 monitor with its
+          disassembler and assembler, the printer, serial, SAA1099 and
+          tape windows.
+Help      Shows and hides this panel.
+
+THE KEYBOARD
+
+The PC keyboard stands for the machine's keyboard key by key: there is no
+character translation, and the PC's Shift, Ctrl and Caps Lock keys are the
+machine's own Shift, Ctrl and Lock keys, so the machine sees exactly the
+combinations you hold. Letters follow the engravings of your keyboard
+layout; every other key counts by its place on the keyboard, as on a US
+layout. The keys right of the digits and letters (` - = [ ] ; ' \ , . /
+and the key beside the left Shift) are the machine's accented letters and
+punctuation, in the places of the Hungarian PC layout.
+
+Machine keys with no PC counterpart:
+  ESC        End
+  ALT        F5
+  [          F6
+  ]          F7
+  <          F8
+  *          numeric pad *
+  -          numeric pad -
+  DEL        Backspace
+
+The built-in joystick is on the four cursor keys, with Fire on F1;
+Insert is the joystick's second button. Numeric pad digits, F2, F3 and F4
+do nothing.
+
+Keys reach the machine while the screen picture has the keyboard focus;
+every menu command that changes the machine gives the focus back to it. A
+key released while another window had the focus stays held in the machine
+until you press and release it again over the screen.
+
+SYSTEM REQUIREMENTS
+
+Linux with a true-colour (24 or 32 bits per pixel) display. One copy of
+the emulator runs at a time.
+
+KNOWN PROBLEMS
+
+The picture is rebuilt from video memory about 55 times a second and does
+not follow the video controller's beam: only the border colour changes
+within a frame. Interrupt modes 0 and 2 are not emulated.
+
+ACKNOWLEDGEMENTS
+
+Thanks to everyone who keeps the Videoton TV Computer alive and documented.
+
+VERSION HISTORY
+
+2.0  Rewritten for Linux with Qt: the machine, the windows and the tools.
+)";

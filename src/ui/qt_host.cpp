@@ -1,0 +1,48 @@
+#include "ui/qt_host.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "platform/program_end.h"
+#include "ui/z80_monitor.h"
+
+QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
+
+QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end_(std::move(end)) {}
+
+void QtHost::Yield() {
+  QCoreApplication::processEvents();
+  // Windows closed during a run are deleted only here: a nested
+  // processEvents never runs deferred deletes on its own.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QtHost::Message(const std::string& text, const std::string& title, Icon icon) {
+  message_(text, title.empty() ? kAppTitle : title, icon);
+}
+
+void QtHost::Fatal(const std::string& text) {
+  Message(text, "Error", Icon::Critical);
+  end_(1);
+}
+
+void QtHost::RedrawMonitor() {
+  if (monitor_) monitor_->Redraw();
+}
+
+void QtHost::ShowMessage(const std::string& text, const std::string& title, Icon icon) {
+  const char* route = std::getenv("KAVRILON2_MESSAGES");
+  if (route && std::strcmp(route, "stderr") == 0) {
+    std::cerr << title << ": " << text << std::endl;
+    return;
+  }
+  static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                                 QMessageBox::Warning, QMessageBox::Critical};
+  QMessageBox box(kIcons[static_cast<int>(icon)], QString::fromStdString(title),
+                  QString::fromStdString(text), QMessageBox::Ok);
+  box.exec();
+}

@@ -1,0 +1,107 @@
+// The emulator as a real program: it keeps running on idling ROMs, ends at
+// once when its window is closed (SIGTERM closes it), refuses a second copy
+// and ends on a missing ROM file.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+#include "platform/single_instance.h"
+#include "ui/ui_fixture.h"
+
+namespace {
+
+// kavrilon2 is built beside tvcrun.
+QString EmulatorPath() { return QFileInfo(TVCRUN_PATH).dir().filePath("kavrilon2"); }
+
+class EmulatorProcess : public ::testing::Test {
+ protected:
+  EmulatorProcess() {
+    EnsureApplication();
+    for (const char* n : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"}) WriteRom(work.path().toStdString(), n, 0x00);
+    qputenv("KAVRILON2_LOCK_DIR", lockDir.path().toLocal8Bit());
+  }
+  ~EmulatorProcess() override {
+    for (auto& p : procs)
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    qunsetenv("KAVRILON2_LOCK_DIR");
+  }
+
+  QProcess& Start(const QString& folder) {
+    procs.push_back(std::make_unique<QProcess>());
+    QProcess& p = *procs.back();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KAVRILON2_MESSAGES", "stderr");
+    env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(EmulatorPath(), {});
+    EXPECT_TRUE(p.waitForStarted(5000));
+    return p;
+  }
+
+  // True once some process holds the emulator's lock.
+  static bool LockHeld() {
+    SingleInstance probe;
+    return !probe.Acquire();
+  }
+  static bool WaitFor(const std::function<bool()>& cond, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (cond()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return cond();
+  }
+
+  QTemporaryDir work, lockDir;
+  std::vector<std::unique_ptr<QProcess>> procs;
+};
+
+TEST_F(EmulatorProcess, KeepsRunningAndEndsAtOnceWhenClosed) {
+  QProcess& p = Start(work.path());
+  ASSERT_TRUE(WaitFor(LockHeld, 10000));
+  EXPECT_FALSE(p.waitForFinished(1500)) << p.readAllStandardError().toStdString();
+  ASSERT_EQ(p.state(), QProcess::Running);
+  const auto closed = std::chrono::steady_clock::now();
+  kill(static_cast<pid_t>(p.processId()), SIGTERM);  // closes the main window
+  ASSERT_TRUE(p.waitForFinished(5000));
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_FALSE(LockHeld());
+}
+
+TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
+  QProcess& first = Start(work.path());
+  ASSERT_TRUE(WaitFor(LockHeld, 10000));
+  QTemporaryDir other;  // no ROMs there: a second copy that went on would stop on them
+  QProcess& second = Start(other.path());
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 1);
+  const std::string err = second.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("KAVRILON2: Application is already running!"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Rom File error"), std::string::npos) << err;
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
+  QFile::remove(work.filePath("TVC12_D7.rom"));
+  QProcess& p = Start(work.path());
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitCode(), 1);
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("Error: Rom File error: TVC12_D7.rom"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -113,7 +113,9 @@ void RunLoop(Machine& m) {
     }
     firstPass = false;
 
-    ++c.instructions;
+    // The counter is 32 bits and wraps after 2^31 passes (about two hours
+    // at the real speed) instead of overflowing.
+    c.instructions = static_cast<int32_t>(static_cast<uint32_t>(c.instructions) + 1u);
     if (c.resetRequest | c.nmiRequest | c.intRequest) TakeRequest(m);
 
     int32_t t0;

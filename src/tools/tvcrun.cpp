@@ -46,10 +46,16 @@ class TvcrunHost : public Host {
         KeyUp(*machine, k.code);
     }
   }
+  // The main window redraws about once a frame and each redraw hands the
+  // last border colour over to the next frame; the last frame keeps its
+  // bands for --border.
   void Yield() override {
     ++frames;
     ApplyKeys();
-    if (stopAtFrame && frames >= *stopAtFrame) machine->cpu.running = 0;
+    if (stopAtFrame && frames >= *stopAtFrame)
+      machine->cpu.running = 0;
+    else
+      BorderDrawn(*machine);
   }
   void Message(const std::string& text, const std::string& title, Icon) override {
     std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";

@@ -89,6 +89,15 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, Qt:
   return l;
 }
 
+// A check box named by its caption (tests and the main window find it by name).
+QCheckBox* MakeCheck(QWidget* parent, const QString& caption, int x, int y, int w, bool checked = false) {
+  auto* c = new QCheckBox(caption, parent);
+  c->setObjectName(caption);
+  c->setGeometry(x, y, w, 20);
+  c->setChecked(checked);
+  return c;
+}
+
 QLineEdit* MakeDisplay(QWidget* parent, const QString& name, int x, int y, int w) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
@@ -207,22 +216,14 @@ void Z80Monitor::BuildControls() {
   rate_->setText("0");
   MakeLabel(this, "Mhz", 714, 95, 40, Qt::AlignLeft);
 
-  screen_ = new QCheckBox("Screen", this);
-  screen_->setObjectName("Screen");
-  screen_->setGeometry(720, 124, 80, 20);
-  screen_->setChecked(true);
+  screen_ = MakeCheck(this, "Screen", 720, 124, 80, true);
   connect(screen_, &QCheckBox::toggled, this, [this](bool on) { m_.options.monitorScreen = on; });
   connect(screen_, &QCheckBox::toggled, this, &Z80Monitor::screenToggled);
-  border_ = new QCheckBox("Border", this);
-  border_->setObjectName("Border");
-  border_->setGeometry(800, 124, 80, 20);
-  border_->setChecked(true);
+  border_ = MakeCheck(this, "Border", 800, 124, 80, true);
   connect(border_, &QCheckBox::toggled, this, [this](bool on) { m_.options.monitorBorder = on; });
   connect(border_, &QCheckBox::toggled, this, &Z80Monitor::borderToggled);
 
-  link_ = new QCheckBox("Check1", this);
-  link_->setObjectName("Check1");
-  link_->setGeometry(640, 238, 76, 20);
+  link_ = MakeCheck(this, "Check1", 640, 238, 76);
   linkServer_ = new QLineEdit("ostrivan.server", this);
   linkServer_->setObjectName("linkServer");
   linkServer_->setGeometry(720, 236, 170, 22);
@@ -271,22 +272,16 @@ void Z80Monitor::BuildPanes() {
 }
 
 void Z80Monitor::BuildBreaks() {
-  debug_ = new QCheckBox("Debug", this);
-  debug_->setObjectName("Debug");
-  debug_->setGeometry(640, 124, 76, 20);
+  debug_ = MakeCheck(this, "Debug", 640, 124, 76);
 
   breakFrame_ = new QGroupBox("***** BREAK ON ******", this);
   breakFrame_->setObjectName("breakFrame");
   breakFrame_->setGeometry(640, 148, 250, 80);
-  onAddress_ = new QCheckBox("Address", breakFrame_);
-  onAddress_->setObjectName("Address");
-  onAddress_->setGeometry(8, 22, 96, 20);
+  onAddress_ = MakeCheck(breakFrame_, "Address", 8, 22, 96);
   addressBox_ = new QLineEdit("65536", breakFrame_);
   addressBox_->setObjectName("addressBox");
   addressBox_->setGeometry(110, 20, 130, 22);
-  onCount_ = new QCheckBox("Instcount", breakFrame_);
-  onCount_->setObjectName("Instcount");
-  onCount_->setGeometry(8, 50, 96, 20);
+  onCount_ = MakeCheck(breakFrame_, "Instcount", 8, 50, 96);
   countBox_ = new QLineEdit("1503999", breakFrame_);
   countBox_->setObjectName("countBox");
   countBox_->setGeometry(110, 48, 130, 22);

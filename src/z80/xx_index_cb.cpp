@@ -18,7 +18,7 @@ void IndexCbPage(Machine& m) {
     MissingOP(m);
     return;
   }
-  const int at = (kIY ? c.IY : c.IX) + c.disp;
+  const int at = ((kIY ? c.IY : c.IX) + c.disp) & 0xFFFF;
   const uint8_t x = MemPeek(m, at);
   const int field = op >> 3 & 7;
   int t = 23;

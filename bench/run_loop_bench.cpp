@@ -102,7 +102,6 @@ void BM_RunLoopFast(benchmark::State& state) {
     tstates += m.cpu.cycleTotal + static_cast<uint64_t>(m.cpu.frameClock) - before;
   }
   state.counters["MHz"] = benchmark::Counter(static_cast<double>(tstates) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["instructions"] = static_cast<double>(m.cpu.instructions);
 }
 BENCHMARK(BM_RunLoopFast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

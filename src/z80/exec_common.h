@@ -21,6 +21,15 @@
   KV_ROW8(M, b) KV_ROW8(M, b + 8) KV_ROW8(M, b + 16) KV_ROW8(M, b + 24) \
   KV_ROW8(M, b + 32) KV_ROW8(M, b + 40) KV_ROW8(M, b + 48) KV_ROW8(M, b + 56)
 
+// The common end of a prefixed instruction: PC past it, its T-states
+// charged, R counted once, back to the unprefixed page.
+inline void Finish(Cpu& c, int len, int t) {
+  c.PC += len;
+  c.frameClock += t;
+  c.R += 1;
+  c.prefix = Prefix::None;
+}
+
 // The byte at PC + off, read through a copy so that PC does not move.
 // PC is in range when an executor runs, so masking wraps exactly as the
 // memory map would, and lets the compiler drop the range checks.

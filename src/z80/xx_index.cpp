@@ -103,10 +103,7 @@ void IndexPage(Machine& m) {
       MissingOP(m);
       return;
   }
-  c.PC += len;
-  c.frameClock += t;
-  c.R += 1;
-  c.prefix = Prefix::None;
+  Finish(c, len, t);
 }
 
 }  // namespace

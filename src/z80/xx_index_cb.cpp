@@ -33,10 +33,7 @@ void IndexCbPage(Machine& m) {
     case 2: MemPoke(m, at, ResBit(x, field)); break;
     default: MemPoke(m, at, SetBit(x, field)); break;
   }
-  c.PC += kIY ? 3 : 2;
-  c.frameClock += t;
-  c.R += 1;
-  c.prefix = Prefix::None;
+  Finish(c, kIY ? 3 : 2, t);
 }
 
 }  // namespace

@@ -70,6 +70,15 @@ const std::vector<uint8_t> kSubroutine = {
     0xC1,        // 8049 POP BC
     0xC9,        // 804A RET
 };
+// The video interrupt's handler (IM 1), acknowledging it as the machine's
+// software does, so that the program runs with interrupts enabled.
+const std::vector<uint8_t> kHandler = {
+    0xF5,        // 0038 PUSH AF
+    0xD3, 0x07,  // 0039 OUT (07h),A  acknowledge
+    0xF1,        // 003B POP AF
+    0xFB,        // 003C EI
+    0xC9,        // 003D RET
+};
 
 void BM_RunLoopFast(benchmark::State& state) {
   Machine m;
@@ -77,10 +86,12 @@ void BM_RunLoopFast(benchmark::State& state) {
   m.host = &host;
   SetPortElement(m, 2, 0xB0);
   m.options.fast = true;
-  m.options.crtIntEnable = false;
   for (size_t i = 0; i < kProgram.size(); ++i) MemPoke(m, 0x8000 + static_cast<int>(i), kProgram[i]);
   for (size_t i = 0; i < kSubroutine.size(); ++i) MemPoke(m, 0x8040 + static_cast<int>(i), kSubroutine[i]);
+  for (size_t i = 0; i < kHandler.size(); ++i) MemPoke(m, 0x0038 + static_cast<int>(i), kHandler[i]);
   m.cpu.PC = 0x8000;
+  m.cpu.IM = 1;
+  m.cpu.IFF1 = m.cpu.IFF2 = 1;
 
   uint64_t tstates = 0;
   for (auto _ : state) {
@@ -91,7 +102,6 @@ void BM_RunLoopFast(benchmark::State& state) {
     tstates += m.cpu.cycleTotal + static_cast<uint64_t>(m.cpu.frameClock) - before;
   }
   state.counters["MHz"] = benchmark::Counter(static_cast<double>(tstates) / 1e6, benchmark::Counter::kIsRate);
-  state.counters["instructions"] = static_cast<double>(m.cpu.instructions);
 }
 BENCHMARK(BM_RunLoopFast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

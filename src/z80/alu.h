@@ -47,7 +47,7 @@ inline void SetSZP(Cpu& c, int r) {
 
 // ---- 8-bit arithmetic and logic on A ---------------------------------------
 
-inline void AddWithCarry8(Cpu& c, int n, int carry) {
+inline __attribute__((always_inline)) void AddWithCarry8(Cpu& c, int n, int carry) {
   const int a = c.A, r = a + n + carry;
   c.HF = (a & 0x0F) + (n & 0x0F) + carry > 0x0F;
   c.PF = ((a ^ r) & (n ^ r) & 0x80) != 0;  // both operands' sign differs from the result's
@@ -59,7 +59,7 @@ inline void AddWithCarry8(Cpu& c, int n, int carry) {
 }
 
 // The flags of A - n - carry; returns the byte result.
-inline uint8_t SubFlags8(Cpu& c, int n, int carry) {
+inline __attribute__((always_inline)) uint8_t SubFlags8(Cpu& c, int n, int carry) {
   const int a = c.A, r = a - n - carry;
   c.HF = (a & 0x0F) - (n & 0x0F) - carry < 0;
   c.PF = ((a ^ n) & (a ^ r) & 0x80) != 0;

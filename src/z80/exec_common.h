@@ -12,14 +12,28 @@
 // For the per-opcode bodies that a macro expands with a constant opcode:
 // inlining them is what turns the field decoding into constants.
 #define KV_INLINE inline __attribute__((always_inline))
+// For the bodies that make several memory accesses or call out: kept out of
+// the page's switch so that its common cases need few saved registers.
+#define KV_OUTLINE __attribute__((noinline))
 
 #define KV_ROW8(M, b) M(b) M(b + 1) M(b + 2) M(b + 3) M(b + 4) M(b + 5) M(b + 6) M(b + 7)
 #define KV_ROW64(M, b) \
   KV_ROW8(M, b) KV_ROW8(M, b + 8) KV_ROW8(M, b + 16) KV_ROW8(M, b + 24) \
   KV_ROW8(M, b + 32) KV_ROW8(M, b + 40) KV_ROW8(M, b + 48) KV_ROW8(M, b + 56)
 
+// The common end of a prefixed instruction: PC past it, its T-states
+// charged, R counted once, back to the unprefixed page.
+inline void Finish(Cpu& c, int len, int t) {
+  c.PC += len;
+  c.frameClock += t;
+  c.R += 1;
+  c.prefix = Prefix::None;
+}
+
 // The byte at PC + off, read through a copy so that PC does not move.
-inline uint8_t Imm8(Machine& m, int off) { return MemPeek(m, m.cpu.PC + off); }
+// PC is in range when an executor runs, so masking wraps exactly as the
+// memory map would, and lets the compiler drop the range checks.
+inline uint8_t Imm8(Machine& m, int off) { return MemPeek(m, (m.cpu.PC + off) & 0xFFFF); }
 inline int Imm16(Machine& m, int off) { return Imm8(m, off) | Imm8(m, off + 1) << 8; }
 
 // Low byte at a, high byte at a + 1 (wrapped by the memory map).

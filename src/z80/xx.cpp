@@ -39,6 +39,21 @@ KV_INLINE void LdRR(Machine& m, int dst, int src, int& t) {
   }
 }
 
+KV_OUTLINE void PushValue(Machine& m, int v) { Push16(m, v); }
+KV_OUTLINE void Call(Machine& m) { CallTo(m, Imm16(m, 1)); }
+KV_OUTLINE void Restart(Machine& m, int p) { RstTo(m, p); }
+KV_OUTLINE void StoreHL(Machine& m) { WriteWord(m, Imm16(m, 1), HL(m.cpu)); }
+KV_OUTLINE void LoadHL(Machine& m) { SetHL(m.cpu, ReadWord(m, Imm16(m, 1))); }
+KV_OUTLINE void ExchangeStackHL(Machine& m) {
+  Cpu& c = m.cpu;
+  int lo = c.SP, hi = c.SP + 1;
+  const uint8_t l = MemRead(m, lo), h = MemRead(m, hi);
+  MemWrite(m, lo, c.L);
+  MemWrite(m, hi, c.H);
+  c.L = l;
+  c.H = h;
+}
+
 #define KV_LD(op) case op: LdRR(m, (op) >> 3 & 7, (op) & 7, t); break;
 #define KV_ALU(op) case op: Alu(m, (op) >> 3 & 7, Source(m, (op) & 7, t)); break;
 
@@ -67,8 +82,8 @@ void xx(Machine& m) {
     case 0x1B: DecPair(c.D, c.E); t = 6; break;
     case 0x2B: DecPair(c.H, c.L); t = 6; break;
     case 0x3B: DecPair(c.SP); t = 6; break;
-    case 0x22: WriteWord(m, Imm16(m, 1), HL(c)); len = 3; t = 16; break;
-    case 0x2A: SetHL(c, ReadWord(m, Imm16(m, 1))); len = 3; t = 16; break;
+    case 0x22: StoreHL(m); len = 3; t = 16; break;
+    case 0x2A: LoadHL(m); len = 3; t = 16; break;
     case 0xF9: c.SP = HL(c); t = 6; break;
 
     // accumulator loads through memory
@@ -142,16 +157,7 @@ void xx(Machine& m) {
       break;
     }
     case 0xEB: std::swap(c.D, c.H); std::swap(c.E, c.L); break;
-    case 0xE3: {
-      int lo = c.SP, hi = c.SP + 1;
-      const uint8_t l = MemRead(m, lo), h = MemRead(m, hi);
-      MemWrite(m, lo, c.L);
-      MemWrite(m, hi, c.H);
-      c.L = l;
-      c.H = h;
-      t = 19;
-      break;
-    }
+    case 0xE3: ExchangeStackHL(m); t = 19; break;
 
     // relative jumps
     case 0x10:
@@ -199,11 +205,11 @@ void xx(Machine& m) {
     case 0xC3: c.PC = Imm16(m, 1); len = 0; t = 10; break;
     case 0xE9: c.PC = HL(c); len = 0; break;
     case 0xC4: case 0xCC: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-      if (Condition(c, c.opcode >> 3 & 7)) { CallTo(m, Imm16(m, 1)); len = 0; t = 17; } else { len = 3; t = 10; }
+      if (Condition(c, c.opcode >> 3 & 7)) { Call(m); len = 0; t = 17; } else { len = 3; t = 10; }
       break;
-    case 0xCD: CallTo(m, Imm16(m, 1)); len = 0; t = 17; break;
+    case 0xCD: Call(m); len = 0; t = 17; break;
     case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-      RstTo(m, c.opcode & 0x38);
+      Restart(m, c.opcode & 0x38);
       len = 0;
       t = 11;
       break;
@@ -219,10 +225,10 @@ void xx(Machine& m) {
       t = 10;
       break;
     }
-    case 0xC5: Push16(m, BC(c)); t = 11; break;
-    case 0xD5: Push16(m, DE(c)); t = 11; break;
-    case 0xE5: Push16(m, HL(c)); t = 11; break;
-    case 0xF5: Push16(m, c.A << 8 | (FlagsByte(c) & 0xD7)); t = 11; break;  // bits 5 and 3 pushed as 0
+    case 0xC5: PushValue(m, BC(c)); t = 11; break;
+    case 0xD5: PushValue(m, DE(c)); t = 11; break;
+    case 0xE5: PushValue(m, HL(c)); t = 11; break;
+    case 0xF5: PushValue(m, c.A << 8 | (FlagsByte(c) & 0xD7)); t = 11; break;  // bits 5 and 3 pushed as 0
 
     // ports and interrupts
     case 0xD3: PortOut(m, Imm8(m, 1), c.A); len = 2; t = 11; break;

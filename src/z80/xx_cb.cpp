@@ -14,7 +14,6 @@ namespace {
 KV_INLINE bool Cb(Machine& m, int op) {
   Cpu& c = m.cpu;
   const int r = op & 7, field = op >> 3 & 7;
-  int t = 8;
   const uint8_t x = r == 6 ? MemPeek(m, HL(c)) : Reg8(c, r);
   uint8_t v = x;
   switch (op >> 6) {
@@ -23,25 +22,16 @@ KV_INLINE bool Cb(Machine& m, int op) {
       break;
     case 1:
       BitTest(m, x, field);
-      if (r == 6) t = 12;
-      c.PC += 1;
-      c.frameClock += t;
-      c.R += 1;
-      c.prefix = Prefix::None;
+      Finish(c, 1, r == 6 ? 12 : 8);
       return true;
     case 2: v = ResBit(x, field); break;
     default: v = SetBit(x, field); break;
   }
-  if (r == 6) {
+  if (r == 6)
     MemPoke(m, HL(c), v);
-    t = 15;
-  } else {
+  else
     Reg8(c, r) = v;
-  }
-  c.PC += 1;
-  c.frameClock += t;
-  c.R += 1;
-  c.prefix = Prefix::None;
+  Finish(c, 1, r == 6 ? 15 : 8);
   return true;
 }
 

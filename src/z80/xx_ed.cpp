@@ -165,8 +165,5 @@ void xxED(Machine& m) {
     len = again ? -1 : 1;
     t = again ? 21 : 16;
   }
-  c.PC += len;
-  c.frameClock += t;
-  c.R += 1;
-  c.prefix = Prefix::None;
+  Finish(c, len, t);
 }

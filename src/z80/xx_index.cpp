@@ -26,7 +26,7 @@ void IndexPage(Machine& m) {
   int& X = kIY ? c.IY : c.IX;
   const int op = c.opcode;
   c.disp = Signed8(Imm8(m, 1));
-  const int at = X + c.disp;  // the (Ix+d) address, wrapped by the memory map
+  const int at = (X + c.disp) & 0xFFFF;  // the (Ix+d) address, wrapped
   int len = 2, t = 19;
   switch (op) {
     case 0x09: X = Add16(c, X, BC(c)); len = 1; t = 15; break;
@@ -103,10 +103,7 @@ void IndexPage(Machine& m) {
       MissingOP(m);
       return;
   }
-  c.PC += len;
-  c.frameClock += t;
-  c.R += 1;
-  c.prefix = Prefix::None;
+  Finish(c, len, t);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void IndexCbPage(Machine& m) {
     MissingOP(m);
     return;
   }
-  const int at = (kIY ? c.IY : c.IX) + c.disp;
+  const int at = ((kIY ? c.IY : c.IX) + c.disp) & 0xFFFF;
   const uint8_t x = MemPeek(m, at);
   const int field = op >> 3 & 7;
   int t = 23;
@@ -33,10 +33,7 @@ void IndexCbPage(Machine& m) {
     case 2: MemPoke(m, at, ResBit(x, field)); break;
     default: MemPoke(m, at, SetBit(x, field)); break;
   }
-  c.PC += kIY ? 3 : 2;
-  c.frameClock += t;
-  c.R += 1;
-  c.prefix = Prefix::None;
+  Finish(c, kIY ? 3 : 2, t);
 }
 
 }  // namespace

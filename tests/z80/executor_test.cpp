@@ -12,6 +12,7 @@
 #include "core/run_loop.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
+#include "vector_support.h"
 #include "z80/executors.h"
 
 namespace {
@@ -456,6 +457,26 @@ TEST(MissingOp, ReportsTheCountAndResets) {
     EXPECT_EQ(g.m.cpu.prefix, Prefix::None) << n;
     EXPECT_EQ(g.m.ports[5], 0) << n << ": the hardware was reset";
     EXPECT_EQ(g.m.cpu.instructions, 0) << n;
+  }
+}
+
+// Every opcode of every page is either run or reported as missing, and the
+// reported ones are exactly the list the vector tests leave out.
+TEST(MissingOp, ExactlyTheListedOpcodes) {
+  const std::vector<std::vector<int>> pages = {{}, {0xCB}, {0xED}, {0xDD}, {0xFD}, {0xDD, 0xCB}, {0xFD, 0xCB}};
+  for (const auto& prefix : pages) {
+    for (int op = 0; op < 256; ++op) {
+      std::vector<int> program = prefix, bytes = prefix;
+      if (prefix.size() == 2) program.push_back(0x05);  // the d byte
+      program.push_back(op);
+      program.push_back(0x00);
+      bytes.push_back(op);
+      Rig g(program);
+      g.Passes(1);
+      std::string n;
+      for (int b : bytes) n += std::to_string(b) + " ";
+      EXPECT_EQ(!g.host.messages.empty(), vec::IsMissing(bytes)) << n;
+    }
   }
 }
 

@@ -32,6 +32,28 @@ bool ReadGz(const fs::path& p, std::string& out) {
   return n == 0;
 }
 
+// Replaces each "cycles" array (one entry per T-state, most of the text)
+// by its length before parsing.
+std::string CountCycles(const std::string& text) {
+  static const std::string key = "\"cycles\":";
+  std::string out;
+  out.reserve(text.size() / 2);
+  size_t from = 0;
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, from)) {
+    size_t i = text.find('[', at + key.size());
+    out.append(text, from, i - from);
+    int depth = 0, entries = 0;
+    for (; i < text.size(); ++i) {
+      if (text[i] == '[' && ++depth == 2) ++entries;
+      if (text[i] == ']' && --depth == 0) break;
+    }
+    out += std::to_string(entries);
+    from = i + 1;
+  }
+  out.append(text, from, std::string::npos);
+  return out;
+}
+
 // "dd cb __ 46.json.gz" -> DD CB 46 (the displacement left out).
 std::vector<int> BytesOf(const std::string& file) {
   std::istringstream in(file.substr(0, file.find(".json")));
@@ -75,11 +97,13 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
   for (const fs::path& file : files) {
     const std::vector<int> bytes = BytesOf(file.filename().string());
     ASSERT_TRUE(ReadGz(file, text)) << file;
-    const json cases = json::parse(text);
-    if (vec::IsMissing(bytes) || vec::IsTrap(bytes)) {
-      tally.excepted[vec::IsTrap(bytes) ? vec::kTrap : vec::kMissing] += static_cast<int>(cases.size());
+    if (vec::IsMissing(bytes) || vec::IsTrap(bytes)) {  // counted, not parsed
+      int n = 0;
+      for (size_t at = text.find("\"initial\""); at != std::string::npos; at = text.find("\"initial\"", at + 1)) ++n;
+      tally.excepted[vec::IsTrap(bytes) ? vec::kTrap : vec::kMissing] += n;
       continue;
     }
+    const json cases = json::parse(CountCycles(text));
     for (const json& tc : cases) {
       const json& ji = tc["initial"];
       const json& jf = tc["final"];
@@ -121,7 +145,7 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
         ok = false;
         fail(name + ":\n  got  " + vec::Describe(got) + "\n  want " + vec::Describe(want));
       }
-      const int cycles = static_cast<int>(tc["cycles"].size());
+      const int cycles = tc["cycles"];
       if (m.cpu.frameClock != cycles) {
         ok = false;
         fail(name + ": " + std::to_string(m.cpu.frameClock) + " T-states, want " + std::to_string(cycles));

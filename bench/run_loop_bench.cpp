@@ -1,5 +1,5 @@
 // Speed of the run loop in Fast mode on a CPU-bound program: emulated
-// T-states per second of host time, reported as "MHz". The machine runs in
+// T-states per second of host time, reported as "clock" (1G/s = 1000 MHz). The machine runs in
 // flat RAM (port 2 = 0xB0 maps U0..U3), without ROM and without a reset;
 // each iteration runs a fixed number of frames, ended by the host's yield.
 
@@ -101,7 +101,8 @@ void BM_RunLoopFast(benchmark::State& state) {
     RunLoop(m);
     tstates += m.cpu.cycleTotal + static_cast<uint64_t>(m.cpu.frameClock) - before;
   }
-  state.counters["MHz"] = benchmark::Counter(static_cast<double>(tstates) / 1e6, benchmark::Counter::kIsRate);
+  // Emulated T-states per host second: "1G/s" is an effective 1000 MHz.
+  state.counters["clock"] = benchmark::Counter(static_cast<double>(tstates), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RunLoopFast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

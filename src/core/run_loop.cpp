@@ -118,11 +118,18 @@ void RunLoop(Machine& m) {
     c.instructions = static_cast<int32_t>(static_cast<uint32_t>(c.instructions) + 1u);
     if (c.resetRequest | c.nmiRequest | c.intRequest) TakeRequest(m);
 
-    int32_t t0;
-    do {
-      t0 = c.frameClock;
+    // Prefix steps charge nothing, so one mark before the first step
+    // measures the whole instruction. Most instructions start and end on
+    // the unprefixed page: that step goes first, outside the dispatch.
+    int32_t t0 = c.frameClock;
+    if (c.prefix == Prefix::None) {
+      c.opcode = MemRead(m, c.PC);
+      xx(m);
+    }
+    while (c.prefix != Prefix::None) {
+      t0 = c.frameClock;  // a missing opcode's reset restarts the frame clock
       switch (c.prefix) {
-        case Prefix::None: c.opcode = MemRead(m, c.PC); xx(m); break;
+        case Prefix::None: break;
         case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
         case Prefix::ED: c.opcode = MemRead(m, c.PC); xxED(m); break;
         case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
@@ -130,7 +137,7 @@ void RunLoop(Machine& m) {
         case Prefix::DDCB: c.opcode = MemPeek(m, c.PC + 1); xxDDCB(m); break;
         case Prefix::FDCB: c.opcode = MemPeek(m, c.PC + 2); xxFDCB(m); break;
       }
-    } while (c.prefix != Prefix::None);
+    }
 
     if (c.R > 255) c.R -= 256;
 

@@ -106,7 +106,8 @@ std::string ShowReg(const RegRow& row, const Cpu& c) {
   const int v = row.get(c);
   switch (row.show) {
     case RegShow::Hex2: std::snprintf(b, sizeof b, "%02X", v); break;
-    case RegShow::Hex4: std::snprintf(b, sizeof b, "%04X", v); break;
+    // PC and SP may stand one past 0xFFFF until their next memory access wraps them.
+    case RegShow::Hex4: std::snprintf(b, sizeof b, "%04X", v & 0xFFFF); break;
     case RegShow::Dec: std::snprintf(b, sizeof b, "%d", v); break;
   }
   return b;

@@ -188,7 +188,9 @@ TEST_F(MonitorTest, RedrawSparesTheBoxBeingTyped) {
 TEST_F(MonitorTest, RedrawShowsEveryRegisterNormalised) {
   m.cpu.IX = 0xA, m.cpu.PC = 0xBEEF, m.cpu.alt.E = 0x7, m.cpu.R = 0x80, m.cpu.IM = 1;
   m.cpu.YF = 0, m.cpu.instructions = 1234, m.cpu.frameClock = 999;
+  m.cpu.SP = 0x10000;  // a POP at FFFE leaves SP here until the next access
   mon.Redraw();
+  EXPECT_EQ(Get("SP")->text(), "0000");
   EXPECT_EQ(Get("IX")->text(), "000A");
   EXPECT_EQ(Get("PC")->text(), "BEEF");
   EXPECT_EQ(Get("E'")->text(), "07");

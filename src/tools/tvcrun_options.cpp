@@ -32,6 +32,15 @@ std::optional<int64_t> ParseNumber(const std::string& text) {
   return value;
 }
 
+namespace {
+// A number within lo..hi, or nothing.
+std::optional<int64_t> ParseInRange(const std::string& text, int64_t lo, int64_t hi) {
+  auto n = ParseNumber(text);
+  if (!n || *n < lo || *n > hi) return std::nullopt;
+  return n;
+}
+}  // namespace
+
 std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error) {
   TvcrunOptions o;
   auto fail = [&](const std::string& why) {
@@ -47,9 +56,7 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
     auto number = [&](int64_t lo, int64_t hi) -> std::optional<int64_t> {
       auto v = value();
       if (!v) return std::nullopt;
-      auto n = ParseNumber(*v);
-      if (!n || *n < lo || *n > hi) return std::nullopt;
-      return n;
+      return ParseInRange(*v, lo, hi);
     };
 
     if (a == "--no-rom") { o.noRom = true; continue; }
@@ -82,8 +89,8 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       std::string rest, action, f, c;
       if (!v || !Split(*v, ':', rest, action) || !Split(rest, ':', f, c) || (action != "down" && action != "up"))
         return fail("--key needs FRAME:CODE:down or FRAME:CODE:up");
-      auto frame = ParseNumber(f), code = ParseNumber(c);
-      if (!frame || *frame < 0 || !code || *code < 0 || *code > 255)
+      auto frame = ParseInRange(f, 0, INT64_MAX), code = ParseInRange(c, 0, 255);
+      if (!frame || !code)
         return fail("--key " + *v + ": FRAME must be 0 or more and CODE 0..255");
       o.keys.push_back({*frame, static_cast<int>(*code), action == "down"});
       continue;
@@ -104,8 +111,8 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       auto v = value();
       std::string l, r;
       if (!v || !Split(*v, '=', l, r)) return fail("--port needs N=V");
-      auto n = ParseNumber(l), x = ParseNumber(r);
-      if (!n || *n < 0 || *n > 255 || !x || *x < 0 || *x > 255)
+      auto n = ParseInRange(l, 0, 255), x = ParseInRange(r, 0, 255);
+      if (!n || !x)
         return fail("--port " + *v + ": N and V must be 0..255");
       o.ports.emplace_back(static_cast<int>(*n), static_cast<int>(*x));
       continue;
@@ -114,8 +121,8 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       auto v = value();
       std::string l, r;
       if (!v || !Split(*v, '@', l, r)) return fail("--load needs FILE@ADDR");
-      auto addr = ParseNumber(r);
-      if (!addr || *addr < 0 || *addr > 0xFFFF) return fail("--load " + *v + ": ADDR must be 0..0xFFFF");
+      auto addr = ParseInRange(r, 0, 0xFFFF);
+      if (!addr) return fail("--load " + *v + ": ADDR must be 0..0xFFFF");
       o.loads.push_back({l, static_cast<int>(*addr)});
       continue;
     }
@@ -125,8 +132,8 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       if (!v || !Split(*v, '=', l, r)) return fail("--reg needs NAME=V");
       const RegisterRow* reg = FindRegister(l);
       if (!reg) return fail("--reg " + *v + ": unknown register " + l);
-      auto x = ParseNumber(r);
-      if (!x || *x < 0 || *x > reg->max) return fail("--reg " + *v + ": value out of range for " + l);
+      auto x = ParseInRange(r, 0, reg->max);
+      if (!x) return fail("--reg " + *v + ": value out of range for " + l);
       o.regs.emplace_back(l, static_cast<int>(*x));
       continue;
     }
@@ -135,8 +142,8 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       std::string file, range, s, len;
       if (!v || !Split(*v, '@', file, range) || !Split(range, ':', s, len))
         return fail("--dump-mem needs FILE@START:LEN");
-      auto start = ParseNumber(s), length = ParseNumber(len);
-      if (!start || *start < 0 || *start > 0xFFFF || !length || *length < 0 || *length > 0x10000)
+      auto start = ParseInRange(s, 0, 0xFFFF), length = ParseInRange(len, 0, 0x10000);
+      if (!start || !length)
         return fail("--dump-mem " + *v + ": START must be 0..0xFFFF and LEN 0..0x10000");
       o.dumpMems.push_back({file, static_cast<int>(*start), static_cast<int>(*length)});
       continue;
@@ -145,8 +152,8 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       auto v = value();
       std::string s, n;
       if (!v || !Split(*v, ':', s, n)) return fail("--disasm needs START:COUNT");
-      auto start = ParseNumber(s), count = ParseNumber(n);
-      if (!start || *start < 0 || *start > 0xFFFF || !count || *count < 1 || *count > 0x10000)
+      auto start = ParseInRange(s, 0, 0xFFFF), count = ParseInRange(n, 1, 0x10000);
+      if (!start || !count)
         return fail("--disasm " + *v + ": START must be 0..0xFFFF and COUNT 1..0x10000");
       o.disasms.push_back({static_cast<int>(*start), static_cast<int>(*count)});
       continue;

@@ -20,6 +20,9 @@ TVC12_D4.rom, TVC12_D3.rom and TVC12_D7.rom for BASIC 1.2, or
 TVC22_D6.rom, TVC22_D4.rom and TVC22_D7.rom for BASIC 2.2 (Options menu),
 and hbf.rom for the floppy interface (Options / Floppy).
 The machine starts running as soon as the window opens.
+Without the machine's ROM files, scripts/run starts the emulator in
+build/demo, where the project's own free demo firmware shows a title
+page, a clock and the keys you hold; it is not BASIC.
 
 MENUS
 

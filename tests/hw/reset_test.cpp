@@ -9,6 +9,7 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,8 @@ namespace {
 class Reset : public testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("kv_reset_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    dir = MakeTempDir("kv_reset");
+    ASSERT_FALSE(dir.empty());
     m.dir = dir.string();
     m.host = &host;
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "video/colours.h"
 
 namespace {
@@ -25,11 +26,10 @@ class TvcrunPicture : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) / (std::string("tvcrun_picture_") + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = MakeTempDir("kv_tvcrun_picture");
+    ASSERT_FALSE(dir.empty());
   }
+  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -28,9 +28,9 @@ MENUS
 
 File      Load and save cassette files (*.cas) and snapshots (*.tvs),
           plug in (Load CRT) and remove (Unload) a ROM cartridge.
-Reset     Resets the machine; memory is kept, BASIC starts cold.
-Reset2    Resets the machine the other way; BASIC keeps the program in
-          memory.
+Reset     Resets the machine; memory is kept. Writes 00 into the byte
+          at 0B22h first, which the machine's ROM reads after the reset.
+Reset2    The same with FF written into that byte.
 Options   Screen BW: tells the machine a black-and-white display is attached.
           Screen noise: the slight smear of a real TV picture in the
           2-colour mode.
@@ -69,7 +69,7 @@ Machine keys with no PC counterpart:
   DEL        Backspace
 
 The built-in joystick is on the four cursor keys, with Fire on F1;
-Insert is the joystick's second button. Numeric pad digits, F2, F3 and F4
+Insert is the joystick row's bit 0. Numeric pad digits, F2, F3 and F4
 do nothing.
 
 Keys reach the machine while the screen picture has the keyboard focus;

@@ -45,10 +45,6 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   setWindowIcon(ProgramIcon(32));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(kBackground));
-  setPalette(pal);
-
   surface_ = new Surface(this);
   setCentralWidget(surface_);
   picture_ = new ScreenPicture(m_, surface_);

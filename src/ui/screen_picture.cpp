@@ -21,7 +21,9 @@ ScreenPicture::ScreenPicture(Machine& m, QWidget* parent) : QWidget(parent), m_(
 }
 
 void ScreenPicture::SetPictureHeight(int height) {
-  height = std::clamp(height, 0, kFrameHeight);
+  // R6 x 8 may pass the frame image's 512 rows: those rows show the black
+  // background, and the window clips what lies below it.
+  height = std::max(height, 0);
   if (height != this->height()) setFixedSize(kFrameWidth, height);
 }
 
@@ -42,7 +44,8 @@ void ScreenPicture::paintEvent(QPaintEvent*) {
   const QImage frame(reinterpret_cast<const uchar*>(m_.video.frame.data()), kFrameWidth, kFrameHeight,
                      kFrameWidth * 4, QImage::Format_RGB32);
   QPainter p(this);
-  p.drawImage(0, 0, frame, 0, 0, width(), height());
+  p.drawImage(0, 0, frame, 0, 0, width(), std::min(height(), kFrameHeight));
+  if (height() > kFrameHeight) p.fillRect(0, kFrameHeight, width(), height() - kFrameHeight, Qt::black);
 }
 
 void ScreenPicture::keyPressEvent(QKeyEvent* e) {

@@ -220,6 +220,15 @@ TEST_F(MainWindowTest, RedrawShowsFrameAndBorderBands) {
   window->Redraw();
   EXPECT_EQ(window->picture()->height(), 480);
 
+  // Past the frame image's 512 rows the picture shows its black background.
+  m.options.basic22 = false;
+  m.crtc[6] = 70;
+  window->Redraw();
+  EXPECT_EQ(window->picture()->height(), 560);
+  EXPECT_EQ(window->picture()->grab().toImage().pixel(0, 540), qRgb(0, 0, 0));
+  m.options.basic22 = true;
+  window->Redraw();
+
   // With the monitor's Screen and Border boxes unticked the picture and the bands stay.
   m.options.monitorScreen = m.options.monitorBorder = false;
   m.options.basic22 = false;

@@ -239,10 +239,13 @@ void Z80Monitor::BuildPanes() {
   binList_->setObjectName("binList");
   binList_->setGeometry(listing_->geometry());
   binList_->hide();
-  connect(binList_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { LoadBin(item->text()); });
-  connect(binList_, &QListWidget::itemActivated, this,
-          [this](QListWidgetItem* item) { LoadBin(item->text()); });
+  // A click loads; so does Enter on an entry. Where a click also activates
+  // (single-click desktops) the list is hidden by then and loads once.
+  const auto load = [this](QListWidgetItem* item) {
+    if (!binList_->isHidden()) LoadBin(item->text());
+  };
+  connect(binList_, &QListWidget::itemClicked, this, load);
+  connect(binList_, &QListWidget::itemActivated, this, load);
 
   memPane_ = new TextPane(this);
   memPane_->setObjectName("memDump");

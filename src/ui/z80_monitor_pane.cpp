@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <algorithm>
 
 TextPane::TextPane(QWidget* parent) : QWidget(parent) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -23,9 +24,14 @@ void TextPane::SetLines(QStringList lines) {
 void TextPane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QFontMetrics fm(font());
+  // Every line must show whatever the system's fixed font measures: close
+  // the lines up when the font's own spacing would push the last one out.
+  int pitch = fm.lineSpacing();
+  if (lines_.size() > 1)
+    pitch = std::min<int>(pitch, (height() - 2 - fm.ascent() - fm.descent()) / (lines_.size() - 1));
   int y = 2 + fm.ascent();
   for (const QString& line : lines_) {
     p.drawText(2, y, line);
-    y += fm.lineSpacing();
+    y += pitch;
   }
 }

@@ -505,6 +505,15 @@ TEST_F(LoadBinTest, UnreadableFileIsReportedAndChangesNothing) {
     EXPECT_NE(host.messages[0].text.find(name), std::string::npos);
     EXPECT_EQ(m.mem.image, before);
   }
+  // A desktop where a click also activates the entry: still one load, one message.
+  host.messages.clear();
+  Button("Load Bin")->click();
+  auto* list = Get<QListWidget>("binList");
+  ASSERT_FALSE(list->isHidden());
+  list->addItem("missing.bin");  // gone between the listing and the click
+  emit list->itemClicked(list->item(list->count() - 1));
+  emit list->itemActivated(list->item(list->count() - 1));
+  EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(MonitorTest, ClockRateFromTheCycleTotalPerTick) {

@@ -13,11 +13,11 @@
 #include <map>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 #include "core/machine.h"
 #include "debug/table_lines.h"
 #include "hw/ports.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -86,10 +86,8 @@ TEST(Z80dasm, DocumentedInstructionsMatch) {
   struct Expected { std::string ours; int length; };
   std::map<int, Expected> expected;  // by offset in the image
   std::string image;
-  auto info = testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                    (std::string("disasm_") + info->name() + "_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = MakeTempDir("kv_z80dasm");
+  ASSERT_FALSE(dir.empty());
 
   Machine m;
   SetPortElement(m, 2, 0xB0);

@@ -1,37 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-};
-
-RunResult Tvcrun(const std::string& args) {
-  const std::string command = std::string(TVCRUN_PATH) + " " + args + " 2>/dev/null";
-  RunResult r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) r.out.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+ProcessResult Tvcrun(const std::string& args) {
+  return RunProcess(std::string(TVCRUN_PATH) + " " + args + " 2>/dev/null");
 }
 
 class TvcrunDisasm : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) / ("tvcrun_disasm_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = MakeTempDir("kv_tvcrun_disasm");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Program(const std::string& bytes) {
@@ -45,7 +31,7 @@ class TvcrunDisasm : public testing::Test {
 // The listing is taken after the run, through the paging the run left.
 TEST_F(TvcrunDisasm, PrintsMonitorLinesAfterTheRun) {
   const std::string file = Program("\xF5\xDD\xDD\x21\x34\x12\xFD\xCB\xFE\x46\x3E\x0A");
-  const RunResult r = Tvcrun("--no-rom --port 2=0xB0 --load " + file + "@0x8000 --max-instructions 1"
+  const ProcessResult r = Tvcrun("--no-rom --port 2=0xB0 --load " + file + "@0x8000 --max-instructions 1"
                        " --disasm 0x8000:4 --disasm 65535:2");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
@@ -58,7 +44,7 @@ TEST_F(TvcrunDisasm, PrintsMonitorLinesAfterTheRun) {
 }
 
 TEST_F(TvcrunDisasm, KeepsTheOtherDumpsFirst) {
-  const RunResult r = Tvcrun("--no-rom --max-instructions 1 --dump-regs --disasm 0:1");
+  const ProcessResult r = Tvcrun("--no-rom --max-instructions 1 --dump-regs --disasm 0:1");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("{\"A\":", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("}\n 0000 NOP\n"), std::string::npos) << r.out;

@@ -7,14 +7,13 @@
 #include <QImage>
 #include <QString>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "video/colours.h"
 
@@ -36,15 +35,9 @@ class TvcrunPicture : public ::testing::Test {
   }
   // Runs tvcrun with `args`; returns its exit status, stdout in `out`.
   int Run(const std::string& args, std::string* out = nullptr) const {
-    const std::string cmd = std::string(TVCRUN_PATH) + " " + args + " >" + Path("stdout") + " 2>" + Path("stderr");
-    const int status = std::system(cmd.c_str());
-    if (out) {
-      std::ifstream f(Path("stdout"));
-      std::stringstream s;
-      s << f.rdbuf();
-      *out = s.str();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProcessResult r = RunProcess(std::string(TVCRUN_PATH) + " " + args + " 2>" + Path("stderr"));
+    if (out) *out = std::move(r.out);
+    return r.status;
   }
   // Pixels of a PNG as 0x00RRGGBB, row-major; width and height returned too.
   static std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {

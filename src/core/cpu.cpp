@@ -5,18 +5,20 @@
 #include "core/host.h"
 #include "hw/reset.h"
 
+Cpu PowerOnCpu(const Cpu& now) {
+  Cpu c;  // the power-on values are the members' initialisers
+  c.running = now.running;
+  c.intRequest = now.intRequest;
+  c.nmiRequest = now.nmiRequest;
+  c.disp = now.disp;
+  c.soundCountdown = now.soundCountdown;
+  return c;
+}
+
 void CpuInit(Machine& m) {
-  const uint8_t running = m.cpu.running, reset = m.cpu.resetRequest, irq = m.cpu.intRequest,
-                nmi = m.cpu.nmiRequest;
-  const int disp = m.cpu.disp;
-  const int32_t countdown = m.cpu.soundCountdown;
-  m.cpu = Cpu{};  // the power-on values are the members' initialisers
-  m.cpu.running = running;
-  m.cpu.resetRequest = reset;
-  m.cpu.intRequest = irq;
-  m.cpu.nmiRequest = nmi;
-  m.cpu.disp = disp;
-  m.cpu.soundCountdown = countdown;
+  const uint8_t resetRequest = m.cpu.resetRequest;
+  m.cpu = PowerOnCpu(m.cpu);
+  m.cpu.resetRequest = resetRequest;
 }
 
 void CpuReset(Machine& m) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/cpu.h"
 #include "core/host.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
@@ -80,20 +81,9 @@ void HardwareReset(Machine& m) {
   m.keyboard.matrix.fill(0);
   RefreshPageMap(m);
 
-  Cpu& c = m.cpu;
-  c.A = c.B = c.C = c.D = c.E = c.H = c.L = 0xFF;
-  c.alt = AltRegs{};
-  SetFlagsByte(c, 0xFF);
-  c.IX = c.IY = c.SP = 0xFFFF;
-  c.PC = 0;
-  c.I = c.R = 0;
-  c.IFF1 = c.IFF2 = 0;
-  c.IM = 0;
-  c.opcode = 0;
-  c.frameClock = 0;
-  c.prefix = Prefix::None;
-  c.resetRequest = 0;
-  c.instructions = 0;
+  const uint64_t cycleTotal = m.cpu.cycleTotal;  // the reset request is cleared, the total kept
+  m.cpu = PowerOnCpu(m.cpu);
+  m.cpu.cycleTotal = cycleTotal;
 
   if (!LoadRoms(m) || !LoadCartridge(m)) return;
   m.ports[kStatus] = 0xFF;

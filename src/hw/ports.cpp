@@ -57,9 +57,6 @@ void PortOut(Machine& m, uint8_t port, uint8_t value) {
       BorderSet(m, value);
       m.ports[0] = value;
       return;
-    case 0x02: case 0x03: case 0x0F: case 0x18: case 0xA0:
-      SetPortElement(m, port, value);
-      return;
     case 0x06: WritePort6(m, value); return;
     case 0x07: m.ports[kStatus] |= 0x10; return;
     case 0x0C: case 0x0D: case 0x0E: return;  // decoded with port 15, not stored
@@ -79,7 +76,7 @@ void PortOut(Machine& m, uint8_t port, uint8_t value) {
       if (m.crtc[18] <= 15) m.crtc[m.crtc[18]] = value;
       return;
     case 0xFE: case 0xFF: SaaWrite(m, port, value); return;
-    default: m.ports[port] = value; return;
+    default: SetPortElement(m, port, value); return;  // stored; 2, 3, 15, 24, 160 remap
   }
 }
 

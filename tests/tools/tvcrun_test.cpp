@@ -43,7 +43,8 @@ const std::vector<uint8_t> kProgram = {0x3E, 0x42, 0x01, 0x34, 0x12, 0xD3, 0x01,
 TEST_F(Tvcrun, RunsAProgramToItsBreakTrapAndPrintsTheRegisters) {
   const std::string prog = Write("prog.bin", kProgram);
   const std::string printed = (dir / "printer.out").string();
-  auto r = Run("--no-rom --port 2=0xB0 --load " + prog + "@0x8000 --reg PC=0x8000 --reg SP=0xA000 --reg IX=4660 " +
+  // --frames only guards against a run that never reaches the trap.
+  auto r = Run("--no-rom --frames 100 --port 2=0xB0 --load " + prog + "@0x8000 --reg PC=0x8000 --reg SP=0xA000 --reg IX=4660 " +
                "--printer " + printed + " --dump-regs --dump-mem " + (dir / "mem.bin").string() + "@0x8000:4");
   ASSERT_EQ(r.status, 0) << Stderr();
   auto regs = nlohmann::json::parse(r.out);

@@ -101,11 +101,14 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
   RenderPicture(m);
   int status = 0;
   if (!o.screenshot.empty()) {
-    const int height = std::min(PictureHeight(m), kFrameHeight);
+    const int height = PictureHeight(m);
+    // Rows past the frame image's 512 show the picture's black background, as in the window.
+    std::vector<uint32_t> picture(m.video.frame.begin(), m.video.frame.begin() + kFrameWidth * std::min(height, kFrameHeight));
+    picture.resize(static_cast<size_t>(kFrameWidth) * height, 0);
     if (height == 0) {
       std::cerr << "tvcrun: the screen picture has no rows (R6 is 0); " << o.screenshot << " not written\n";
       status = 1;
-    } else if (!WritePng(o.screenshot, m.video.frame.data(), kFrameWidth, height, kFrameWidth)) {
+    } else if (!WritePng(o.screenshot, picture.data(), kFrameWidth, height, kFrameWidth)) {
       std::cerr << "tvcrun: cannot write " << o.screenshot << "\n";
       status = 1;
     }

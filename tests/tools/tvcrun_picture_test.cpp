@@ -99,6 +99,20 @@ TEST_F(TvcrunPicture, LoadedVideoBytesInBothPictures) {
   EXPECT_EQ(h, 577);
 }
 
+TEST_F(TvcrunPicture, PicturePastTheFrameImageShowsBlackRows) {
+  // R6 = 70: 560 rows, the last 48 below the frame image's 512.
+  Write("prog.bin", {0x3E, 0x06, 0xD3, 0x70, 0x3E, 0x46, 0xD3, 0x71, 0xFD, 0xF3});
+  ASSERT_EQ(Run("--no-rom --port 2=0xB0 --port 96=0x55 --load " + Path("prog.bin") + "@0x8000 --reg PC=0x8000 "
+                "--frames 5 --screenshot " + Path("s.png")),
+            0);
+  int w, h;
+  const std::vector<uint32_t> px = ReadPng(Path("s.png"), w, h);
+  ASSERT_EQ(h, 560);
+  EXPECT_EQ(px[511 * 512], PaletteColour(0x55));
+  EXPECT_EQ(px[512 * 512], 0u);
+  EXPECT_EQ(px[559 * 512 + 511], 0u);
+}
+
 TEST_F(TvcrunPicture, PictureWithoutRowsIsAnError) {
   EXPECT_EQ(Run("--no-rom --frames 1 --screenshot " + Path("s.png")), 1);
   EXPECT_FALSE(fs::exists(Path("s.png")));

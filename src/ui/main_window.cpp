@@ -136,6 +136,8 @@ void MainWindow::BuildMenus() {
         ReturnFocus();
       },
       true, o.basic22);
+  // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
+  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80);
 
   QMenu* speed = menuBar()->addMenu("Speed");
   for (const char* caption : {"Pause", "Slow", "Normal", "Fast"}) {

@@ -13,6 +13,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       "Start it from the folder that holds the machine's ROM files (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom).");
   const QCommandLineOption help({"h", "help"}, "Every option with its argument form.");
   parser.addOption(help);
+  const QCommandLineOption fullZ80("full-z80", "Start with Options / \"Full Z80\" on: the whole Z80 instruction set.");
+  parser.addOption(fullZ80);
 
   ParsedCommandLine result;
   if (!parser.parse(arguments)) {
@@ -25,6 +27,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     result.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
     return result;
   }
+  result.line.fullZ80 = parser.isSet(fullZ80);
   if (!parser.positionalArguments().isEmpty()) {
     std::fprintf(stderr, "kavrilon2: unexpected argument %s (kavrilon2 --help lists the options)\n",
                  qPrintable(parser.positionalArguments().first()));

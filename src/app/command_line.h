@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <optional>
 
-struct CommandLine {};
+struct CommandLine {
+  bool fullZ80 = false;  // --full-z80: start with "Full Z80" on
+};
 
 // The parsed command line; or, for --help, --version and usage errors, the
 // exit status after the text has been printed (0 for help, 2 for an error).

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   m.host = &host;
+  m.options.fullZ80 = parsed.line.fullZ80;  // before the window, whose menu shows it
 
   MainWindow window(m);
   window.show();

@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   m->options.noRom = o.noRom;
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
+  m->options.fullZ80 = o.fullZ80;
   m->options.fast = !o.paced;
 
   CpuInit(*m);

@@ -93,6 +93,8 @@ const std::vector<OptionRow>& Rows() {
       {"--basic22", nullptr, "the option \"Basic 2.2\" on (the TVC22_* ROM set)", false, Switch(&TvcrunOptions::basic22)},
       {"--floppy", nullptr, "the option \"Floppy\" on (hbf.rom and the disk controller)", false,
        Switch(&TvcrunOptions::floppy)},
+      {"--full-z80", nullptr, "the whole Z80 instruction set (the option \"Full Z80\"): no \"Missing OP\"", false,
+       Switch(&TvcrunOptions::fullZ80)},
       {"--port", "N=V", "store V in port array element N before running; repeatable", true,
        [](TvcrunOptions& o, const std::string& v) {
          int64_t n = 0, x = 0;

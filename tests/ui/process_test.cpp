@@ -36,7 +36,7 @@ class EmulatorProcess : public ::testing::Test {
     qunsetenv("KAVRILON2_LOCK_DIR");
   }
 
-  QProcess& Start(const QString& folder) {
+  QProcess& Start(const QString& folder, const QStringList& args = {}) {
     procs.push_back(std::make_unique<QProcess>());
     QProcess& p = *procs.back();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,7 +45,7 @@ class EmulatorProcess : public ::testing::Test {
     env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
-    p.start(EmulatorPath(), {});
+    p.start(EmulatorPath(), args);
     EXPECT_TRUE(p.waitForStarted(5000));
     return p;
   }
@@ -93,6 +93,43 @@ TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
   EXPECT_NE(err.find("KAVRILON2: Application is already running!"), std::string::npos) << err;
   EXPECT_EQ(err.find("Rom File error"), std::string::npos) << err;
   EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A system ROM that waits some frames, loads A from the high half of IY
+// and idles: a missing opcode (reported, then the reset runs it again)
+// unless the emulator starts with --full-z80. The wait lets the window
+// run its events between two reports.
+TEST_F(EmulatorProcess, FullZ80FromTheCommandLine) {
+  QFile rom(work.filePath("TVC12_D4.rom"));
+  ASSERT_TRUE(rom.open(QIODevice::ReadWrite));
+  rom.write(QByteArray("\x01\x00\x00"          // LD BC,0
+                       "\x0B\x78\xB1\x20\xFB"  // DEC BC; LD A,B; OR C; JR NZ,-5
+                       "\xFD\x21\x34\x12"      // LD IY,1234h
+                       "\xFD\x7C\x18\xFE",     // LD A,IYH; JR $
+                       14));
+  rom.close();
+  for (bool full : {true, false}) {
+    QProcess& p = Start(work.path(), full ? QStringList{"--full-z80"} : QStringList{});
+    ASSERT_TRUE(WaitFor(LockHeld, 10000));
+    std::string err;
+    // Off: the report comes at once. On: a second of running reports nothing.
+    WaitFor(
+        [&] {
+          p.waitForReadyRead(20);
+          err += p.readAllStandardError().toStdString();
+          return err.find("Missing OP") != std::string::npos;
+        },
+        full ? 1500 : 10000);
+    kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    err += p.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find("Missing OP") != std::string::npos, !full) << err;
+  }
+  QProcess help;
+  help.start(EmulatorPath(), {"--help"});
+  ASSERT_TRUE(help.waitForFinished(10000));
+  EXPECT_EQ(help.exitCode(), 0);
+  EXPECT_TRUE(help.readAllStandardOutput().contains("--full-z80"));
 }
 
 TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {

@@ -148,14 +148,21 @@ void MainWindow::BuildMenus() {
   items_.value("Speed/Fast")->setChecked(o.fast);
 
   QMenu* view = menuBar()->addMenu("View");
-  AddItem(view, "View/TVC monitor", [this] { ReturnFocus(); });
+  AddItem(view, "View/TVC monitor", [this] {
+    if (auto show = views_.value("TVC monitor")) show();
+    ReturnFocus();
+  });
   AddItem(view, "View/Z80 monitor", [this] {
     if (z80Monitor_) z80Monitor_->show();
     ReturnFocus();
   });
   AddItem(view, "View/Assembler", [this] { ReturnFocus(); });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"}) AddItem(view, QString("View/") + caption, nullptr);
+  // These leave the focus with the window they show.
+  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"})
+    AddItem(view, QString("View/") + caption, [this, caption] {
+      if (auto show = views_.value(caption)) show();
+    });
 
   AddCommand("Help", [this] {
     help_->setVisible(!help_->isVisible());

@@ -30,6 +30,8 @@ class MainWindow : public QMainWindow {
   void CheckDisplayDepth();
 
   void SetZ80Monitor(Z80Monitor* monitor) { z80Monitor_ = monitor; }
+  // What a View item ("TVC monitor", "Printer", "Serial", ...) does to show its window.
+  void SetView(const QString& caption, std::function<void()> show) { views_.insert(caption, std::move(show)); }
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
   QAction* item(const QString& path) const { return items_.value(path); }
@@ -62,4 +64,5 @@ class MainWindow : public QMainWindow {
   QTimer* redrawTimer_;
   Z80Monitor* z80Monitor_ = nullptr;
   QHash<QString, QAction*> items_;
+  QHash<QString, std::function<void()>> views_;
 };

@@ -8,11 +8,28 @@
 #include <iostream>
 
 #include "platform/program_end.h"
+#include "ui/hw_monitor.h"
+#include "ui/printer_window.h"
 #include "ui/z80_monitor.h"
 
 QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
 
 QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end_(std::move(end)) {}
+
+QtHost::~QtHost() { delete printer_.data(); }
+
+PrinterWindow* QtHost::Printer() {
+  if (!printer_) printer_ = new PrinterWindow(*machine_);
+  return printer_;
+}
+
+void QtHost::PrinterByte(uint8_t byte) {
+  if (machine_) Printer()->Senddata(byte);
+}
+
+void QtHost::FloppyLog(const std::string& line) {
+  if (hwMonitor_) hwMonitor_->AddLogLine(QString::fromStdString(line));
+}
 
 void QtHost::Yield() {
   QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,6 +65,20 @@ bool AllDigits(const std::string& s) {
   return true;
 }
 
+// Unix 98 pseudo-terminal slaves (/dev/pts/N) have majors 136..143.
+bool IsPseudoTerminal(const struct stat& st) { return major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143; }
+
+// A pseudo-terminal carries bytes, not bits: it keeps 8 data bits and no
+// parity whatever is asked, and the C library reports that as EINVAL. The
+// settings count as taken when all else arrived.
+bool TookLineSettings(int fd, const termios& wanted) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  const tcflag_t kept = CSTOPB | CREAD | CLOCAL;
+  return cfgetospeed(&now) == cfgetospeed(&wanted) && (now.c_cflag & kept) == (wanted.c_cflag & kept) &&
+         now.c_lflag == wanted.c_lflag && now.c_cc[VMIN] == wanted.c_cc[VMIN];
+}
+
 }  // namespace
 
 std::optional<LineSettings> BuildLineSettings(const std::string& mode, int& error) {
@@ -104,7 +119,10 @@ SerialDevice::~SerialDevice() { Close(); }
 
 void SerialDevice::Close() {
   if (fd_ < 0) return;
-  ::close(fd_);  // also drops the lock and the exclusive mode
+  // The exclusive mode belongs to the line, not the handle: end it, or a
+  // line another process keeps open stays barred after us.
+  ioctl(fd_, TIOCNXCL);
+  ::close(fd_);  // also drops the lock
   fd_ = -1;
 }
 
@@ -152,7 +170,8 @@ SerialDevice::OpenResult SerialDevice::Open(const std::string& name, const std::
   t.c_lflag = s->lflag;
   t.c_cc[VMIN] = s->vmin;
   t.c_cc[VTIME] = s->vtime;
-  if (cfsetispeed(&t, s->speed) != 0 || cfsetospeed(&t, s->speed) != 0 || tcsetattr(fd_, TCSANOW, &t) != 0)
+  if (cfsetispeed(&t, s->speed) != 0 || cfsetospeed(&t, s->speed) != 0) return fail("Unable to set Comm DCB " + mode, errno);
+  if (tcsetattr(fd_, TCSANOW, &t) != 0 && !(errno == EINVAL && IsPseudoTerminal(st) && TookLineSettings(fd_, t)))
     return fail("Unable to set Comm DCB " + mode, errno);
 
   result.ok = true;

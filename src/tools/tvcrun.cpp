@@ -22,6 +22,8 @@
 #include "keyboard/keyboard.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
+#include "platform/serial_device.h"
+#include "serial/uart.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
@@ -36,6 +38,7 @@ class TvcrunHost : public Host {
   std::FILE* printer = nullptr;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  SerialDevice serial;  // closed unless --serial
 
   // The key events of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
@@ -52,6 +55,9 @@ class TvcrunHost : public Host {
   // bands for --border.
   void Yield() override {
     ++frames;
+    // The serial timers fire at most once per frame while the machine runs.
+    UartReceiveTick(*machine, &serial);
+    UartSendTick(*machine, &serial);
     ApplyKeys();
     if (stopAtFrame && frames >= *stopAtFrame)
       machine->cpu.running = 0;
@@ -146,6 +152,18 @@ int main(int argc, char** argv) {
     host.printer = printerFile.get();
   }
 
+  if (!o.serial.empty()) {
+    host.serial.onLost = [](const std::string& message) { std::cerr << "tvcrun: " << message << "\n"; };
+    const auto r = host.serial.Open(o.serial, o.serial, o.serialMode.empty() ? kDefaultMode : o.serialMode);
+    if (!r.ok) {
+      std::cerr << "tvcrun: --serial " << o.serial << ": " << (r.message.empty() ? "not available or busy" : r.message)
+                << "\n";
+      return 1;
+    }
+  } else if (!o.serialMode.empty()) {
+    return Usage("--serial-mode needs --serial");
+  }
+
   auto m = std::make_unique<Machine>();
   host.machine = m.get();
   host.stopAtFrame = o.frames;
@@ -183,6 +201,7 @@ int main(int argc, char** argv) {
   m->cpu.running = 1;
   RunLoop(*m);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (printerFile) std::fflush(printerFile.get());
   if (m->fatal) return 1;
 

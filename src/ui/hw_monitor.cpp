@@ -24,7 +24,8 @@ const QColor kGrey(192, 192, 192);
 void Paint(QLabel* l, const QColor& back) {
   const QColor b = back.isValid() ? back : kGrey;  // the button colour of the grey window
   const QColor ink = b.lightness() < 100 ? Qt::white : Qt::black;
-  l->setStyleSheet(QString("background-color: %1; color: %2; border: 1px solid #808080;").arg(b.name(), ink.name()));
+  l->setStyleSheet(
+      QString("background-color: %1; color: %2; border: 1px solid #808080; font-size: 7pt;").arg(b.name(), ink.name()));
 }
 
 }  // namespace
@@ -96,6 +97,14 @@ void HwMonitor::Build() {
     shownBack_.push_back(r.kind == FieldKind::Lamp ? kUnlit : kWhite);
   }
 
+  // The four pages head the columns of the bank lamps.
+  QWidget* memory = frames[static_cast<int>(MonitorFrame::Memory)];
+  for (int page = 0; page < 4; ++page) {
+    auto* h = new QLabel(QString::number(page), memory);
+    h->setAlignment(Qt::AlignCenter);
+    h->setGeometry(10 + page * 72, 13, 66, 16);
+  }
+
   QWidget* crt = frames[static_cast<int>(MonitorFrame::Crt)];
   intEnable_ = new QCheckBox("Int enable", crt);
   intEnable_->setObjectName("Int enable");
@@ -105,11 +114,12 @@ void HwMonitor::Build() {
   QWidget* sound = frames[static_cast<int>(MonitorFrame::Sound)];
   intEnabled_ = new QCheckBox("Int enabled", sound);
   intEnabled_->setObjectName("Int enabled");
-  intEnabled_->setGeometry(140, 66, 86, 18);
+  intEnabled_->setGeometry(140, 66, 90, 18);
   connect(intEnabled_, &QCheckBox::toggled, this, [this](bool on) { m_.options.soundIntEnabled = on; });
   auto* record = new QCheckBox("Record", sound);
   record->setObjectName("Record");
   record->setGeometry(230, 66, 64, 18);
+  record->setStyleSheet("QCheckBox:disabled { color: #606060; }");
   record->setEnabled(false);
   upper_ = new TraceView(Qt::green, sound);
   upper_->move(6, 90);

@@ -6,6 +6,7 @@
 // windows.
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "app/command_line.h"
@@ -13,6 +14,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "platform/program_end.h"
 #include "platform/serial_device.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     host.Message("Application is already running!", "", Icon::Critical);
     return 1;
   }
+  if (!instance.problem().empty()) std::fprintf(stderr, "kavrilon2: %s; running anyway\n", instance.problem().c_str());
 
   // The Machine is the one object that holds every part of the emulated
   // state, the memory image among them; the window shows that state, so
@@ -60,10 +63,6 @@ int main(int argc, char** argv) {
   window.show();
   window.CheckDisplayDepth();
   OnTerminationSignal([&window] { window.close(); });
-  window.endProgram = [&serial, end = window.endProgram](int status) {
-    serial.Close();
-    end(status);
-  };
 
   CpuInit(m);
   HardwareReset(m);
@@ -92,6 +91,10 @@ int main(int argc, char** argv) {
     p->raise();
   });
 
+  AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+  AtProgramEnd([&serial] { serial.Close(); });
+
   z80Monitor.Run();
+  z80Monitor.LinkAtStartUp();
   return QApplication::exec();
 }

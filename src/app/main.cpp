@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   z80Monitor.hide();
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
+  host.SetFrameHook([&window] { window.OnFrame(); });
 
   z80Monitor.Run();
   return QApplication::exec();

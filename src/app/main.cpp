@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/command_line.h"
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "platform/program_end.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
 #include "ui/main_window.h"
@@ -18,6 +20,9 @@
 #include "ui/z80_monitor.h"
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("kavrilon2");
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parsed.exitStatus) return *parsed.exitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName("kavrilon2");
   QtHost host;
@@ -51,6 +56,9 @@ int main(int argc, char** argv) {
   window.SetZ80Monitor(&z80Monitor);
   host.SetFrameHook([&window] { window.OnFrame(); });
 
+  AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+
   z80Monitor.Run();
+  z80Monitor.LinkAtStartUp();
   return QApplication::exec();
 }

@@ -15,11 +15,13 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "debug/assembler.h"
 #include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
+#include "platform/files.h"
 #include "platform/png_writer.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
@@ -68,13 +70,6 @@ class TvcrunHost : public Host {
 int Usage(const std::string& why) {
   std::cerr << "tvcrun: " << why << "\n";
   return 2;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  bytes.assign(std::istreambuf_iterator<char>(f), {});
-  return !f.bad();
 }
 
 void DumpRegs(const Machine& m) {
@@ -130,11 +125,24 @@ int main(int argc, char** argv) {
   auto parsed = ParseTvcrunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) return Usage(error);
   const TvcrunOptions& o = *parsed;
+  if (o.help) {
+    std::cout << TvcrunHelp();
+    return FlushStandardOutput().empty() ? 0 : 1;
+  }
 
   std::vector<std::vector<uint8_t>> loads;
   for (const auto& load : o.loads) {
     loads.emplace_back();
-    if (!ReadFile(load.file, loads.back())) return Usage("cannot read " + load.file);
+    if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
+      return Usage("--load: cannot read " + load.file + ": " + e);
+  }
+
+  std::istringstream asmSource;
+  if (!o.asmFile.empty()) {
+    std::vector<uint8_t> text;
+    if (std::string e = ReadRegularFile(o.asmFile, text); !e.empty())
+      return Usage("--asm: cannot read " + o.asmFile + ": " + e);
+    asmSource.str(std::string(text.begin(), text.end()));
   }
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);
@@ -167,6 +175,20 @@ int main(int argc, char** argv) {
     for (uint8_t byte : loads[i]) {
       MemWrite(*m, address, byte);
       ++address;
+    }
+  }
+  if (!o.asmFile.empty()) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(asmSource, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    Assembler assembler(*m);
+    const auto r = assembler.Assemble(lines);
+    if (!r.ok) {
+      std::cerr << "tvcrun: " << o.asmFile << " line " << r.failedLine + 1 << ": "
+                << (r.pass1Failed ? "Precomp error" : "cannot assemble") << ": " << lines[r.failedLine] << "\n";
+      return 1;
     }
   }
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);

@@ -6,12 +6,14 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 #include "core/options.h"
 #include "keyboard/typing.h"
 
 struct Machine;
+class AssemblerWindow;
 class HelpPanel;
 class QAction;
 class QMenu;
@@ -59,6 +61,8 @@ class MainWindow : public QMainWindow {
   // What is drawn on the window itself: 575 x 577, the border bands.
   const QImage& surface() const;
   QTimer* redrawTimer() const { return redrawTimer_; }
+  // The "Assembler" window while it is open (View / Assembler makes it).
+  AssemblerWindow* assembler() const;
 
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
@@ -89,6 +93,7 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
+  QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;
 
   QAction* leaveFullScreen_ = nullptr;  // Escape, enabled in full screen only

@@ -212,10 +212,12 @@ void MainWindow::BuildMenus() {
   });
   AddItem(view, "View/Assembler", [this] {
     // Closing the window destroys it; the next command makes a fresh one.
-    if (!assembler_)
+    if (!assembler_) {
       assembler_ = new AssemblerWindow(m_, [this] {
         if (z80Monitor_) z80Monitor_->Redraw();
       });
+      KeepPlaced(assembler_, this, "assembler");
+    }
     assembler_->show();
     assembler_->raise();
   });

@@ -241,3 +241,9 @@ std::string TvcrunHelp() {
   }
   return text;
 }
+
+std::vector<std::string> TvcrunOptionNames() {
+  std::vector<std::string> names;
+  for (const OptionRow& r : Rows()) names.push_back(r.name);
+  return names;
+}

@@ -36,6 +36,9 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
 // The --help text: every option with its argument form.
 std::string TvcrunHelp();
 
+// Every option of the table, in its order ("--help", "--dir", ...).
+std::vector<std::string> TvcrunOptionNames();
+
 // A number, decimal or hexadecimal with a 0x prefix, within lo..hi into `out`; empty on success, else why not
 // ("... is too large (at most N)", "... is not a number").
 std::string ParseInRange(const std::string& text, int64_t lo, int64_t hi, int64_t& out);

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     p->show();
     p->raise();
   });
+  host.SetFrameHook([&window] { window.OnFrame(); });
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
   AtProgramEnd([&serial] { serial.Close(); });

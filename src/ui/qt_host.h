@@ -42,6 +42,9 @@ class QtHost : public Host {
   // The printer window: the one there is, or a new one (hidden, empty).
   PrinterWindow* Printer();
   bool HasPrinter() const { return !printer_.isNull(); }
+  // Called at every yield after the window events: the main window's frame
+  // work (typing, Pause).
+  void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
@@ -53,4 +56,5 @@ class QtHost : public Host {
   HwMonitor* hwMonitor_ = nullptr;
   Machine* machine_ = nullptr;
   QPointer<PrinterWindow> printer_;
+  std::function<void()> frameHook_;
 };

@@ -15,6 +15,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   parser.addOption(help);
   const QCommandLineOption fullZ80("full-z80", "Start with Options / \"Full Z80\" on: the whole Z80 instruction set.");
   parser.addOption(fullZ80);
+  const QCommandLineOption serial("serial",
+                                  "The serial device behind the machine's RS-232 card (\"COM1:\", /dev/ttyS0 unless "
+                                  "given): a USB adapter, a pseudo-terminal.",
+                                  "DEVICE");
+  parser.addOption(serial);
 
   ParsedCommandLine result;
   if (!parser.parse(arguments)) {
@@ -28,6 +33,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return result;
   }
   result.line.fullZ80 = parser.isSet(fullZ80);
+  if (parser.values(serial).size() > 1) {
+    std::fprintf(stderr, "kavrilon2: --serial given twice; it takes one value\n");
+    result.exitStatus = 2;
+    return result;
+  }
+  result.line.serialDevice = parser.value(serial);
   if (!parser.positionalArguments().isEmpty()) {
     std::fprintf(stderr, "kavrilon2: unexpected argument %s (kavrilon2 --help lists the options)\n",
                  qPrintable(parser.positionalArguments().first()));

@@ -2,11 +2,13 @@
 // kavrilon2's command line, parsed once by Qt's parser. Options that later
 // work adds go here, with their help lines.
 
+#include <QString>
 #include <QStringList>
 #include <optional>
 
 struct CommandLine {
   bool fullZ80 = false;  // --full-z80: start with "Full Z80" on
+  QString serialDevice;  // --serial: the device behind "COM1:"; empty for the default
 };
 
 // The parsed command line; or, for --help, --version and usage errors, the

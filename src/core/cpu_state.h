@@ -32,9 +32,20 @@ struct Cpu {
   int32_t frameClock = 0;   // T-states elapsed in the current frame
   uint64_t cycleTotal = 0;  // T-states of all completed frames
   int32_t instructions = 0; // passes of the run loop since the last hardware reset
+  int32_t soundCountdown = 0;  // T-states left until the next sound interrupt
+
+  // The run loop's gate: these eight bytes are read as one word after every
+  // pass, so that one test sees a stop, any request and a missing-opcode
+  // reset (run/run_loop.cpp checks the layout). Keep them together.
   uint8_t running = 0;
   uint8_t resetRequest = 0, intRequest = 0, nmiRequest = 0;
-  int32_t soundCountdown = 0;  // T-states left until the next sound interrupt
+  uint8_t missedOp = 0;  // set by MissingOP's reset until the run loop has yielded after it
+  uint8_t gateSpare[3] = {};
+
+  // Where the last missing opcode stood: its address and its bytes (prefixes first).
+  int missedAt = 0;
+  uint8_t missedBytes[4] = {};
+  uint8_t missedLength = 0;
 };
 
 inline constexpr int kFrameLength = 62500;

@@ -7,6 +7,13 @@
 // floppy ROM and cartridge. RAM is kept.
 void HardwareReset(Machine& m);
 
+// An opcode the processor does not implement, met by an executor: the Z80
+// monitor shows the state at it, a message gives the instruction counter,
+// then the hardware reset. Where it stood (address and bytes) is kept in
+// m.cpu.missedAt/missedBytes, and m.cpu.missedOp tells the run loop to
+// yield before it goes on. The running flag is not changed.
+void MissingOP(Machine& m);
+
 // The main window's "Reset" (byte 0x0B22 := 0x00) and "Reset2" (0xFF).
 inline constexpr int kResetFlagByte = 0x0B22;
 void ResetCommand(Machine& m);

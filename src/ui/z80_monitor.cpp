@@ -19,8 +19,9 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "debug/disasm.h"
+#include "hw/reset.h"
+#include "run/run_loop.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_pane.h"
 

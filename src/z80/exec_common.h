@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "hw/memory.h"
+#include "hw/reset.h"
 #include "z80/alu.h"
 #include "z80/stack.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cpu.h"
-#include "core/run_loop.h"
+#include "run/run_loop.h"
 #include "support/flat_machine.h"
 
 namespace {

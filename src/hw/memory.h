@@ -31,13 +31,13 @@ void RefreshPageMap(Machine& m);
 
 inline uint8_t MemRead(Machine& m, int& a) {
   WrapAddress(a);
-  uint8_t* p = m.mem.page[a >> 12];
+  uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
   return p ? p[a & 0xFFF] : MemCell(m, a);
 }
 
 inline void MemWrite(Machine& m, int& a, uint8_t v) {
   WrapAddress(a);
-  uint8_t* p = m.mem.page[a >> 12];
+  uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
   if (p)
     p[a & 0xFFF] = v;
   else

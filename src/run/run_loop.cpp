@@ -51,7 +51,8 @@ static_assert(offsetof(Cpu, resetRequest) == offsetof(Cpu, running) + 1 &&
               offsetof(Cpu, intRequest) == offsetof(Cpu, running) + 2 &&
               offsetof(Cpu, nmiRequest) == offsetof(Cpu, running) + 3 &&
               offsetof(Cpu, missedOp) == offsetof(Cpu, running) + 4 &&
-              offsetof(Cpu, gateSpare) == offsetof(Cpu, running) + 5 && sizeof(Cpu::gateSpare) == 3);
+              offsetof(Cpu, soundSet) == offsetof(Cpu, running) + 5 &&
+              offsetof(Cpu, gateSpare) == offsetof(Cpu, running) + 6 && sizeof(Cpu::gateSpare) == 2);
 inline uint64_t Gate(const Cpu& c) {
   uint64_t g;
   std::memcpy(&g, &c.running, sizeof g);
@@ -179,13 +180,46 @@ struct Run {
   bool requested = false;  // a request waits for the next pass
 };
 
+// The end of a pass as the steps give it, for every pass that the gate
+// word stops (a stop, a request, a missing opcode, a countdown set from
+// inside the instruction). True to go on.
+__attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
+  Cpu& c = m.cpu;
+  if (c.R > 255) c.R -= 256;
+  c.soundSet = 0;
+  c.soundCountdown -= c.frameClock - t0;
+  if (c.soundCountdown < 1) SoundExpired(m);
+  if (c.frameClock > kFrameLength) EndFrame(m, run.mark);
+  RaisePendingInterrupt(m);
+  if (c.missedOp) {
+    // A missing opcode reset the machine: let the host run its events
+    // (Stop, closing the window, signals) before going on.
+    m.host->Yield();
+    c.missedOp = 0;
+  }
+  run.requested = c.resetRequest | c.nmiRequest | c.intRequest;
+  return c.running == 1;
+}
+
 // Passes until the loop must stop or a host call may have changed what the
 // loop is to test. True to go on (with the loop chosen again).
+//
+// Between passes the sound countdown in the machine is exact; inside this
+// function it is also a deadline on the frame clock, so that one test per
+// pass covers the countdown and the frame end. The deadline is taken again
+// from the machine whenever anything but an instruction's T-states moved
+// the clock or the countdown.
 template <bool kArmed>
 bool Passes(Machine& m, Run& run) {
   Cpu& c = m.cpu;
   bool firstPass = run.firstPass, requested = run.requested;  // kept in registers
   run.firstPass = false;
+  int64_t deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
+  auto takeDeadline = [&] {
+    deadline = int64_t{c.frameClock} + c.soundCountdown;
+    next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1;
+  };
+  takeDeadline();
   for (;;) {
     // A break stops before the instruction; the first pass of a run goes
     // ahead so that Run from a break point moves on.
@@ -210,6 +244,7 @@ bool Passes(Machine& m, Run& run) {
         c.running = 0;
         skip = true;
       }
+      takeDeadline();  // an entry's T-states do not count down
     }
 
     // Prefix steps charge nothing, so one mark before the first step
@@ -225,40 +260,31 @@ bool Passes(Machine& m, Run& run) {
         t0 = PrefixSteps(m);
     }
 
+    if (Gate(c) != kRunningOnly) [[unlikely]] return EndPass(m, run, t0);
+
     if (c.R > 255) c.R -= 256;
 
     const int32_t clock = c.frameClock;
-    const int32_t countdown = c.soundCountdown - (clock - t0);
-    c.soundCountdown = countdown;
-    bool chooseAgain = false;
-    if (countdown < 1 || clock > kFrameLength) [[unlikely]] {
-      if (countdown < 1) SoundExpired(m);
+    if (clock >= next) [[unlikely]] {
+      c.soundCountdown = static_cast<int32_t>(deadline - clock);
+      if (clock >= deadline) SoundExpired(m);
       if (clock > kFrameLength) {
         EndFrame(m, run.mark);
-        chooseAgain = true;
+        RaisePendingInterrupt(m);
+        run.requested = c.resetRequest | c.nmiRequest | c.intRequest;
+        return c.running == 1;
       }
+      takeDeadline();
+    } else {
+      c.soundCountdown = static_cast<int32_t>(deadline - clock);
     }
 
-    if (c.IFF1 && (m.ports[kStatus] & 0x1F) != 0x1F) c.intRequest = 1;
-
-    if (Gate(c) != kRunningOnly) [[unlikely]] {
-      if (c.missedOp) {
-        // A missing opcode reset the machine: let the host run its events
-        // (Stop, closing the window, signals) before going on.
-        RaisePendingInterrupt(m);
-        m.host->Yield();
-        c.missedOp = 0;
-        chooseAgain = true;
+    // The status register raises the request only while it can be taken.
+    if ((m.ports[kStatus] & 0x1F) != 0x1F) [[unlikely]] {
+      if (c.IFF1) {
+        c.intRequest = 1;
+        requested = true;
       }
-      if (c.running != 1) {
-        RaisePendingInterrupt(m);
-        return false;
-      }
-      requested = c.resetRequest | c.nmiRequest | c.intRequest;
-    }
-    if (chooseAgain) {
-      run.requested = requested;
-      return true;
     }
   }
 }

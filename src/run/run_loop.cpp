@@ -256,8 +256,20 @@ bool Passes(Machine& m, Run& run) {
         c.opcode = MemRead(m, c.PC);
         xx(m);
       }
-      if (c.prefix != Prefix::None) [[unlikely]]
-        t0 = PrefixSteps(m);
+      if (c.prefix != Prefix::None) [[unlikely]] {
+        // The first prefixed step right here, so that each prefix byte of
+        // the unprefixed page jumps straight to its page; chains after it
+        // (DD CB, FD CB, repeated prefixes) take the loop.
+        t0 = c.frameClock;
+        switch (c.prefix) {
+          case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
+          case Prefix::ED: c.opcode = MemRead(m, c.PC); xxED(m); break;
+          case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
+          case Prefix::FD: c.opcode = MemRead(m, c.PC); xxFD(m); break;
+          default: break;
+        }
+        if (c.prefix != Prefix::None) t0 = PrefixSteps(m);
+      }
     }
 
     if (Gate(c) != kRunningOnly) [[unlikely]] return EndPass(m, run, t0);

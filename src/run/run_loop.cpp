@@ -212,7 +212,9 @@ __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
 template <bool kArmed>
 bool Passes(Machine& m, Run& run) {
   Cpu& c = m.cpu;
-  bool firstPass = run.firstPass, requested = run.requested;  // kept in registers
+  // Kept in registers. A prefix left pending by a host (the loop itself
+  // always ends a pass on the unprefixed page) is taken like a request.
+  bool firstPass = run.firstPass, requested = run.requested || c.prefix != Prefix::None;
   run.firstPass = false;
   int64_t deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
   auto takeDeadline = [&] {
@@ -235,16 +237,19 @@ bool Passes(Machine& m, Run& run) {
     // The counter is 32 bits and wraps after 2^31 passes (about two hours
     // at the real speed) instead of overflowing.
     c.instructions = static_cast<int32_t>(static_cast<uint32_t>(c.instructions) + 1u);
-    bool skip = false;
+    bool skip = false, prefixed = false;
     if (requested) [[unlikely]] {
       requested = false;
-      // An entry that moved PC meets the address break before the handler
-      // runs; Step still takes the entry and the handler's first instruction.
-      if (TakeRequest(m) && kArmed && c.running == 1 && AddressHit(m)) {
-        c.running = 0;
-        skip = true;
+      if (c.resetRequest | c.nmiRequest | c.intRequest) {
+        // An entry that moved PC meets the address break before the handler
+        // runs; Step still takes the entry and the handler's first instruction.
+        if (TakeRequest(m) && kArmed && c.running == 1 && AddressHit(m)) {
+          c.running = 0;
+          skip = true;
+        }
+        takeDeadline();  // an entry's T-states do not count down
       }
-      takeDeadline();  // an entry's T-states do not count down
+      prefixed = c.prefix != Prefix::None;
     }
 
     // Prefix steps charge nothing, so one mark before the first step
@@ -252,11 +257,11 @@ bool Passes(Machine& m, Run& run) {
     // the unprefixed page: that step goes first, outside the dispatch.
     int32_t t0 = c.frameClock;
     if (!skip) [[likely]] {
-      if (c.prefix == Prefix::None) [[likely]] {
+      if (!prefixed) [[likely]] {
         c.opcode = MemRead(m, c.PC);
-        xx(m);
+        prefixed = xx(m);
       }
-      if (c.prefix != Prefix::None) [[unlikely]] {
+      if (prefixed) [[unlikely]] {
         // The first prefixed step right here, so that each prefix byte of
         // the unprefixed page jumps straight to its page; chains after it
         // (DD CB, FD CB, repeated prefixes) take the loop.

@@ -12,7 +12,8 @@
 //
 // Most instructions start and end on this page, so it lives in a header and
 // the run loop takes it into its own loop (no call, the opcode in a
-// register); the prefixed pages stay out of line.
+// register); the prefixed pages stay out of line. xx returns true when it
+// consumed a prefix byte, so the loop need not read the prefix back.
 
 #include <utility>
 
@@ -63,7 +64,7 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
 
 // Internal to the one file that includes the page: the run loop.
 
-KV_INLINE void xx(Machine& m) {
+KV_INLINE bool xx(Machine& m) {
   Cpu& c = m.cpu;
   int len = 1, t = 4;
   switch (c.opcode) {
@@ -241,14 +242,15 @@ KV_INLINE void xx(Machine& m) {
     case 0xFB: c.IFF1 = c.IFF2 = 1; break;
 
     // prefixes
-    case 0xCB: c.prefix = Prefix::CB; c.PC += 1; return;
-    case 0xDD: c.prefix = Prefix::DD; c.PC += 1; return;
-    case 0xED: c.prefix = Prefix::ED; c.PC += 1; return;
-    case 0xFD: c.prefix = Prefix::FD; c.PC += 1; return;
+    case 0xCB: c.prefix = Prefix::CB; c.PC += 1; return true;
+    case 0xDD: c.prefix = Prefix::DD; c.PC += 1; return true;
+    case 0xED: c.prefix = Prefix::ED; c.PC += 1; return true;
+    case 0xFD: c.prefix = Prefix::FD; c.PC += 1; return true;
   }
   c.PC += len;
   c.frameClock += t;
   c.R += 1;
+  return false;
 }
 
 #undef KV_LD

@@ -50,7 +50,20 @@ class TvcrunHost : public Host {
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
   // bands for --border.
+  // The run failed: a missing opcode (the yield right after its reset ends
+  // the run there) or an interrupt in mode 0 or 2.
+  std::string failure;
+
   void Yield() override {
+    if (machine->cpu.missedOp) {
+      const Cpu& c = machine->cpu;
+      std::ostringstream where;
+      where << "tvcrun: Missing OP at " << Hex4(c.missedAt) << "h:";
+      for (int i = 0; i < c.missedLength; ++i) where << " " << Hex2(c.missedBytes[i]);
+      failure = where.str();
+      machine->cpu.running = 0;
+      return;
+    }
     ++frames;
     ApplyKeys();
     if (stopAtFrame && frames >= *stopAtFrame)
@@ -60,6 +73,7 @@ class TvcrunHost : public Host {
   }
   void Message(const std::string& text, const std::string& title, Icon) override {
     std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";
+    if (text == kImModeMessage) failure = "tvcrun: the run stopped on an interrupt in mode 0 or 2";
   }
   void PrinterByte(uint8_t byte) override {
     if (printer) std::fputc(byte, printer);
@@ -185,6 +199,10 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (printerFile) std::fflush(printerFile.get());
   if (m->fatal) return 1;
+  if (!host.failure.empty()) {
+    std::cerr << host.failure << "\n";
+    return 1;
+  }
 
   for (const auto& d : o.dumpMems) {
     std::vector<char> bytes;

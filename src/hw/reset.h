@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/machine.h"
 
@@ -13,6 +15,11 @@ void HardwareReset(Machine& m);
 // m.cpu.missedAt/missedBytes, and m.cpu.missedOp tells the run loop to
 // yield before it goes on. The running flag is not changed.
 void MissingOP(Machine& m);
+// The message a reset would end the program with because a ROM file of the
+// current options cannot be read ("Rom File error: <name>"), or nothing.
+// Menu options that change the ROM set ask first, so a missing file costs
+// the option rather than the session; start-up keeps the fatal path.
+std::optional<std::string> MissingRomFile(const Machine& m);
 
 // The main window's "Reset" (byte 0x0B22 := 0x00) and "Reset2" (0xFF).
 inline constexpr int kResetFlagByte = 0x0B22;

@@ -14,7 +14,6 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "debug/assembler.h"
 #include "debug/disasm.h"
 #include "hw/memory.h"
@@ -25,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/serial_device.h"
+#include "run/run_loop.h"
 #include "serial/uart.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
@@ -61,7 +61,20 @@ class TvcrunHost : public Host {
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
   // bands for --border.
+  // The run failed: a missing opcode (the yield right after its reset ends
+  // the run there) or an interrupt in mode 0 or 2.
+  std::string failure;
+
   void Yield() override {
+    if (machine->cpu.missedOp) {
+      const Cpu& c = machine->cpu;
+      std::ostringstream where;
+      where << "tvcrun: Missing OP at " << Hex4(c.missedAt) << "h:";
+      for (int i = 0; i < c.missedLength; ++i) where << " " << Hex2(c.missedBytes[i]);
+      failure = where.str();
+      machine->cpu.running = 0;
+      return;
+    }
     ++frames;
     // The serial timers fire at most once per frame while the machine runs.
     UartReceiveTick(*machine, &serial);
@@ -74,6 +87,7 @@ class TvcrunHost : public Host {
   }
   void Message(const std::string& text, const std::string& title, Icon) override {
     std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";
+    if (text == kImModeMessage) failure = "tvcrun: the run stopped on an interrupt in mode 0 or 2";
   }
   // A missing ROM file says where it was looked for and what to do.
   void Fatal(const std::string& text) override {
@@ -289,6 +303,10 @@ int main(int argc, char** argv) {
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
   if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
   if (m->fatal) return 1;
+  if (!host.failure.empty()) {
+    std::cerr << host.failure << "\n";
+    return 1;
+  }
 
   int status = 0;
   for (const auto& d : o.dumpMems) {

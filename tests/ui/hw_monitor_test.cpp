@@ -9,7 +9,7 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
+#include "run/run_loop.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "ui/hw_monitor.h"

@@ -12,10 +12,12 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "media/tape.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
+#include "ui/tape_window.h"
 #include "ui/z80_monitor.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   m.host = &host;
+  OpenPlayFile(m, kDefaultTape, true);  // a missing tape file is created empty; failures leave a silent tape
 
   MainWindow window(m);
   window.show();
@@ -53,6 +56,8 @@ int main(int argc, char** argv) {
   z80Monitor.hide();
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
+  TapeWindow tape(m);
+  window.SetTapeWindow(&tape);
 
   z80Monitor.Run();
   return QApplication::exec();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class Icon { None, Information, Warning, Critical };
@@ -32,6 +33,10 @@ class Host {
 
   // A byte handed to the printer by a port 6 strobe.
   virtual void PrinterByte(uint8_t) {}
+
+  // A line of the FDD command log, one per controller access (the machine
+  // also keeps the last lines for the hardware monitor).
+  virtual void FloppyLog(std::string_view) {}
 };
 
 // Keeps every message in a list; used by tvcrun and the tests.

@@ -20,6 +20,8 @@
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
+#include "media/floppy.h"
+#include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "tools/registers.h"
@@ -63,6 +65,13 @@ class TvcrunHost : public Host {
   }
   void PrinterByte(uint8_t byte) override {
     if (printer) std::fputc(byte, printer);
+  }
+  bool keepFddLog = false;
+  std::string fddLog;
+  void FloppyLog(std::string_view line) override {
+    if (!keepFddLog) return;
+    fddLog.append(line);
+    fddLog += '\n';
   }
 };
 
@@ -136,6 +145,12 @@ int main(int argc, char** argv) {
       return Usage("--load: cannot read " + load.file + ": " + e);
   }
 
+  if (!o.disk.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(o.disk, probe, 0, Oversize::Cut); !e.empty())
+      return Usage("--disk: cannot read " + o.disk + ": " + e);
+  }
+
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);
   TvcrunHost host;
   if (o.printer == "-") {
@@ -155,6 +170,14 @@ int main(int argc, char** argv) {
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
   m->options.fast = !o.paced;
+  m->floppy.diskFile = o.disk;
+  host.keepFddLog = !o.fddLog.empty();
+  // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
+  if (!o.tape.empty()) {
+    if (std::string e = OpenPlayFile(*m, o.tape, false); !e.empty()) return Usage("--tape: cannot read " + o.tape + ": " + e);
+  } else if (IsRegularFile(MachinePath(*m, kDefaultTape))) {
+    OpenPlayFile(*m, MachinePath(*m, kDefaultTape), false);
+  }
 
   CpuInit(*m);
   HardwareReset(*m);
@@ -184,6 +207,12 @@ int main(int argc, char** argv) {
   RunLoop(*m);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (printerFile) std::fflush(printerFile.get());
+  if (!o.fddLog.empty()) {
+    if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << o.fddLog << ": " << e << "\n";
+      return 1;
+    }
+  }
   if (m->fatal) return 1;
 
   for (const auto& d : o.dumpMems) {

@@ -13,6 +13,7 @@
 #include "platform/program_end.h"
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
+#include "ui/tape_window.h"
 #include "ui/z80_monitor.h"
 #include "video/renderer.h"
 
@@ -155,7 +156,10 @@ void MainWindow::BuildMenus() {
   });
   AddItem(view, "View/Assembler", [this] { ReturnFocus(); });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"}) AddItem(view, QString("View/") + caption, nullptr);
+  for (const char* caption : {"Printer", "Serial", "SAA1099"}) AddItem(view, QString("View/") + caption, nullptr);
+  AddItem(view, "View/Tape", [this] {
+    if (tape_) tape_->show();
+  });
 
   AddCommand("Help", [this] {
     help_->setVisible(!help_->isVisible());
@@ -177,6 +181,11 @@ void MainWindow::Speed(QAction* chosen) {
   }
   m_.options.fast = items_.value("Speed/Fast")->isChecked();
   ReturnFocus();
+}
+
+void MainWindow::SetTapeWindow(TapeWindow* tape) {
+  tape_ = tape;
+  tape_->focusScreen = [this] { ReturnFocus(); };
 }
 
 void MainWindow::ReturnFocus() {

@@ -14,6 +14,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class ScreenPicture;
+class TapeWindow;
 class Z80Monitor;
 
 class MainWindow : public QMainWindow {
@@ -30,6 +31,8 @@ class MainWindow : public QMainWindow {
   void CheckDisplayDepth();
 
   void SetZ80Monitor(Z80Monitor* monitor) { z80Monitor_ = monitor; }
+  // The window of View "Tape"; its buttons give the focus back to the screen.
+  void SetTapeWindow(TapeWindow* tape);
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
   QAction* item(const QString& path) const { return items_.value(path); }
@@ -61,5 +64,6 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_;
   QTimer* redrawTimer_;
   Z80Monitor* z80Monitor_ = nullptr;
+  TapeWindow* tape_ = nullptr;
   QHash<QString, QAction*> items_;
 };

@@ -40,7 +40,7 @@ inline constexpr int kNoDrive = 4;
 inline constexpr int kSectorSize = 512;
 inline constexpr int kDiskSize = 0x5A000;     // 720 sectors of 512 bytes
 inline constexpr int kFddLogKept = 128;       // more than the monitor ever shows (it clears past 100)
-inline constexpr int kFddLogWidth = 40;       // longer than the longest line
+inline constexpr int kFddLogWidth = 96;       // longer than any line but one naming a long path
 
 // The boot-sector fields of drive A's disk, as the hardware monitor's
 // "Disk info" frame shows them.

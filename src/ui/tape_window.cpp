@@ -194,7 +194,8 @@ void TapeWindow::Wind(int spin) {
 void TapeWindow::ShowFiles() {
   const QDir dir(m_.dir.empty() ? QDir::currentPath() : QString::fromStdString(m_.dir));
   fileList_->clear();
-  fileList_->addItems(dir.entryList({"*.wav"}, QDir::Files, QDir::Name));
+  // As on the system the deck comes from, the pattern and the order ignore case.
+  fileList_->addItems(dir.entryList({"*.wav"}, QDir::Files, QDir::Name | QDir::IgnoreCase));
   fileList_->show();
   fileList_->raise();
   fileList_->setFocus();

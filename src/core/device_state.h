@@ -39,8 +39,6 @@ inline constexpr int kDriveEntries = 5;       // drives A..D, index 4 for no dri
 inline constexpr int kNoDrive = 4;
 inline constexpr int kSectorSize = 512;
 inline constexpr int kDiskSize = 0x5A000;     // 720 sectors of 512 bytes
-inline constexpr int kFddLogKept = 128;       // more than the monitor ever shows (it clears past 100)
-inline constexpr int kFddLogWidth = 96;       // longer than any line but one naming a long path
 
 // The boot-sector fields of drive A's disk, as the hardware monitor's
 // "Disk info" frame shows them.
@@ -51,11 +49,9 @@ struct DiskInfo {
 };
 
 // The FD1793 controller and its interface, ports 0x10..0x14: the
-// registers, the per-drive entries (index 4: no drive), drive A's disk and
-// the command log. The log keeps its last kFddLogKept lines in fixed
-// slots, so that logging an access allocates nothing; `logCount` counts
-// every line since the last clear.
+// registers, the per-drive entries (index 4: no drive) and drive A's disk.
 struct Floppy {
+  Floppy() { line.reserve(128); }
   uint8_t status = 0, hwStatus = 0, command = 0, track = 0, sector = 0, data = 0, parameter = 0;
   std::array<int, kDriveEntries> driveTrack{}, driveSector{}, stepRate{}, H{}, DD{}, M{}, SS{};
   int selected = 0;  // 0..3 drives A..D, 4 none
@@ -64,13 +60,8 @@ struct Floppy {
   int heads = 2, secPerTrack = 9;  // the geometry the data offset uses
   DiskInfo info;
   std::string diskFile;  // the image loaded into drive A; empty: "probax.dsk" in the machine's folder
-
-  struct LogLine {
-    std::array<char, kFddLogWidth> text{};
-    uint8_t length = 0;
-  };
-  std::array<LogLine, kFddLogKept> log{};
-  uint64_t logCount = 0;
+  // The log line being made; its room is kept, so an access allocates nothing.
+  std::string line;
 };
 struct Uart {};
 struct Saa {};

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 enum class Icon { None, Information, Warning, Critical };
@@ -34,9 +33,9 @@ class Host {
   // A byte handed to the printer by a port 6 strobe.
   virtual void PrinterByte(uint8_t) {}
 
-  // A line of the FDD command log, one per controller access (the machine
-  // also keeps the last lines for the hardware monitor).
-  virtual void FloppyLog(std::string_view) {}
+  // One line of the floppy controller's register traffic, for the hardware
+  // monitor's FDD command log.
+  virtual void FloppyLog(const std::string&) {}
 };
 
 // Keeps every message in a list; used by tvcrun and the tests.

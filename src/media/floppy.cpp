@@ -23,18 +23,20 @@
 
 namespace {
 
-// One log line, formatted in place: logging an access allocates nothing.
+// One log line, made in the machine's line buffer, whose room is kept
+// from access to access.
 class Line {
  public:
+  explicit Line(Machine& m) : m_(m), s_(m.floppy.line) { s_.clear(); }
   Line& Text(std::string_view s) {
-    for (char c : s) Put(c);
+    s_.append(s);
     return *this;
   }
   // Upper-case hexadecimal without leading zeros.
   Line& Hex(unsigned v) {
     char buf[8];
     const char* end = std::to_chars(buf, buf + sizeof buf, v, 16).ptr;
-    for (const char* c = buf; c != end; ++c) Put(*c >= 'a' ? static_cast<char>(*c - 'a' + 'A') : *c);
+    for (const char* c = buf; c != end; ++c) s_ += *c >= 'a' ? static_cast<char>(*c - 'a' + 'A') : *c;
     return *this;
   }
   Line& Dec(int v) {
@@ -45,31 +47,17 @@ class Line {
   // A data byte as a character: printable ASCII as itself, anything else
   // as '.', so that a line feed in the data cannot break the log's lines.
   Line& Char(uint8_t b) {
-    Put(b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.');
+    s_ += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
     return *this;
   }
-  std::string_view view() const { return {text_.data(), length_}; }
+  void Send() { m_.host->FloppyLog(s_); }
 
  private:
-  void Put(char c) {
-    if (length_ < text_.size()) text_[length_++] = c;
-  }
-  std::array<char, kFddLogWidth> text_{};
-  size_t length_ = 0;
+  Machine& m_;
+  std::string& s_;
 };
 
-// The machine keeps the line (cut to its slot's width), the host gets it whole.
-void Log(Machine& m, std::string_view v) {
-  Floppy& f = m.floppy;
-  Floppy::LogLine& slot = f.log[f.logCount % kFddLogKept];
-  const size_t kept = std::min(v.size(), slot.text.size());
-  std::copy_n(v.begin(), kept, slot.text.begin());
-  slot.length = static_cast<uint8_t>(kept);
-  ++f.logCount;
-  m.host->FloppyLog(v);
-}
-
-void Log(Machine& m, const Line& line) { Log(m, line.view()); }
+void Log(Machine& m, std::string_view text) { Line(m).Text(text).Send(); }
 
 // Restore and Seek keep the step rate and the head-load bit (as 8 or 0).
 void StepBits(Floppy& f, uint8_t cmd) {
@@ -84,7 +72,7 @@ void Restore(Machine& m, uint8_t cmd) {
   f.status = 0x80;
   f.hwStatus = 0x80;
   f.driveTrack[f.selected] = 0;
-  Log(m, Line().Text("CMD Restore: ").Hex(f.track));
+  Line(m).Text("CMD Restore: ").Hex(f.track).Send();
 }
 
 void Seek(Machine& m, uint8_t cmd) {
@@ -93,7 +81,7 @@ void Seek(Machine& m, uint8_t cmd) {
   f.status = 0;
   f.hwStatus = 0x80;
   f.driveTrack[f.selected] = f.track;  // the target is the track register, not the data register
-  Log(m, Line().Text("CMD Seek: ").Hex(f.track));
+  Line(m).Text("CMD Seek: ").Hex(f.track).Send();
 }
 
 // A new transfer starts at the sector's first byte, also after one that was
@@ -151,7 +139,7 @@ void Command(Machine& m, uint8_t cmd) {
 void Parameter(Machine& m, uint8_t v) {
   Floppy& f = m.floppy;
   f.parameter = v;
-  Log(m, Line().Text("Write Parameter REG: ").Hex(v));
+  Line(m).Text("Write Parameter REG: ").Hex(v).Send();
   int d = kNoDrive;
   for (int bit = 0; bit < 4; ++bit)
     if (v & (1 << bit)) d = bit;
@@ -174,12 +162,12 @@ uint8_t ReadData(Machine& m) {
     f.hwStatus = 0x01;
     f.counter = 0;
   }
-  Log(m, Line().Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte));
+  Line(m).Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte).Send();
   return byte;
 }
 
 uint8_t ReadRegister(Machine& m, const char* text, uint8_t value) {
-  Log(m, Line().Text(text).Hex(value));
+  Line(m).Text(text).Hex(value).Send();
   return value;
 }
 
@@ -207,15 +195,15 @@ void FdcWrite(Machine& m, uint8_t port, uint8_t value) {
     case 0x10: Command(m, value); return;
     case 0x11:
       f.track = value;
-      Log(m, Line().Text("Write Track REG ").Hex(value));
+      Line(m).Text("Write Track REG ").Hex(value).Send();
       return;
     case 0x12:
       f.sector = value;
-      Log(m, Line().Text("Write Sector REG: ").Hex(value));
+      Line(m).Text("Write Sector REG: ").Hex(value).Send();
       return;
     case 0x13:
       f.data = value;
-      Log(m, Line().Text("Write Data: ").Hex(value));
+      Line(m).Text("Write Data: ").Hex(value).Send();
       return;
     case 0x14: Parameter(m, value); return;
     default: return;
@@ -261,17 +249,16 @@ void FdcReset(Machine& m) {
   ReadBootSector(f);
 }
 
-uint64_t FddLogCount(const Machine& m) { return m.floppy.logCount; }
-
-std::vector<std::string> FddLogLines(const Machine& m) {
+FdcView FdcDisplay(const Machine& m) {
   const Floppy& f = m.floppy;
-  std::vector<std::string> lines;
-  const uint64_t first = f.logCount > kFddLogKept ? f.logCount - kFddLogKept : 0;
-  for (uint64_t i = first; i < f.logCount; ++i) {
-    const Floppy::LogLine& l = f.log[i % kFddLogKept];
-    lines.emplace_back(l.text.data(), l.length);
-  }
-  return lines;
+  FdcView v;
+  v.status = f.status, v.hwStatus = f.hwStatus, v.command = f.command, v.parameter = f.parameter;
+  v.track = f.track, v.sector = f.sector, v.data = f.data;
+  v.selected = f.selected;
+  for (int d = 0; d < 4; ++d)
+    v.drives[d] = {f.driveTrack[d], f.driveSector[d], f.M[d] != 0, f.H[d] != 0, f.DD[d] != 0, f.SS[d] != 0};
+  v.creator = f.info.creator;
+  v.sectorSize = f.info.sectorSize, v.media = f.info.media, v.secPerTrack = f.info.secPerTrack, v.heads = f.info.heads;
+  v.totalSectors = f.info.totalSector;
+  return v;
 }
-
-void FddLogClear(Machine& m) { m.floppy.logCount = 0; }

@@ -68,7 +68,7 @@ class TvcrunHost : public Host {
   }
   bool keepFddLog = false;
   std::string fddLog;
-  void FloppyLog(std::string_view line) override {
+  void FloppyLog(const std::string& line) override {
     if (!keepFddLog) return;
     fddLog.append(line);
     fddLog += '\n';

@@ -30,6 +30,13 @@ std::vector<uint8_t> TestDisk(int heads, int secPerTrack) {
   return d;
 }
 
+// Keeps the FDD log lines as the hardware monitor's list would.
+class LogHost : public HeadlessHost {
+ public:
+  std::vector<std::string> lines;
+  void FloppyLog(const std::string& line) override { lines.push_back(line); }
+};
+
 class Floppy : public testing::Test {
  protected:
   void SetUp() override {
@@ -42,12 +49,12 @@ class Floppy : public testing::Test {
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  std::vector<std::string> Log() { return FddLogLines(m); }
+  std::vector<std::string> Log() { return host.lines; }
   std::string LastLine() { return Log().empty() ? "" : Log().back(); }
 
   fs::path dir;
   Machine m;
-  HeadlessHost host;
+  LogHost host;
 };
 
 TEST_F(Floppy, TheParameterRegisterSelectsByItsHighestDriveBit) {
@@ -238,7 +245,7 @@ TEST_F(Floppy, AMissingOrShortDiskReadsZerosAndSaysSo) {
   EXPECT_EQ(m.floppy.diskA[1000], 0);
   EXPECT_EQ(m.floppy.diskA.size(), size_t(kDiskSize));
 
-  FddLogClear(m);
+  host.lines.clear();
   WriteDisk(TestDisk(2, 9));
   FdcReset(m);
   EXPECT_TRUE(Log().empty());  // a whole disk loads without a word
@@ -250,15 +257,26 @@ TEST_F(Floppy, AMissingOrShortDiskReadsZerosAndSaysSo) {
   EXPECT_EQ(m.floppy.diskA, std::vector<uint8_t>(kDiskSize));
 }
 
-TEST_F(Floppy, TheLogKeepsItsLastLinesAndCountsAll) {
-  for (int i = 0; i < 300; ++i) PortOut(m, 0x11, static_cast<uint8_t>(i));
-  EXPECT_EQ(FddLogCount(m), 300u);
-  const std::vector<std::string> lines = Log();
-  ASSERT_EQ(lines.size(), size_t(kFddLogKept));
-  EXPECT_EQ(lines.back(), "Write Track REG 2B");  // 299
-  FddLogClear(m);
-  EXPECT_EQ(FddLogCount(m), 0u);
-  EXPECT_TRUE(Log().empty());
+TEST_F(Floppy, TheMonitorsViewShowsRegistersDrivesAndDiskInfo) {
+  WriteDisk(TestDisk(2, 9));
+  FdcReset(m);
+  PortOut(m, 0x14, 0x42);  // drive B with M
+  PortOut(m, 0x11, 6);
+  PortOut(m, 0x10, 0x1C);  // Seek, head loaded
+  PortOut(m, 0x12, 4);
+  PortOut(m, 0x10, 0x80);
+  const FdcView v = FdcDisplay(m);
+  EXPECT_EQ((std::array{v.status, v.hwStatus, v.command, v.parameter, v.track, v.sector}),
+            (std::array{2, 0x80, 0x80, 0x42, 6, 4}));
+  EXPECT_EQ(v.selected, 1);
+  EXPECT_EQ(v.drives[1].track, 6);
+  EXPECT_EQ(v.drives[1].sector, 4);
+  EXPECT_TRUE(v.drives[1].m);
+  EXPECT_TRUE(v.drives[1].h);
+  EXPECT_FALSE(v.drives[1].dd || v.drives[1].ss || v.drives[0].m);
+  EXPECT_EQ(v.creator, "KAVDISK");
+  EXPECT_EQ(v.totalSectors, 720u);
+  EXPECT_EQ(v.heads, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // that first run ends, the program lives on in its windows.
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "app/command_line.h"
@@ -13,6 +14,7 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/tape.h"
+#include "platform/program_end.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
 #include "ui/main_window.h"
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
     host.Message("Application is already running!", "", Icon::Critical);
     return 1;
   }
+  if (!instance.problem().empty()) std::fprintf(stderr, "kavrilon2: %s; running anyway\n", instance.problem().c_str());
 
   // The Machine is the one object that holds every part of the emulated
   // state, the memory image among them; the window shows that state, so
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
   TapeWindow tape(m);
   window.SetTapeWindow(&tape);
 
+  AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+
   z80Monitor.Run();
+  z80Monitor.LinkAtStartUp();
   return QApplication::exec();
 }

@@ -1,7 +1,6 @@
 #include "hw/reset.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "core/cpu.h"
@@ -9,6 +8,7 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "media/floppy.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ constexpr int kHbfSize = 16384;
 constexpr int kCartSize = 16384;
 
 // Reads the file's first `size` bytes into a zeroed buffer: a short file
-// leaves the rest zero, a long one is cut. False when it cannot be opened or read.
+// leaves the rest zero, a long one is cut. False when it cannot be read or
+// is no regular file (a FIFO or a device named like a ROM is never opened
+// for blocking reads).
 bool ReadRegion(const Machine& m, const std::string& name, std::vector<uint8_t>& buf, size_t size) {
-  buf.assign(size, 0);
-  std::ifstream f(MachinePath(m, name), std::ios::binary);
-  if (!f) return false;
-  f.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(size));
-  return !f.bad();
+  if (!ReadRegularFile(MachinePath(m, name), buf, size, Oversize::Cut).empty()) return false;
+  buf.resize(size, 0);
+  return true;
 }
 
 bool Fail(Machine& m, const std::string& text) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "debug/assembler.h"
 #include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
@@ -35,7 +36,10 @@ class TvcrunHost : public Host {
   Machine* machine = nullptr;
   int64_t frames = 0;
   std::optional<int64_t> stopAtFrame;
-  std::FILE* printer = nullptr;
+  // --printer: a file checked on every byte, or standard output (checked at the end).
+  AppendFile* printerFile = nullptr;
+  std::string printerError;
+  bool printerToStdout = false;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
 
@@ -63,8 +67,14 @@ class TvcrunHost : public Host {
   void Message(const std::string& text, const std::string& title, Icon) override {
     std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";
   }
+  // The first byte that cannot be written ends the run: the printout is cut, so the run has failed.
   void PrinterByte(uint8_t byte) override {
-    if (printer) std::fputc(byte, printer);
+    if (printerToStdout) std::fputc(byte, stdout);
+    if (!printerFile || !printerError.empty()) return;
+    if (std::string e = printerFile->Write(&byte, 1); !e.empty()) {
+      printerError = e;
+      machine->cpu.running = 0;
+    }
   }
   bool keepFddLog = false;
   std::string fddLog;
@@ -78,6 +88,47 @@ class TvcrunHost : public Host {
 int Usage(const std::string& why) {
   std::cerr << "tvcrun: " << why << "\n";
   return 2;
+}
+
+// A failed output: said in one line, and the run ends with status 1.
+int CannotWrite(const std::string& file, const std::string& why) {
+  std::cerr << "tvcrun: cannot write " << file << ": " << why << "\n";
+  return 1;
+}
+
+// Standard output flushed and checked: a full disk or a closed pipe behind it fails the run.
+int CheckStandardOutput() {
+  const std::string e = FlushStandardOutput();
+  return e.empty() ? 0 : CannotWrite("standard output", e);
+}
+
+// The files named on the command line, checked before the machine starts:
+// the working folder must be a folder, every input a regular file (read
+// here, without blocking), and an output that exists already a regular
+// file (a folder, a FIFO or a device is never written over).
+std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>& loads) {
+  std::error_code ec;
+  if (!o.dir.empty() && !std::filesystem::is_directory(o.dir, ec)) return "--dir " + o.dir + ": not a folder";
+  for (const auto& load : o.loads) {
+    loads.emplace_back();
+    if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
+      return "--load: cannot read " + load.file + ": " + e;
+  }
+  if (!o.disk.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(o.disk, probe, 0, Oversize::Cut); !e.empty())
+      return "--disk: cannot read " + o.disk + ": " + e;
+  }
+  std::vector<std::pair<const char*, std::string>> outputs = {
+      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
+      {"--fdd-log", o.fddLog}};
+  for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
+  for (const auto& [option, file] : outputs) {
+    if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
+    return std::string(option) + ": cannot write " + file + ": " +
+           (std::filesystem::is_directory(file, ec) ? "is a folder, not a regular file" : "not a regular file");
+  }
+  return {};
 }
 
 void DumpRegs(const Machine& m) {
@@ -111,17 +162,14 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
     if (height == 0) {
       std::cerr << "tvcrun: the screen picture has no rows (R6 is 0); " << o.screenshot << " not written\n";
       status = 1;
-    } else if (!WritePng(o.screenshot, picture.data(), kFrameWidth, height, kFrameWidth)) {
-      std::cerr << "tvcrun: cannot write " << o.screenshot << "\n";
-      status = 1;
+    } else if (std::string e = WritePng(o.screenshot, picture.data(), kFrameWidth, height, kFrameWidth); !e.empty()) {
+      status = CannotWrite(o.screenshot, e);
     }
   }
   if (!o.border.empty()) {
     const std::vector<uint32_t> surface = ComposeSurface(m);
-    if (!WritePng(o.border, surface.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth)) {
-      std::cerr << "tvcrun: cannot write " << o.border << "\n";
-      status = 1;
-    }
+    if (std::string e = WritePng(o.border, surface.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth); !e.empty())
+      status = CannotWrite(o.border, e);
   }
   return status;
 }
@@ -135,30 +183,27 @@ int main(int argc, char** argv) {
   const TvcrunOptions& o = *parsed;
   if (o.help) {
     std::cout << TvcrunHelp();
-    return FlushStandardOutput().empty() ? 0 : 1;
+    return CheckStandardOutput();
   }
 
   std::vector<std::vector<uint8_t>> loads;
-  for (const auto& load : o.loads) {
-    loads.emplace_back();
-    if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
-      return Usage("--load: cannot read " + load.file + ": " + e);
+  if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
+
+  std::istringstream asmSource;
+  if (!o.asmFile.empty()) {
+    std::vector<uint8_t> text;
+    if (std::string e = ReadRegularFile(o.asmFile, text); !e.empty())
+      return Usage("--asm: cannot read " + o.asmFile + ": " + e);
+    asmSource.str(std::string(text.begin(), text.end()));
   }
 
-  if (!o.disk.empty()) {
-    std::vector<uint8_t> probe;
-    if (std::string e = ReadRegularFile(o.disk, probe, 0, Oversize::Cut); !e.empty())
-      return Usage("--disk: cannot read " + o.disk + ": " + e);
-  }
-
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);
+  AppendFile printerFile;
   TvcrunHost host;
   if (o.printer == "-") {
-    host.printer = stdout;
+    host.printerToStdout = true;
   } else if (!o.printer.empty()) {
-    printerFile.reset(std::fopen(o.printer.c_str(), "ab"));
-    if (!printerFile) return Usage("cannot open " + o.printer);
-    host.printer = printerFile.get();
+    if (std::string e = printerFile.Open(o.printer); !e.empty()) return Usage("--printer: cannot write " + o.printer + ": " + e);
+    host.printerFile = &printerFile;
   }
 
   auto m = std::make_unique<Machine>();
@@ -174,7 +219,8 @@ int main(int argc, char** argv) {
   host.keepFddLog = !o.fddLog.empty();
   // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
   if (!o.tape.empty()) {
-    if (std::string e = OpenPlayFile(*m, o.tape, false); !e.empty()) return Usage("--tape: cannot read " + o.tape + ": " + e);
+    if (std::string e = OpenPlayFile(*m, o.tape, false); !e.empty())
+      return Usage("--tape: cannot read " + o.tape + ": " + e);
   } else if (IsRegularFile(MachinePath(*m, kDefaultTape))) {
     OpenPlayFile(*m, MachinePath(*m, kDefaultTape), false);
   }
@@ -189,6 +235,20 @@ int main(int argc, char** argv) {
     for (uint8_t byte : loads[i]) {
       MemWrite(*m, address, byte);
       ++address;
+    }
+  }
+  if (!o.asmFile.empty()) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(asmSource, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    Assembler assembler(*m);
+    const auto r = assembler.Assemble(lines);
+    if (!r.ok) {
+      std::cerr << "tvcrun: " << o.asmFile << " line " << r.failedLine + 1 << ": "
+                << (r.pass1Failed ? "Precomp error" : "cannot assemble") << ": " << lines[r.failedLine] << "\n";
+      return 1;
     }
   }
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);
@@ -206,23 +266,18 @@ int main(int argc, char** argv) {
   m->cpu.running = 1;
   RunLoop(*m);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (printerFile) std::fflush(printerFile.get());
-  if (!o.fddLog.empty()) {
-    if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) {
-      std::cerr << "tvcrun: cannot write " << o.fddLog << ": " << e << "\n";
-      return 1;
-    }
-  }
+  if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
+  if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
+  // The log is kept also when the machine stopped on an error: it tells what the disk software did.
+  if (!o.fddLog.empty())
+    if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);
   if (m->fatal) return 1;
 
+  int status = 0;
   for (const auto& d : o.dumpMems) {
-    std::vector<char> bytes;
-    for (int i = 0; i < d.length; ++i) bytes.push_back(static_cast<char>(MemPeek(*m, (d.start + i) & 0xFFFF)));
-    std::ofstream f(d.file, std::ios::binary);
-    if (!f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-      std::cerr << "tvcrun: cannot write " << d.file << "\n";
-      return 1;
-    }
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < d.length; ++i) bytes.push_back(MemPeek(*m, (d.start + i) & 0xFFFF));
+    if (std::string e = WriteFileAtomic(d.file, bytes); !e.empty()) status = CannotWrite(d.file, e);
   }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
@@ -234,5 +289,6 @@ int main(int argc, char** argv) {
                  static_cast<long long>(host.frames), m->cpu.instructions, tstates, seconds,
                  seconds > 0 ? tstates / seconds / 1e6 : 0.0);
   }
-  return WritePictures(*m, o);
+  status |= WritePictures(*m, o);
+  return status | CheckStandardOutput();
 }

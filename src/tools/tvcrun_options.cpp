@@ -122,6 +122,10 @@ const std::vector<OptionRow>& Rows() {
          if (e.empty()) o.regs.emplace_back(l, static_cast<int>(x));
          return e;
        }},
+      {"--asm", "FILE",
+       "assemble the source FILE into the machine before the run, after --port and --load, as the Assembler "
+       "window's Assemble does",
+       false, Text(&TvcrunOptions::asmFile)},
       {"--frames", "N", "stop at the end of frame N", false,
        Number(1, INT64_MAX, [](TvcrunOptions& o, int64_t n) { o.frames = n; })},
       {"--max-instructions", "N", "stop after N instructions", false,
@@ -234,4 +238,10 @@ std::string TvcrunHelp() {
     text += left + r.help + "\n";
   }
   return text;
+}
+
+std::vector<std::string> TvcrunOptionNames() {
+  std::vector<std::string> names;
+  for (const OptionRow& r : Rows()) names.push_back(r.name);
+  return names;
 }

@@ -21,6 +21,7 @@ struct TvcrunOptions {
   std::vector<DumpMem> dumpMems;
   std::string printer;
   std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
+  std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
@@ -33,6 +34,9 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
 
 // The --help text: every option with its argument form.
 std::string TvcrunHelp();
+
+// Every option of the table, in its order ("--help", "--dir", ...).
+std::vector<std::string> TvcrunOptionNames();
 
 // A number, decimal or hexadecimal with a 0x prefix, within lo..hi into `out`; empty on success, else why not
 // ("... is too large (at most N)", "... is not a number").

@@ -224,7 +224,8 @@ uint8_t FdcRead(Machine& m, uint8_t port) {
 
 int DiskOffset(const Machine& m, int drive, int n) {
   const Floppy& f = m.floppy;
-  const int64_t sector = int64_t(f.driveTrack[drive] * f.heads + f.SS[drive]) * f.secPerTrack + f.driveSector[drive] - 1;
+  const int64_t face = int64_t(f.driveTrack[drive]) * f.heads + f.SS[drive];  // tracks of one side before it
+  const int64_t sector = face * f.secPerTrack + f.driveSector[drive] - 1;
   const int64_t offset = sector * kSectorSize + n;
   return sector < 0 || offset >= kDiskSize ? -1 : static_cast<int>(offset);
 }

@@ -37,7 +37,7 @@ class LogHost : public HeadlessHost {
   void FloppyLog(const std::string& line) override { lines.push_back(line); }
 };
 
-class Floppy : public testing::Test {
+class Fdc : public testing::Test {
  protected:
   void SetUp() override {
     dir = MakeTempDir("kv_floppy");
@@ -57,7 +57,7 @@ class Floppy : public testing::Test {
   LogHost host;
 };
 
-TEST_F(Floppy, TheParameterRegisterSelectsByItsHighestDriveBit) {
+TEST_F(Fdc, TheParameterRegisterSelectsByItsHighestDriveBit) {
   struct Case {
     uint8_t value;
     int drive;
@@ -79,7 +79,7 @@ TEST_F(Floppy, TheParameterRegisterSelectsByItsHighestDriveBit) {
   EXPECT_EQ(LastLine(), "Write Parameter REG: A2");
 }
 
-TEST_F(Floppy, EveryCommandIsLoggedAndOnlyFourChangeState) {
+TEST_F(Fdc, EveryCommandIsLoggedAndOnlyFourChangeState) {
   struct Case {
     uint8_t cmd;
     const char* line;
@@ -117,7 +117,7 @@ TEST_F(Floppy, EveryCommandIsLoggedAndOnlyFourChangeState) {
   EXPECT_EQ(m.floppy.H[2], 8);
 }
 
-TEST_F(Floppy, RegisterAccessesAreLogged) {
+TEST_F(Fdc, RegisterAccessesAreLogged) {
   PortOut(m, 0x11, 0x2A);
   PortOut(m, 0x12, 0x03);
   PortOut(m, 0x13, 0xFF);
@@ -151,7 +151,7 @@ std::vector<uint8_t> Expected(int lba) {
   return bytes;
 }
 
-TEST_F(Floppy, ReadSectorDeliversTheSectorOfTrackSideAndSectorNumber) {
+TEST_F(Fdc, ReadSectorDeliversTheSectorOfTrackSideAndSectorNumber) {
   WriteDisk(TestDisk(2, 9));
   FdcReset(m);
   struct Case {
@@ -172,7 +172,7 @@ TEST_F(Floppy, ReadSectorDeliversTheSectorOfTrackSideAndSectorNumber) {
   }
 }
 
-TEST_F(Floppy, The513thReadStartsTheSectorAgainAndWritesChangeNothing) {
+TEST_F(Fdc, The513thReadStartsTheSectorAgainAndWritesChangeNothing) {
   WriteDisk(TestDisk(2, 9));
   FdcReset(m);
   const std::vector<uint8_t> disk = m.floppy.diskA;
@@ -194,7 +194,7 @@ TEST_F(Floppy, The513thReadStartsTheSectorAgainAndWritesChangeNothing) {
   EXPECT_EQ(ReadSector(m, 0x01, 1, 4), first);  // a new Read Sector starts at byte 0
 }
 
-TEST_F(Floppy, TheDataLineShowsCountHexAndACharacter) {
+TEST_F(Fdc, TheDataLineShowsCountHexAndACharacter) {
   std::vector<uint8_t> d(kDiskSize, 0);
   d[512] = 'K', d[513] = 0x0A, d[514] = 0xC1;  // track 0 sector 2 on a disk without a sane boot sector
   WriteDisk(d);
@@ -209,7 +209,7 @@ TEST_F(Floppy, TheDataLineShowsCountHexAndACharacter) {
             (std::vector<std::string>{"Read Data: 1-4B : K", "Read Data: 2-A : .", "Read Data: 3-C1 : ."}));
 }
 
-TEST_F(Floppy, TheBootSectorGivesTheDiskInfoAndTheGeometry) {
+TEST_F(Fdc, TheBootSectorGivesTheDiskInfoAndTheGeometry) {
   WriteDisk(TestDisk(1, 18));
   m.floppy.track = 9;
   m.floppy.selected = 2;
@@ -232,7 +232,7 @@ TEST_F(Floppy, TheBootSectorGivesTheDiskInfoAndTheGeometry) {
   EXPECT_EQ(ReadSector(m, 0x01, 2, 5), Expected((2 * 2 + 0) * 9 + 4));
 }
 
-TEST_F(Floppy, AMissingOrShortDiskReadsZerosAndSaysSo) {
+TEST_F(Fdc, AMissingOrShortDiskReadsZerosAndSaysSo) {
   FdcReset(m);
   EXPECT_EQ(LastLine(), "probax.dsk: not found");
   EXPECT_EQ(m.floppy.diskA, std::vector<uint8_t>(kDiskSize));
@@ -257,7 +257,7 @@ TEST_F(Floppy, AMissingOrShortDiskReadsZerosAndSaysSo) {
   EXPECT_EQ(m.floppy.diskA, std::vector<uint8_t>(kDiskSize));
 }
 
-TEST_F(Floppy, TheMonitorsViewShowsRegistersDrivesAndDiskInfo) {
+TEST_F(Fdc, TheMonitorsViewShowsRegistersDrivesAndDiskInfo) {
   WriteDisk(TestDisk(2, 9));
   FdcReset(m);
   PortOut(m, 0x14, 0x42);  // drive B with M

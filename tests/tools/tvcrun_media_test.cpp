@@ -192,9 +192,10 @@ TEST_F(TvcrunMedia, AProgramReadsSectorsFromADiskImageThroughTheController) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(f, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 3u * (5 + 512 + 2));  // one line per access
+  // The first byte of track 3 sector 2 is 3 * 5 + 2 * 17 = 0x31.
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
-            (std::vector<std::string>{"Write Parameter REG: 1", "Write Track REG 3", "CMD Seek: 3", "Write Sector REG: 2",
-                                      "CMD Read Sector", "Read Data: 1-31 : 1"}));  // 3 * 5 + 2 * 17
+            (std::vector<std::string>{"Write Parameter REG: 1", "Write Track REG 3", "CMD Seek: 3",
+                                      "Write Sector REG: 2", "CMD Read Sector", "Read Data: 1-31 : 1"}));
   EXPECT_EQ(lines[516], "Read Data: 0-30 : 0");  // byte 511, and the counter back at 0
   EXPECT_EQ(lines[517], "Read Status REG: 0");
   EXPECT_EQ(lines[518], "Read HW status REG:1");

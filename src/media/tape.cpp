@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kLongPause = 62001;  // an output edge after this long changes nothing
 constexpr uint8_t kLow = 30, kHigh = 220;
+constexpr size_t kLongestPlayFile = size_t(1) << 30;  // about 100 minutes of 16-bit stereo at 44.1 kHz
 
 }  // namespace
 
@@ -54,7 +55,7 @@ std::string OpenPlayFile(Machine& m, const std::string& path, bool create) {
     return {};
   }
   std::vector<uint8_t> file;
-  if (std::string e = ReadRegularFile(path, file); !e.empty()) return e;
+  if (std::string e = ReadRegularFile(path, file, kLongestPlayFile); !e.empty()) return e;
   t.samples = TapeSamples(file);
   return {};
 }

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   window.SetZ80Monitor(&z80Monitor);
   TapeWindow tape(m);
   window.SetTapeWindow(&tape);
+  host.SetFrameHook([&window] { window.OnFrame(); });
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
 

@@ -76,6 +76,15 @@ bool LoadCartridge(Machine& m) {
 
 }  // namespace
 
+std::optional<std::string> MissingRomFile(const Machine& m) {
+  std::vector<uint8_t> buf;
+  if (!m.options.noRom)
+    for (const RomFile& rom : m.options.basic22 ? kRoms22 : kRoms12)
+      if (!ReadRegion(m, rom.name, buf, kRomSize)) return std::string("Rom File error: ") + rom.name;
+  if (m.options.floppy && !ReadRegion(m, "hbf.rom", buf, kHbfSize)) return std::string("Rom File error: hbf.rom");
+  return std::nullopt;
+}
+
 void HardwareReset(Machine& m) {
   m.ports.fill(0);
   m.keyboard.matrix.fill(0);

@@ -21,6 +21,7 @@
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
+#include "keyboard/typing.h"
 #include "media/floppy.h"
 #include "media/tape.h"
 #include "platform/files.h"
@@ -42,9 +43,12 @@ class TvcrunHost : public Host {
   bool printerToStdout = false;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  Typist typist;        // the --type texts
+  std::string romDir;   // where the reset looked for the ROM files, for the message
 
   // The key events of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
+    typist.Frame(*machine, frames);
     for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
       const auto& k = keys[nextKey];
       if (k.down)
@@ -66,6 +70,16 @@ class TvcrunHost : public Host {
   }
   void Message(const std::string& text, const std::string& title, Icon) override {
     std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";
+  }
+  // A missing ROM file says where it was looked for and what to do.
+  void Fatal(const std::string& text) override {
+    std::string line = text;
+    if (text.rfind("Rom File error: ", 0) == 0) {
+      const bool system = text.find("hbf.rom") == std::string::npos;  // --no-rom skips only the system set
+      line += " (looked in " + romDir + "; use --dir FOLDER with the machine's ROM files" +
+              (system ? ", or --no-rom)" : ")");
+    }
+    Message(line, "Error", Icon::Critical);
   }
   // The first byte that cannot be written ends the run: the printout is cut, so the run has failed.
   void PrinterByte(uint8_t byte) override {
@@ -211,6 +225,12 @@ int main(int argc, char** argv) {
   host.stopAtFrame = o.frames;
   m->host = &host;
   m->dir = o.dir;
+  {
+    std::error_code ec;
+    const auto folder = std::filesystem::absolute(o.dir.empty() ? "." : o.dir, ec).lexically_normal();
+    host.romDir = ec ? o.dir : folder.string();
+    if (host.romDir.size() > 1 && host.romDir.back() == '/') host.romDir.pop_back();
+  }
   m->options.noRom = o.noRom;
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
@@ -252,6 +272,11 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);
+  int skipped = 0;
+  for (const auto& t : o.types) skipped += host.typist.Type(t.text, t.frame);
+  if (skipped)
+    std::cerr << "tvcrun: --type: " << skipped << (skipped == 1 ? " character has" : " characters have")
+              << " no key on the machine and " << (skipped == 1 ? "was" : "were") << " not typed\n";
   host.keys = o.keys;
   std::stable_sort(host.keys.begin(), host.keys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
   host.ApplyKeys();

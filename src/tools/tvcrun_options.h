@@ -25,6 +25,8 @@ struct TvcrunOptions {
   std::string screenshot, border;                    // PNG files written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
+  struct TypeText { std::string text; int64_t frame; };
+  std::vector<TypeText> types;  // typed through the keyboard matrix from the end of frame `frame`
   struct Disasm { int start, count; };               // listing lines printed at the end
   std::vector<Disasm> disasms;
 };

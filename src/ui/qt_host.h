@@ -29,6 +29,9 @@ class QtHost : public Host {
   void RedrawMonitor() override;
 
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
+  // Called at every yield after the window events: the main window's frame
+  // work (typing, Pause).
+  void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
@@ -37,4 +40,5 @@ class QtHost : public Host {
   MessageFn message_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
+  std::function<void()> frameHook_;
 };

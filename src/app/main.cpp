@@ -14,6 +14,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "media/tape.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
 #include "platform/single_instance.h"
@@ -22,6 +23,8 @@
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/tape_window.h"
+#include "ui/tool_placement.h"
 #include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
 
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
   Machine& m = *machine;
   m.host = &host;
   m.options.fullZ80 = parsed.line.fullZ80;  // before the window, whose menu shows it
+  OpenPlayFile(m, kDefaultTape, true);  // a missing tape file is created empty; failures leave a silent tape
   host.SetMachine(&m);
 
   // "COM1:" is the first serial port unless the command line names a device.
@@ -90,6 +94,14 @@ int main(int argc, char** argv) {
     PrinterWindow* p = host.Printer();
     p->show();
     p->raise();
+  });
+  TapeWindow tape(m);
+  window.SetTapeWindow(&tape);
+  KeepPlaced(&hwMonitor, &window, "hwMonitor");
+  KeepPlaced(&uart, &window, "uart");
+  window.SetView("Tape", [&tape] {
+    tape.show();
+    tape.raise();
   });
   host.SetFrameHook([&window] { window.OnFrame(); });
 

@@ -27,12 +27,7 @@ void WritePort6(Machine& m, uint8_t value) {
     if (m.printer.byte == 10) m.printer.soundPlaying = false;
   }
   m.ports[6] = value;
-  int slot = m.cpu.frameClock / kSlotLength;
-  if (slot > kLastSlot) {
-    slot = kLastSlot;
-    m.host->Message("hiba hang", "", Icon::None);
-  }
-  m.sound.slotLevels[slot] = static_cast<uint8_t>((m.ports[6] & 0x3C) / 2 + 16);
+  m.sound.slotLevels[SoundSlot(m)] = static_cast<uint8_t>((m.ports[6] & 0x3C) / 2 + 16);
 }
 
 uint8_t ReadStatus(Machine& m) {
@@ -45,6 +40,13 @@ uint8_t ReadStatus(Machine& m) {
 }
 
 }  // namespace
+
+int SoundSlot(Machine& m) {
+  const int slot = m.cpu.frameClock / kSlotLength;
+  if (slot <= kLastSlot) return slot;
+  m.host->Message("hiba hang", "", Icon::None);
+  return kLastSlot;
+}
 
 void SetPortElement(Machine& m, int n, uint8_t value) {
   m.ports[n] = value;
@@ -88,7 +90,7 @@ uint8_t PortIn(Machine& m, uint8_t port) {
     case 0x58: case 0x5C: return 255 - m.keyboard.matrix[m.ports[3] & 0x0F];
     case 0x59: case 0x5D: return ReadStatus(m);
     case 0x5A: case 0x5E: return m.options.floppy ? 0xF2 : 0xF3;
-    case 0x5B: case 0x5F: m.cpu.soundCountdown = SoundReload(m); return 255;
+    case 0x5B: case 0x5F: SetSoundCountdown(m.cpu, SoundReload(m)); return 255;
     case 0x71: case 0x73: case 0x75: case 0x77: {
       const int sel = m.crtc[18];
       return (sel >= 12 && sel <= 18) ? static_cast<uint8_t>(m.crtc[sel]) : 255;

@@ -19,6 +19,7 @@
 #include "core/cpu.h"
 #include "z80/exec_common.h"
 #include "z80/executors.h"
+#include "z80/xx.h"  // the unprefixed page (inline): a prefix before an opcode without an index form runs it
 
 namespace {
 

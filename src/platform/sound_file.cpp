@@ -29,7 +29,7 @@ sf_count_t Seek(sf_count_t offset, int whence, void* user) {
 sf_count_t Read(void* ptr, sf_count_t count, void* user) {
   Memory& mem = *static_cast<Memory*>(user);
   const sf_count_t n = std::clamp<sf_count_t>(Length(user) - mem.at, 0, count);
-  std::memcpy(ptr, mem.bytes->data() + mem.at, static_cast<size_t>(n));
+  if (n > 0) std::memcpy(ptr, mem.bytes->data() + mem.at, static_cast<size_t>(n));  // an empty file has no data()
   mem.at += n;
   return n;
 }

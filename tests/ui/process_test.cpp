@@ -115,7 +115,7 @@ TEST_F(EmulatorProcess, FullZ80FromTheCommandLine) {
   rom.close();
   for (bool full : {true, false}) {
     QProcess& p = Start(work.path(), full ? QStringList{"--full-z80"} : QStringList{});
-    ASSERT_TRUE(WaitFor(LockHeld, 10000));
+    ASSERT_TRUE(WaitFor(LockHeld, 10000)) << (p.waitForFinished(2000), p.readAllStandardError().toStdString());
     std::string err;
     // Off: the report comes at once. On: a second of running reports nothing.
     WaitFor(

@@ -60,11 +60,12 @@ uint8_t FloatToUnsigned8(double sum, int channels) {
 
 // Every frame of the file, channels mixed by `convert(sum, channels)`.
 template <typename T, typename ReadFn, typename ConvertFn>
-void ReadFrames(SNDFILE* sf, int channels, std::vector<uint8_t>& samples, ReadFn read, ConvertFn convert) {
+void ReadFrames(SNDFILE* sf, int channels, size_t longest, std::vector<uint8_t>& samples, ReadFn read,
+                ConvertFn convert) {
   const sf_count_t frames = std::max(1, 65536 / channels);
   std::vector<T> block(static_cast<size_t>(frames) * static_cast<size_t>(channels));
   for (;;) {
-    const sf_count_t got = read(sf, block.data(), frames);
+    const sf_count_t got = std::min<sf_count_t>(read(sf, block.data(), frames), longest - samples.size());
     if (got <= 0) break;
     for (sf_count_t i = 0; i < got; ++i) {
       std::conditional_t<std::is_integral_v<T>, int64_t, double> sum = 0;
@@ -76,7 +77,7 @@ void ReadFrames(SNDFILE* sf, int channels, std::vector<uint8_t>& samples, ReadFn
 
 }  // namespace
 
-bool DecodeSoundFile(const std::vector<uint8_t>& file, std::vector<uint8_t>& samples) {
+bool DecodeSoundFile(const std::vector<uint8_t>& file, std::vector<uint8_t>& samples, size_t longest) {
   samples.clear();
   SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
   Memory mem{&file};
@@ -85,8 +86,8 @@ bool DecodeSoundFile(const std::vector<uint8_t>& file, std::vector<uint8_t>& sam
   if (!sf || info.channels < 1) return false;
   const int sub = info.format & SF_FORMAT_SUBMASK;
   if (sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE)
-    ReadFrames<double>(sf.get(), info.channels, samples, sf_readf_double, FloatToUnsigned8);
+    ReadFrames<double>(sf.get(), info.channels, longest, samples, sf_readf_double, FloatToUnsigned8);
   else
-    ReadFrames<int>(sf.get(), info.channels, samples, sf_readf_int, ToUnsigned8);
+    ReadFrames<int>(sf.get(), info.channels, longest, samples, sf_readf_int, ToUnsigned8);
   return true;
 }

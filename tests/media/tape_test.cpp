@@ -139,6 +139,9 @@ TEST_F(PlayFile, EveryWavFormGivesTheSameSamples) {
   const float values[4] = {2.0f, -2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
   std::memcpy(odd.data() + odd.size() - sizeof values, values, sizeof values);
   EXPECT_EQ(TapeSamples(odd), (std::vector<uint8_t>{255, 0, 255, 128}));
+
+  // A decoded stream stops at its bound (a small compressed file can stand for more than memory holds).
+  EXPECT_EQ(TapeSamples(MakeWav(signal, {2, 16}), 100), std::vector<uint8_t>(signal.begin(), signal.begin() + 100));
 }
 
 TEST_F(PlayFile, AFileTheLibraryCannotReadPlaysItsRawBytesFromOffset44) {

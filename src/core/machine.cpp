@@ -2,6 +2,7 @@
 
 #include "core/host.h"
 #include "hw/memory.h"
+#include "sound/tone.h"
 
 namespace {
 // Stateless, so one instance can serve every machine that has no host of its own.
@@ -17,6 +18,7 @@ Machine::Machine() : host(&quietHost) {
   mem.expansion.assign(kExpansionSize, 0);
   ports[89] = 0xFF;
   RefreshPageMap(*this);
+  BuildSoundImage(*this, 1, kSoundRate, 1.0);  // one second of silence, played looped
 }
 
 std::string MachinePath(const Machine& m, const std::string& name) {

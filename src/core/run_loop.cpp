@@ -68,14 +68,19 @@ void TakeRequest(Machine& m) {
   c.resetRequest = c.nmiRequest = c.intRequest = 0;
 }
 
-// Holds the frame to 20 ms of real time since the mark: sleep in 10 ms
-// slices while less than 10 ms have passed, then busy-wait to 20.0 ms.
+// Holds the frame to 20 ms of real time since the mark. The wait sleeps
+// to the deadline instead of spinning; the sleep's late wake-up (tens of
+// microseconds) is not carried into the next frame, while a frame that ran
+// past its deadline starts the next one from now, its lost time not made up.
 void Pace(Clock::time_point& mark) {
-  using ms = std::chrono::duration<float, std::milli>;
-  while (ms(Clock::now() - mark).count() < 10.0f) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  while (std::chrono::duration<double, std::ratio<1, 10000>>(Clock::now() - mark).count() < 200.0) {
+  constexpr auto kFrame = std::chrono::milliseconds(20), kLateWake = std::chrono::milliseconds(1);
+  const Clock::time_point deadline = mark + kFrame;
+  Clock::time_point now = Clock::now();
+  if (now < deadline) {
+    std::this_thread::sleep_until(deadline);
+    now = Clock::now();
   }
-  mark = Clock::now();
+  mark = now - deadline < kLateWake ? deadline : now;
 }
 
 void EndFrame(Machine& m, Clock::time_point& mark) {

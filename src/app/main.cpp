@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/command_line.h"
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
@@ -18,6 +19,9 @@
 #include "ui/z80_monitor.h"
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("kavrilon2");
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parsed.exitStatus) return *parsed.exitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName("kavrilon2");
   QtHost host;

@@ -20,6 +20,7 @@
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
+#include "platform/files.h"
 #include "platform/png_writer.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
@@ -68,13 +69,6 @@ class TvcrunHost : public Host {
 int Usage(const std::string& why) {
   std::cerr << "tvcrun: " << why << "\n";
   return 2;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  bytes.assign(std::istreambuf_iterator<char>(f), {});
-  return !f.bad();
 }
 
 void DumpRegs(const Machine& m) {
@@ -130,11 +124,16 @@ int main(int argc, char** argv) {
   auto parsed = ParseTvcrunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) return Usage(error);
   const TvcrunOptions& o = *parsed;
+  if (o.help) {
+    std::cout << TvcrunHelp();
+    return FlushStandardOutput().empty() ? 0 : 1;
+  }
 
   std::vector<std::vector<uint8_t>> loads;
   for (const auto& load : o.loads) {
     loads.emplace_back();
-    if (!ReadFile(load.file, loads.back())) return Usage("cannot read " + load.file);
+    if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
+      return Usage("--load: cannot read " + load.file + ": " + e);
   }
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);

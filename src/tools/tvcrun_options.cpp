@@ -1,6 +1,13 @@
+// tvcrun's command line is one table: each row names an option, the form
+// of its argument, its help line, whether it may be repeated, and how its
+// value is taken. Parsing and --help both read the table, so an option
+// cannot exist without its help line.
+
 #include "tools/tvcrun_options.h"
 
 #include <charconv>
+#include <functional>
+#include <set>
 
 #include "tools/registers.h"
 
@@ -17,148 +24,204 @@ bool Split(const std::string& text, char sep, std::string& left, std::string& ri
 
 }  // namespace
 
-std::optional<int64_t> ParseNumber(const std::string& text) {
+std::string ParseInRange(const std::string& text, int64_t lo, int64_t hi, int64_t& out) {
   int base = 10;
   size_t start = 0;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    start = 2;
-  }
-  int64_t value = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) base = 16, start = 2;
   const char* first = text.data() + start;
   const char* last = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(first, last, value, base);
-  if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
-  return value;
+  auto [ptr, ec] = std::from_chars(first, last, out, base);
+  if (first == last || ptr != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    return "\"" + text + "\" is not a number";
+  if (ec == std::errc::result_out_of_range || out > hi) return text + " is too large (at most " + std::to_string(hi) + ")";
+  if (out < lo) return text + " is too small (at least " + std::to_string(lo) + ")";
+  return {};
 }
 
 namespace {
-// A number within lo..hi, or nothing.
-std::optional<int64_t> ParseInRange(const std::string& text, int64_t lo, int64_t hi) {
-  auto n = ParseNumber(text);
-  if (!n || *n < lo || *n > hi) return std::nullopt;
-  return n;
+
+using Apply = std::function<std::string(TvcrunOptions&, const std::string&)>;
+
+struct OptionRow {
+  const char* name;
+  const char* arg;  // nullptr: a switch without a value
+  const char* help;
+  bool repeatable;
+  Apply apply;
+};
+
+// A value that must be a number in lo..hi, stored by `store`.
+Apply Number(int64_t lo, int64_t hi, std::function<void(TvcrunOptions&, int64_t)> store) {
+  return [=](TvcrunOptions& o, const std::string& v) {
+    int64_t n = 0;
+    std::string e = ParseInRange(v, lo, hi, n);
+    if (e.empty()) store(o, n);
+    return e;
+  };
 }
+
+Apply Text(std::string TvcrunOptions::*field) {
+  return [=](TvcrunOptions& o, const std::string& v) {
+    o.*field = v;
+    return std::string();
+  };
+}
+
+Apply Switch(bool TvcrunOptions::*field) {
+  return [=](TvcrunOptions& o, const std::string&) {
+    o.*field = true;
+    return std::string();
+  };
+}
+
+// Two numbers "L<sep>R" with their ranges, handed on as a pair.
+std::string Pair(const std::string& v, char sep, const char* form, int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2,
+                 int64_t& a, int64_t& b) {
+  std::string l, r;
+  if (!Split(v, sep, l, r)) return std::string("needs ") + form;
+  std::string e = ParseInRange(l, lo1, hi1, a);
+  if (e.empty()) e = ParseInRange(r, lo2, hi2, b);
+  return e;
+}
+
+const std::vector<OptionRow>& Rows() {
+  static const std::vector<OptionRow> rows = {
+      {"--help", nullptr, "every option with its argument form; exit 0", false, Switch(&TvcrunOptions::help)},
+      {"--dir", "DIR", "working folder (ROM files, media); default: the current folder", false, Text(&TvcrunOptions::dir)},
+      {"--no-rom", nullptr, "skip loading the system ROM files (their regions stay zero)", false,
+       Switch(&TvcrunOptions::noRom)},
+      {"--basic22", nullptr, "the option \"Basic 2.2\" on (the TVC22_* ROM set)", false, Switch(&TvcrunOptions::basic22)},
+      {"--floppy", nullptr, "the option \"Floppy\" on (hbf.rom and the disk controller)", false,
+       Switch(&TvcrunOptions::floppy)},
+      {"--port", "N=V", "store V in port array element N before running; repeatable", true,
+       [](TvcrunOptions& o, const std::string& v) {
+         int64_t n = 0, x = 0;
+         std::string e = Pair(v, '=', "N=V", 0, 255, 0, 255, n, x);
+         if (e.empty()) o.ports.emplace_back(static_cast<int>(n), static_cast<int>(x));
+         return e;
+       }},
+      {"--load", "FILE@ADDR", "write FILE's bytes (at most 65536) from Z80 address ADDR, after the --port settings; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string file, a;
+         int64_t addr = 0;
+         if (!Split(v, '@', file, a)) return std::string("needs FILE@ADDR");
+         std::string e = ParseInRange(a, 0, 0xFFFF, addr);
+         if (e.empty()) o.loads.push_back({file, static_cast<int>(addr)});
+         return e;
+       }},
+      {"--reg", "NAME=V",
+       "set a register before running: A..L, A'..L', F, F', IX, IY, SP, PC, I, R, IM, IFF1, IFF2; repeatable", true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string l, r;
+         if (!Split(v, '=', l, r)) return std::string("needs NAME=V");
+         const RegisterRow* reg = FindRegister(l);
+         if (!reg) return "unknown register " + l;
+         int64_t x = 0;
+         std::string e = ParseInRange(r, 0, reg->max, x);
+         if (e.empty()) o.regs.emplace_back(l, static_cast<int>(x));
+         return e;
+       }},
+      {"--frames", "N", "stop at the end of frame N", false,
+       Number(1, INT64_MAX, [](TvcrunOptions& o, int64_t n) { o.frames = n; })},
+      {"--max-instructions", "N", "stop after N instructions", false,
+       Number(1, INT32_MAX, [](TvcrunOptions& o, int64_t n) { o.maxInstructions = n; })},
+      {"--paced", nullptr, "hold each frame to 20 ms of real time (default: as fast as possible)", false,
+       Switch(&TvcrunOptions::paced)},
+      {"--key", "FRAME:CODE:down|up",
+       "at the end of frame FRAME (0: before the run) the key with Windows virtual-key code CODE goes down or up; "
+       "repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string rest, action;
+         if (!Split(v, ':', rest, action) || (action != "down" && action != "up"))
+           return std::string("needs FRAME:CODE:down or FRAME:CODE:up");
+         int64_t frame = 0, code = 0;
+         std::string e = Pair(rest, ':', "FRAME:CODE:down|up", 0, INT64_MAX, 0, 255, frame, code);
+         if (e.empty()) o.keys.push_back({frame, static_cast<int>(code), action == "down"});
+         return e;
+       }},
+      {"--dump-regs", nullptr, "print one JSON object with the registers, \"cycles\" and \"instructions\" at the end",
+       false, Switch(&TvcrunOptions::dumpRegs)},
+      {"--dump-mem", "FILE@START:LEN", "write LEN bytes read through the memory map from START to FILE; repeatable", true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string file, range;
+         if (!Split(v, '@', file, range)) return std::string("needs FILE@START:LEN");
+         int64_t start = 0, length = 0;
+         std::string e = Pair(range, ':', "FILE@START:LEN", 0, 0xFFFF, 0, 0x10000, start, length);
+         if (e.empty()) o.dumpMems.push_back({file, static_cast<int>(start), static_cast<int>(length)});
+         return e;
+       }},
+      {"--dump-ports", nullptr, "print one JSON array of the 256 port array values at the end", false,
+       Switch(&TvcrunOptions::dumpPorts)},
+      {"--disasm", "START:COUNT", "print COUNT lines of the disassembly listing from START at the end; repeatable", true,
+       [](TvcrunOptions& o, const std::string& v) {
+         int64_t start = 0, count = 0;
+         std::string e = Pair(v, ':', "START:COUNT", 0, 0xFFFF, 1, 0x10000, start, count);
+         if (e.empty()) o.disasms.push_back({static_cast<int>(start), static_cast<int>(count)});
+         return e;
+       }},
+      {"--printer", "FILE", "append every byte handed to the printer to FILE; - is standard output", false,
+       Text(&TvcrunOptions::printer)},
+      {"--screenshot", "FILE.png", "the screen picture at the end, as the main window would show it", false,
+       Text(&TvcrunOptions::screenshot)},
+      {"--border", "FILE.png", "the main window's 575 x 577 surface at the end: border bands, picture at (32, 32)", false,
+       Text(&TvcrunOptions::border)},
+      {"--stats", nullptr, "print \"frames F instructions N tstates T seconds S mhz M\" to standard error at the end",
+       false, Switch(&TvcrunOptions::stats)},
+  };
+  return rows;
+}
+
+const OptionRow* FindRow(const std::string& name) {
+  for (const OptionRow& r : Rows())
+    if (name == r.name) return &r;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error) {
   TvcrunOptions o;
-  auto fail = [&](const std::string& why) {
-    error = why;
-    return std::optional<TvcrunOptions>();
-  };
+  std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    auto number = [&](int64_t lo, int64_t hi) -> std::optional<int64_t> {
-      auto v = value();
-      if (!v) return std::nullopt;
-      return ParseInRange(*v, lo, hi);
-    };
-
-    if (a == "--no-rom") { o.noRom = true; continue; }
-    if (a == "--basic22") { o.basic22 = true; continue; }
-    if (a == "--floppy") { o.floppy = true; continue; }
-    if (a == "--paced") { o.paced = true; continue; }
-    if (a == "--dump-regs") { o.dumpRegs = true; continue; }
-    if (a == "--dump-ports") { o.dumpPorts = true; continue; }
-    if (a == "--stats") { o.stats = true; continue; }
-    if (a == "--dir") {
-      auto v = value();
-      if (!v) return fail("--dir needs a folder");
-      o.dir = *v;
-      continue;
+    const OptionRow* row = FindRow(a);
+    if (!row) {
+      error = "unknown option " + a + " (tvcrun --help lists them)";
+      return std::nullopt;
     }
-    if (a == "--printer") {
-      auto v = value();
-      if (!v) return fail("--printer needs a file name or -");
-      o.printer = *v;
-      continue;
+    if (!row->repeatable && !seen.insert(a).second) {
+      error = a + " given twice; it takes one value";
+      return std::nullopt;
     }
-    if (a == "--screenshot" || a == "--border") {
-      auto v = value();
-      if (!v) return fail(a + " needs a PNG file name");
-      (a == "--screenshot" ? o.screenshot : o.border) = *v;
-      continue;
+    std::string value;
+    if (row->arg) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs " + row->arg;
+        return std::nullopt;
+      }
+      value = args[++i];
     }
-    if (a == "--key") {
-      auto v = value();
-      std::string rest, action, f, c;
-      if (!v || !Split(*v, ':', rest, action) || !Split(rest, ':', f, c) || (action != "down" && action != "up"))
-        return fail("--key needs FRAME:CODE:down or FRAME:CODE:up");
-      auto frame = ParseInRange(f, 0, INT64_MAX), code = ParseInRange(c, 0, 255);
-      if (!frame || !code)
-        return fail("--key " + *v + ": FRAME must be 0 or more and CODE 0..255");
-      o.keys.push_back({*frame, static_cast<int>(*code), action == "down"});
-      continue;
+    if (std::string e = row->apply(o, value); !e.empty()) {
+      error = a + (row->arg ? " " + value : "") + ": " + e;
+      return std::nullopt;
     }
-    if (a == "--frames") {
-      auto n = number(1, INT64_MAX);
-      if (!n) return fail("--frames needs a frame count of at least 1");
-      o.frames = n;
-      continue;
-    }
-    if (a == "--max-instructions") {
-      auto n = number(1, INT32_MAX);
-      if (!n) return fail("--max-instructions needs a count from 1 to 2147483647");
-      o.maxInstructions = n;
-      continue;
-    }
-    if (a == "--port") {
-      auto v = value();
-      std::string l, r;
-      if (!v || !Split(*v, '=', l, r)) return fail("--port needs N=V");
-      auto n = ParseInRange(l, 0, 255), x = ParseInRange(r, 0, 255);
-      if (!n || !x)
-        return fail("--port " + *v + ": N and V must be 0..255");
-      o.ports.emplace_back(static_cast<int>(*n), static_cast<int>(*x));
-      continue;
-    }
-    if (a == "--load") {
-      auto v = value();
-      std::string l, r;
-      if (!v || !Split(*v, '@', l, r)) return fail("--load needs FILE@ADDR");
-      auto addr = ParseInRange(r, 0, 0xFFFF);
-      if (!addr) return fail("--load " + *v + ": ADDR must be 0..0xFFFF");
-      o.loads.push_back({l, static_cast<int>(*addr)});
-      continue;
-    }
-    if (a == "--reg") {
-      auto v = value();
-      std::string l, r;
-      if (!v || !Split(*v, '=', l, r)) return fail("--reg needs NAME=V");
-      const RegisterRow* reg = FindRegister(l);
-      if (!reg) return fail("--reg " + *v + ": unknown register " + l);
-      auto x = ParseInRange(r, 0, reg->max);
-      if (!x) return fail("--reg " + *v + ": value out of range for " + l);
-      o.regs.emplace_back(l, static_cast<int>(*x));
-      continue;
-    }
-    if (a == "--dump-mem") {
-      auto v = value();
-      std::string file, range, s, len;
-      if (!v || !Split(*v, '@', file, range) || !Split(range, ':', s, len))
-        return fail("--dump-mem needs FILE@START:LEN");
-      auto start = ParseInRange(s, 0, 0xFFFF), length = ParseInRange(len, 0, 0x10000);
-      if (!start || !length)
-        return fail("--dump-mem " + *v + ": START must be 0..0xFFFF and LEN 0..0x10000");
-      o.dumpMems.push_back({file, static_cast<int>(*start), static_cast<int>(*length)});
-      continue;
-    }
-    if (a == "--disasm") {
-      auto v = value();
-      std::string s, n;
-      if (!v || !Split(*v, ':', s, n)) return fail("--disasm needs START:COUNT");
-      auto start = ParseInRange(s, 0, 0xFFFF), count = ParseInRange(n, 1, 0x10000);
-      if (!start || !count)
-        return fail("--disasm " + *v + ": START must be 0..0xFFFF and COUNT 1..0x10000");
-      o.disasms.push_back({static_cast<int>(*start), static_cast<int>(*count)});
-      continue;
-    }
-    return fail("unknown option " + a);
   }
   return o;
+}
+
+std::string TvcrunHelp() {
+  std::string text =
+      "usage: tvcrun [options]\n"
+      "Runs the machine without windows until --frames, --max-instructions or a *BREAK trap (FD F3) ends the run.\n"
+      "Every number is decimal, or hexadecimal with a 0x prefix. Exit status: 0 after a normal stop, 1 when the\n"
+      "machine stopped on an error or an output could not be written, 2 for a usage error.\n\n";
+  for (const OptionRow& r : Rows()) {
+    std::string left = std::string("  ") + r.name + (r.arg ? std::string(" ") + r.arg : "");
+    if (left.size() < 30) left.resize(30, ' ');
+    else left += "\n" + std::string(30, ' ');
+    text += left + r.help + "\n";
+  }
+  return text;
 }

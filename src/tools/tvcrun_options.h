@@ -8,6 +8,7 @@
 #include <vector>
 
 struct TvcrunOptions {
+  bool help = false;
   std::string dir;
   bool noRom = false, basic22 = false, floppy = false, paced = false;
   std::vector<std::pair<int, int>> ports;            // element, value
@@ -29,5 +30,9 @@ struct TvcrunOptions {
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.
 std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error);
 
-// Decimal, or hexadecimal with a 0x prefix.
-std::optional<int64_t> ParseNumber(const std::string& text);
+// The --help text: every option with its argument form.
+std::string TvcrunHelp();
+
+// A number, decimal or hexadecimal with a 0x prefix, within lo..hi into `out`; empty on success, else why not
+// ("... is too large (at most N)", "... is not a number").
+std::string ParseInRange(const std::string& text, int64_t lo, int64_t hi, int64_t& out);

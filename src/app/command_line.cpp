@@ -1,0 +1,34 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "KAVRILON2, an emulator of the Videoton TV Computer.\n"
+      "Start it from the folder that holds the machine's ROM files (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom).");
+  const QCommandLineOption help({"h", "help"}, "Every option with its argument form.");
+  parser.addOption(help);
+
+  ParsedCommandLine result;
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "kavrilon2: %s (kavrilon2 --help lists the options)\n", qPrintable(parser.errorText()));
+    result.exitStatus = 2;
+    return result;
+  }
+  if (parser.isSet(help)) {
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    result.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
+    return result;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "kavrilon2: unexpected argument %s (kavrilon2 --help lists the options)\n",
+                 qPrintable(parser.positionalArguments().first()));
+    result.exitStatus = 2;
+  }
+  return result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// kavrilon2's command line, parsed once by Qt's parser. Options that later
+// work adds go here, with their help lines.
+
+#include <QStringList>
+#include <optional>
+
+struct CommandLine {};
+
+// The parsed command line; or, for --help, --version and usage errors, the
+// exit status after the text has been printed (0 for help, 2 for an error).
+struct ParsedCommandLine {
+  CommandLine line;
+  std::optional<int> exitStatus;
+};
+
+// Reads argv before the application object exists, so --help and usage
+// errors need no display.
+ParsedCommandLine ParseCommandLine(int argc, char** argv);

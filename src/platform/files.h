@@ -1,0 +1,54 @@
+#pragma once
+// Files as both programs read and write them. Input files are opened
+// without blocking and accepted only when they are regular files, so a FIFO
+// or a device named like a ROM can never hang the machine. Output files are
+// written whole or not at all: a temporary file beside the target, every
+// write checked, synced, then renamed over the target; on any failure the
+// old target stays as it was.
+//
+// Every function returns an empty string on success, else the reason
+// ("not a regular file", "No space left on device", ...), which the caller
+// reports as "cannot read <file>: <reason>" or "cannot write <file>: <reason>".
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
+
+// What a read does with a file longer than its limit.
+enum class Oversize { Refuse, Cut };
+
+// The whole file, or (Cut) its first `limit` bytes.
+std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit = kNoSizeLimit,
+                            Oversize oversize = Oversize::Refuse);
+
+// True when `path` names a regular file (following links), without opening it.
+bool IsRegularFile(const std::string& path);
+
+std::string WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+std::string WriteFileAtomic(const std::string& path, const std::string& text);
+
+// A file that grows while the program runs (the printer's output): opened
+// for appending, every write checked. Not atomic by nature; the first
+// failing write is reported and the file is closed.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  std::string Open(const std::string& path);
+  std::string Write(const uint8_t* data, size_t size);
+  std::string Close();
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Standard output flushed and checked (a full disk or a closed pipe behind
+// it is a failure like any other write).
+std::string FlushStandardOutput();

@@ -1,0 +1,86 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir("kv_files");
+    ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path(const std::string& name) { return (dir / name).string(); }
+  std::string Contents(const std::string& name) {
+    std::ifstream f(dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  fs::path dir;
+};
+
+TEST_F(Files, ReadsOnlyRegularFilesWithoutBlocking) {
+  ASSERT_EQ(WriteFileAtomic(Path("rom"), std::string("ABCDEF")), "");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::vector<uint8_t> bytes{1};
+  struct Case {
+    std::string name;
+    size_t limit;
+    Oversize oversize;
+    std::string error, contents;
+  } cases[] = {
+      {"rom", kNoSizeLimit, Oversize::Refuse, "", "ABCDEF"},
+      {"rom", 4, Oversize::Cut, "", "ABCD"},
+      {"rom", 4, Oversize::Refuse, "longer than 4 bytes", ""},
+      {"rom", 6, Oversize::Refuse, "", "ABCDEF"},
+      {"fifo", kNoSizeLimit, Oversize::Refuse, "not a regular file", ""},  // would block in open() without O_NONBLOCK
+      {".", kNoSizeLimit, Oversize::Refuse, "is a folder, not a regular file", ""},
+      {"missing", kNoSizeLimit, Oversize::Refuse, "No such file or directory", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadRegularFile(Path(c.name), bytes, c.limit, c.oversize), c.error) << c.name << " " << c.limit;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.contents) << c.name << " " << c.limit;
+  }
+  EXPECT_TRUE(IsRegularFile(Path("rom")));
+  EXPECT_FALSE(IsRegularFile(Path("fifo")));
+}
+
+TEST_F(Files, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  ASSERT_EQ(WriteFileAtomic(Path("out"), std::string("old")), "");
+  ASSERT_EQ(WriteFileAtomic(Path("out"), std::string("new")), "");
+  EXPECT_EQ(Contents("out"), "new");
+
+  // A target that cannot be renamed over (a non-empty folder) fails after the write.
+  fs::create_directory(dir / "folder");
+  std::ofstream(dir / "folder" / "x") << "x";
+  EXPECT_NE(WriteFileAtomic(Path("folder"), std::string("data")), "");
+  EXPECT_EQ(WriteFileAtomic(Path("no/such/out"), std::string("data")), "No such file or directory");
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) entries += e.path().filename().string()[0] == '.' ? 100 : 1;
+  EXPECT_EQ(entries, 2);  // out and folder; no temporary file left
+}
+
+TEST_F(Files, AWriteToAFullDeviceIsAFailure) {
+  AppendFile full;
+  // /dev/full is not a regular file: refused before anything is written.
+  EXPECT_EQ(full.Open("/dev/full"), "not a regular file");
+  AppendFile log;
+  ASSERT_EQ(log.Open(Path("log")), "");
+  const uint8_t bytes[] = {'a', 'b'};
+  EXPECT_EQ(log.Write(bytes, 2), "");
+  EXPECT_EQ(log.Close(), "");
+  ASSERT_EQ(log.Open(Path("log")), "");
+  EXPECT_EQ(log.Write(bytes, 1), "");
+  EXPECT_EQ(log.Close(), "");
+  EXPECT_EQ(Contents("log"), "aba");
+}
+
+}  // namespace

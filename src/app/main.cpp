@@ -1,8 +1,9 @@
 // kavrilon2: the emulator with its windows. Start-up runs in the machine's
 // order: the single-instance check first (before any file or device is
 // touched), then the main window, the machine's power-on, the monitor
-// windows created hidden, and the Z80 monitor's Run pressed in code. Once
-// that first run ends, the program lives on in its windows.
+// windows created hidden, the tone generator's output, and the Z80
+// monitor's Run pressed in code. Once that first run ends, the program
+// lives on in its windows.
 
 #include <QApplication>
 #include <memory>
@@ -12,8 +13,10 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "platform/audio_output.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
+#include "sound/tone.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/z80_monitor.h"
@@ -53,6 +56,12 @@ int main(int argc, char** argv) {
   z80Monitor.hide();
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
+
+  // The tone generator: its image (built with the machine) plays looped from
+  // now on, silent until the machine makes a sound.
+  AudioOutput audio(AudioOutput::Format{});
+  host.SetAudio(&audio);
+  StartLoop(m);
 
   z80Monitor.Run();
   return QApplication::exec();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,6 +24,10 @@
 #include "keyboard/keyboard.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
+#include "sound/loop_cursor.h"
+#include "sound/printer_sound.h"
+#include "sound/tone.h"
+#include "sound/wav.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
@@ -51,6 +57,7 @@ class TvcrunHost : public Host {
   // last border colour over to the next frame; the last frame keeps its
   // bands for --border.
   void Yield() override {
+    Hear(kSliceLength);
     ++frames;
     ApplyKeys();
     if (stopAtFrame && frames >= *stopAtFrame)
@@ -64,7 +71,40 @@ class TvcrunHost : public Host {
   void PrinterByte(uint8_t byte) override {
     if (printer) std::fputc(byte, printer);
   }
+
+  // --wav: an ideal audio output that plays 441 samples per emulated frame.
+  bool paced = false, recording = false;
+  std::string appFolder;
+  LoopCursor sound;
+  std::vector<uint8_t> heard;
+
+  void Hear(int samples) {
+    if (!recording) return;
+    const size_t at = heard.size();
+    heard.resize(at + samples);
+    sound.Read(heard.data() + at, samples);
+  }
+  void SoundLoop(const uint8_t* samples, int count, int from) override { sound.Loop(samples, count, from); }
+  void SoundPatch(const uint8_t* samples, int first, int count, int follow) override {
+    sound.Patch(samples, first, count);
+    sound.Follow(follow, kFollowSlack);
+  }
+  void SoundFile(const std::string& name) override {
+    if (recording && name == kPrinterSoundFile) sound.Once(LoadPrinterSound(appFolder));
+  }
+  void SoundStop() override { sound.Stop(); }
+  void Wait(int ms) override {
+    Hear(kSoundRate * ms / 1000);
+    if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
 };
+
+// The folder of the running program, where "matrixprinter3.wav" lies.
+std::string ApplicationFolder() {
+  std::error_code e;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", e);
+  return e ? std::string(".") : exe.parent_path().string();
+}
 
 int Usage(const std::string& why) {
   std::cerr << "tvcrun: " << why << "\n";
@@ -156,9 +196,14 @@ int main(int argc, char** argv) {
   m->options.floppy = o.floppy;
   m->options.fast = !o.paced;
 
+  host.paced = o.paced;
+  host.recording = !o.wav.empty();
+  host.appFolder = ApplicationFolder();
+
   CpuInit(*m);
   HardwareReset(*m);
   if (m->fatal) return 1;
+  StartLoop(*m);  // the silent image plays from the start
 
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
@@ -205,5 +250,12 @@ int main(int argc, char** argv) {
                  static_cast<long long>(host.frames), m->cpu.instructions, tstates, seconds,
                  seconds > 0 ? tstates / seconds / 1e6 : 0.0);
   }
-  return WritePictures(*m, o);
+  int status = WritePictures(*m, o);
+  if (!o.wav.empty()) {
+    if (std::string e = WriteFileAtomic(o.wav, MakeWav8(1, kSoundRate, host.heard)); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << o.wav << ": " << e << "\n";
+      status = 1;
+    }
+  }
+  return status;
 }

@@ -167,6 +167,8 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::screenshot)},
       {"--border", "FILE.png", "the main window's 575 x 577 surface at the end: border bands, picture at (32, 32)", false,
        Text(&TvcrunOptions::border)},
+      {"--wav", "FILE", "the built-in sound as the audio output would have played it (441 samples a frame), as a WAV file",
+       false, Text(&TvcrunOptions::wav)},
       {"--stats", nullptr, "print \"frames F instructions N tstates T seconds S mhz M\" to standard error at the end",
        false, Switch(&TvcrunOptions::stats)},
   };

@@ -21,6 +21,7 @@ struct TvcrunOptions {
   std::vector<DumpMem> dumpMems;
   std::string printer;
   std::string screenshot, border;                    // PNG files written at the end
+  std::string wav;                                   // the built-in sound as heard, written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
   struct Disasm { int start, count; };               // listing lines printed at the end

@@ -11,6 +11,7 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "platform/program_end.h"
+#include "sound/tone.h"
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
 #include "ui/z80_monitor.h"
@@ -190,21 +191,24 @@ void MainWindow::Redraw() {
     RenderPicture(m_);
   }
   picture_->update();
-  if (m_.options.monitorBorder) {  // and its "Border" box
-    BorderDraw();
-    surface_->update();
-  }
+  if (m_.options.monitorBorder) BorderDraw();  // and its "Border" box
 }
 
 void MainWindow::BorderDraw() {
+  // Only the bands whose colour changed are drawn and repainted: a steady
+  // border costs nothing per redraw.
   QImage& img = surface_->image;
+  int first = kBorderSlots, last = -1;
   for (int s = 0; s < kBorderSlots; ++s) {
     const QRgb colour = 0xFF000000u | m_.video.border[s];
+    if (reinterpret_cast<const QRgb*>(img.constScanLine(std::min(2 * s, img.height() - 1)))[0] == colour) continue;
     for (int row = 2 * s; row < 2 * s + 2 && row < img.height(); ++row) {
       auto* line = reinterpret_cast<QRgb*>(img.scanLine(row));
       std::fill(line, line + img.width(), colour);
     }
+    first = std::min(first, s), last = s;
   }
+  if (last >= 0) surface_->update(0, 2 * first, img.width(), 2 * (last - first + 1));
   BorderDrawn(m_);
 }
 
@@ -218,5 +222,6 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine loop.
   e->accept();
+  StopSound(m_);
   endProgram(0);
 }

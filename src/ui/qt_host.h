@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/host.h"
 
+class AudioOutput;
 class Z80Monitor;
 
 class QtHost : public Host {
@@ -27,8 +29,15 @@ class QtHost : public Host {
   // Shows the message, then ends the program at once with status 1.
   void Fatal(const std::string& text) override;
   void RedrawMonitor() override;
+  // The built-in sound goes to the audio output, when there is one.
+  void SoundLoop(const uint8_t* samples, int count, int from) override;
+  void SoundPatch(const uint8_t* samples, int first, int count, int follow) override;
+  void SoundFile(const std::string& name) override;
+  void SoundStop() override;
+  void Wait(int ms) override;
 
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
+  void SetAudio(AudioOutput* audio) { audio_ = audio; }
 
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
@@ -37,4 +46,7 @@ class QtHost : public Host {
   MessageFn message_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
+  AudioOutput* audio_ = nullptr;
+  std::vector<uint8_t> printerSound_;  // read from the application folder at its first use
+  bool printerSoundRead_ = false;
 };

@@ -108,10 +108,10 @@ void AudioOutput::Stop() {
 
 void AudioOutput::Follow(size_t heard, size_t slack) {
   std::lock_guard<std::mutex> hold(impl_->lock);
-  // The device keeps the buffer nearly full, so the reader runs that far
-  // ahead of what is heard; half of it either way is jitter, not drift.
-  const size_t half = impl_->buffer / 2;
-  impl_->cursor.Follow(heard + impl_->buffer - half, slack + half);
+  // The stream runs all the time, so the device reads the loop as fast as it
+  // plays it: the read position is where the listener is, give or take the
+  // pieces the sink pulls at once (up to its buffer).
+  impl_->cursor.Follow(heard, slack + impl_->buffer);
 }
 
 bool AudioOutput::playing() const { return impl_->playing; }

@@ -31,7 +31,7 @@ class AudioOutput {
   void Stop();
   // `heard` is the byte of the loop the listener should hear now; the
   // playback moves there when it is further than `slack` bytes away (the
-  // bytes the device holds ahead are allowed for).
+  // pieces the device pulls at once are allowed for).
   void Follow(size_t heard, size_t slack);
 
   // True once a sound server has taken the stream and it plays.

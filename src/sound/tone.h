@@ -9,7 +9,7 @@ inline constexpr int kSliceLength = 441;  // samples of one frame: 22050 / 50
 // How many slices the playback runs behind the slice the sampled path fills
 // next, when the loop starts: sampled levels are heard about 40 ms after
 // the frame that wrote them, never before.
-inline constexpr int kLoopLagSlices = 3;
+inline constexpr int kLoopLagSlices = 2;
 // How far (in samples) an output may drift from where the sampled path
 // expects it before it is moved back there.
 inline constexpr int kFollowSlack = 2 * kSliceLength;

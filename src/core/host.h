@@ -49,6 +49,10 @@ class Host {
   // The machine stands still for `ms` milliseconds of real time while the
   // sound plays on.
   virtual void Wait(int /*ms*/) {}
+
+  // One line of the floppy controller's register traffic, for the hardware
+  // monitor's FDD command log.
+  virtual void FloppyLog(const std::string&) {}
 };
 
 // Keeps every message in a list; used by tvcrun and the tests.

@@ -1,7 +1,6 @@
 #include "core/machine.h"
 
 #include "core/host.h"
-#include "hw/memory.h"
 #include "sound/tone.h"
 
 namespace {
@@ -17,7 +16,6 @@ Machine::Machine() : host(&quietHost) {
   mem.image.assign(kImageSize, 0);
   mem.expansion.assign(kExpansionSize, 0);
   ports[89] = 0xFF;
-  RefreshPageMap(*this);
   BuildSoundImage(*this, 1, kSoundRate, 1.0);  // one second of silence, played looped
 }
 

@@ -62,6 +62,10 @@ int LoopStart(const Machine& m) {
   return (m.sound.slice + kSoundSlices - kLoopLagSlices) % kSoundSlices * kSliceLength;
 }
 
+std::span<const uint8_t> ToneSlice(const Machine& m) {
+  return {m.sound.image.data() + kWavHeaderSize + m.sound.slice * kSliceLength, static_cast<size_t>(kSliceLength)};
+}
+
 void StartLoop(Machine& m) { m.host->SoundLoop(Samples(m), SampleCount(m), LoopStart(m)); }
 
 void SoundFrameUpdate(Machine& m) {

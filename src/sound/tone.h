@@ -3,6 +3,9 @@
 // and sampled sound written through the volume bits, both played as one
 // looping second of samples (the sound image) by the host.
 
+#include <cstdint>
+#include <span>
+
 #include "core/machine.h"
 
 inline constexpr int kSliceLength = 441;  // samples of one frame: 22050 / 50
@@ -28,6 +31,9 @@ void StopSound(Machine& m);
 void StartLoop(Machine& m);
 // The sample the loop starts from (and should be hearing after each sampled frame).
 int LoopStart(const Machine& m);
+// The 441 samples of the image's slice at the slice index (the hardware
+// monitor's upper trace).
+std::span<const uint8_t> ToneSlice(const Machine& m);
 
 // The run loop's frame hook.
 inline void ToneFrame(Machine& m) { SoundFrameUpdate(m); }

@@ -4,6 +4,7 @@
 // monitor's redraw. Messages go through a replaceable function so that no
 // test ever meets a modal box.
 
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "core/host.h"
 
 class AudioOutput;
+class HwMonitor;
+class PrinterWindow;
 class Z80Monitor;
+struct Machine;
 
 class QtHost : public Host {
  public:
@@ -23,6 +27,7 @@ class QtHost : public Host {
   // EndProgram.
   QtHost();
   QtHost(MessageFn message, EndFn end);
+  ~QtHost() override;
 
   void Yield() override;
   void Message(const std::string& text, const std::string& title, Icon icon) override;
@@ -35,9 +40,20 @@ class QtHost : public Host {
   void SoundFile(const std::string& name) override;
   void SoundStop() override;
   void Wait(int ms) override;
+  // The character goes to the printer window, made hidden when there is none.
+  void PrinterByte(uint8_t byte) override;
+  void FloppyLog(const std::string& line) override;
 
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
   void SetAudio(AudioOutput* audio) { audio_ = audio; }
+  void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }
+  void SetMachine(Machine* m) { machine_ = m; }
+  // The printer window: the one there is, or a new one (hidden, empty).
+  PrinterWindow* Printer();
+  bool HasPrinter() const { return !printer_.isNull(); }
+  // Called at every yield after the window events: the main window's frame
+  // work (typing, Pause).
+  void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
@@ -49,4 +65,8 @@ class QtHost : public Host {
   AudioOutput* audio_ = nullptr;
   std::vector<uint8_t> printerSound_;  // read from the application folder at its first use
   bool printerSoundRead_ = false;
+  HwMonitor* hwMonitor_ = nullptr;
+  Machine* machine_ = nullptr;
+  QPointer<PrinterWindow> printer_;
+  std::function<void()> frameHook_;
 };

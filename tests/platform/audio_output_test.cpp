@@ -12,10 +12,10 @@
 
 #include "core/cpu.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
 #include "platform/audio_output.h"
+#include "run/run_loop.h"
 #include "sound/tone.h"
 #include "support/pulse_server.h"
 #include "ui/qt_host.h"

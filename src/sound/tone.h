@@ -10,8 +10,9 @@
 
 inline constexpr int kSliceLength = 441;  // samples of one frame: 22050 / 50
 // How many slices the playback runs behind the slice the sampled path fills
-// next, when the loop starts: sampled levels are heard about 40 ms after
-// the frame that wrote them, never before.
+// next: a slice starts playing one frame after the frame that wrote it
+// (plus the device's own delay), and the playback never reaches a slice
+// before it is written.
 inline constexpr int kLoopLagSlices = 2;
 // How far (in samples) an output may drift from where the sampled path
 // expects it before it is moved back there.

@@ -14,6 +14,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "media/tape.h"
 #include "platform/audio_output.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
@@ -24,6 +25,8 @@
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/tape_window.h"
+#include "ui/tool_placement.h"
 #include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
 
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   m.host = &host;
+  OpenPlayFile(m, kDefaultTape, true);  // a missing tape file is created empty; failures leave a silent tape
   host.SetMachine(&m);
 
   // "COM1:" is the first serial port unless the command line names a device.
@@ -91,6 +95,14 @@ int main(int argc, char** argv) {
     PrinterWindow* p = host.Printer();
     p->show();
     p->raise();
+  });
+  TapeWindow tape(m);
+  window.SetTapeWindow(&tape);
+  KeepPlaced(&hwMonitor, &window, "hwMonitor");
+  KeepPlaced(&uart, &window, "uart");
+  window.SetView("Tape", [&tape] {
+    tape.show();
+    tape.raise();
   });
   host.SetFrameHook([&window] { window.OnFrame(); });
 

@@ -22,6 +22,8 @@
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/typing.h"
+#include "media/floppy.h"
+#include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/serial_device.h"
@@ -140,6 +142,14 @@ class TvcrunHost : public Host {
     Hear(kSoundRate * ms / 1000);
     if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+
+  bool keepFddLog = false;
+  std::string fddLog;
+  void FloppyLog(const std::string& line) override {
+    if (!keepFddLog) return;
+    fddLog.append(line);
+    fddLog += '\n';
+  }
 };
 
 // The folder of the running program, where "matrixprinter3.wav" lies.
@@ -178,8 +188,14 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
     if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
       return "--load: cannot read " + load.file + ": " + e;
   }
+  if (!o.disk.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(o.disk, probe, 0, Oversize::Cut); !e.empty())
+      return "--disk: cannot read " + o.disk + ": " + e;
+  }
   std::vector<std::pair<const char*, std::string>> outputs = {
-      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer}};
+      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
+      {"--fdd-log", o.fddLog}};
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
@@ -291,6 +307,15 @@ int main(int argc, char** argv) {
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
   m->options.fast = !o.paced;
+  m->floppy.diskFile = o.disk;
+  host.keepFddLog = !o.fddLog.empty();
+  // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
+  if (!o.tape.empty()) {
+    if (std::string e = OpenPlayFile(*m, o.tape, false); !e.empty())
+      return Usage("--tape: cannot read " + o.tape + ": " + e);
+  } else if (IsRegularFile(MachinePath(*m, kDefaultTape))) {
+    OpenPlayFile(*m, MachinePath(*m, kDefaultTape), false);
+  }
 
   host.paced = o.paced;
   host.recording = !o.wav.empty();
@@ -346,6 +371,9 @@ int main(int argc, char** argv) {
   UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
   if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
+  // The log is kept also when the machine stopped on an error: it tells what the disk software did.
+  if (!o.fddLog.empty())
+    if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);
   if (m->fatal) return 1;
   if (!host.failure.empty()) {
     std::cerr << host.failure << "\n";

@@ -21,6 +21,7 @@ struct TvcrunOptions {
   std::vector<DumpMem> dumpMems;
   std::string printer;
   std::string serial, serialMode;                    // the serial device and its mode text
+  std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
   std::string wav;                                   // the built-in sound as heard, written at the end

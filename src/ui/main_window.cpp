@@ -20,6 +20,7 @@
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
+#include "ui/tape_window.h"
 #include "ui/tool_placement.h"
 #include "ui/z80_monitor.h"
 #include "video/renderer.h"
@@ -265,6 +266,12 @@ void MainWindow::Speed(QAction* chosen) {
   }
   ApplySpeed();
   ReturnFocus();
+}
+
+void MainWindow::SetTapeWindow(TapeWindow* tape) {
+  tape_ = tape;
+  tape_->focusScreen = [this] { ReturnFocus(); };
+  KeepPlaced(tape, this, "tape");
 }
 
 void MainWindow::ApplySpeed() {

@@ -20,6 +20,9 @@
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
+#include "media/cas.h"
+#include "media/media_files.h"
+#include "media/snapshot.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "tools/registers.h"
@@ -36,8 +39,15 @@ class TvcrunHost : public Host {
   std::FILE* printer = nullptr;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  struct Cas {
+    int64_t frame;
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Cas> cas;  // sorted by frame, command-line order within one; checked before the run
+  size_t nextCas = 0;
 
-  // The key events of the frame that just ended (frame 0: before the run).
+  // The key events and cassette files of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
     for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
       const auto& k = keys[nextKey];
@@ -46,6 +56,8 @@ class TvcrunHost : public Host {
       else
         KeyUp(*machine, k.code);
     }
+    for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas)
+      LoadCAS(*machine, cas[nextCas].name, cas[nextCas].bytes);
   }
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
@@ -136,8 +148,32 @@ int main(int argc, char** argv) {
       return Usage("--load: cannot read " + load.file + ": " + e);
   }
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);
+  // Every media file is read and checked before the machine starts: one
+  // that cannot be read is a usage error, one the loader refuses ends the
+  // run before it begins.
   TvcrunHost host;
+  for (const auto& c : o.cas) {
+    host.cas.push_back({c.frame, c.file, {}});
+    if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasHeaderSize + kCasMaxData + 1, Oversize::Cut);
+        !e.empty())
+      return Usage("--cas: " + CannotRead(c.file, e));
+    if (std::string why = CheckCAS(c.file, host.cas.back().bytes); !why.empty()) {
+      std::cerr << "tvcrun: " << why << "\n";
+      return 1;
+    }
+  }
+  std::stable_sort(host.cas.begin(), host.cas.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  std::vector<uint8_t> snapshot;
+  if (!o.snapshot.empty()) {
+    if (std::string e = ReadRegularFile(o.snapshot, snapshot, kSnapshotSize, Oversize::Cut); !e.empty())
+      return Usage("--snapshot: " + CannotRead(o.snapshot, e));
+    if (!IsSnapshot(snapshot)) {
+      std::cerr << "tvcrun: " << o.snapshot << ": Snapshot not valid!\n";
+      return 1;
+    }
+  }
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);
   if (o.printer == "-") {
     host.printer = stdout;
   } else if (!o.printer.empty()) {
@@ -156,9 +192,17 @@ int main(int argc, char** argv) {
   m->options.floppy = o.floppy;
   m->options.fast = !o.paced;
 
+  if (!o.cart.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(MachinePath(*m, o.cart), probe, kExpansionSize, Oversize::Cut); !e.empty())
+      return Usage("--cart: " + CannotRead(MachinePath(*m, o.cart), e));
+    m->mem.cartridge = o.cart;
+  }
+
   CpuInit(*m);
   HardwareReset(*m);
   if (m->fatal) return 1;
+  if (!snapshot.empty()) LoadSnapShot(*m, snapshot);
 
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
@@ -192,6 +236,21 @@ int main(int argc, char** argv) {
     std::ofstream f(d.file, std::ios::binary);
     if (!f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
       std::cerr << "tvcrun: cannot write " << d.file << "\n";
+      return 1;
+    }
+  }
+  if (o.saveCas) {
+    const auto& c = *o.saveCas;
+    const std::string e =
+        WriteFileAtomic(c.file, SaveCAS(*m, ClampCasAddress(c.start), ClampCasAddress(c.end)));
+    if (!e.empty()) {
+      std::cerr << "tvcrun: " << CannotWrite(c.file, e) << "\n";
+      return 1;
+    }
+  }
+  if (!o.saveSnapshot.empty()) {
+    if (const std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty()) {
+      std::cerr << "tvcrun: " << CannotWrite(o.saveSnapshot, e) << "\n";
       return 1;
     }
   }

@@ -12,6 +12,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "platform/program_end.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
 #include "ui/main_window.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
 
+  AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+
   z80Monitor.Run();
+  z80Monitor.LinkAtStartUp();
   return QApplication::exec();
 }

@@ -15,6 +15,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "debug/assembler.h"
 #include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
@@ -148,6 +149,14 @@ int main(int argc, char** argv) {
       return Usage("--load: cannot read " + load.file + ": " + e);
   }
 
+  std::istringstream asmSource;
+  if (!o.asmFile.empty()) {
+    std::vector<uint8_t> text;
+    if (std::string e = ReadRegularFile(o.asmFile, text); !e.empty())
+      return Usage("--asm: cannot read " + o.asmFile + ": " + e);
+    asmSource.str(std::string(text.begin(), text.end()));
+  }
+
   // Every media file is read and checked before the machine starts: one
   // that cannot be read is a usage error, one the loader refuses ends the
   // run before it begins.
@@ -210,6 +219,20 @@ int main(int argc, char** argv) {
     for (uint8_t byte : loads[i]) {
       MemWrite(*m, address, byte);
       ++address;
+    }
+  }
+  if (!o.asmFile.empty()) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(asmSource, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    Assembler assembler(*m);
+    const auto r = assembler.Assemble(lines);
+    if (!r.ok) {
+      std::cerr << "tvcrun: " << o.asmFile << " line " << r.failedLine + 1 << ": "
+                << (r.pass1Failed ? "Precomp error" : "cannot assemble") << ": " << lines[r.failedLine] << "\n";
+      return 1;
     }
   }
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);

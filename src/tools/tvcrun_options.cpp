@@ -124,6 +124,10 @@ const std::vector<OptionRow>& Rows() {
          if (e.empty()) o.regs.emplace_back(l, static_cast<int>(x));
          return e;
        }},
+      {"--asm", "FILE",
+       "assemble the source FILE into the machine before the run, after --port and --load, as the Assembler "
+       "window's Assemble does",
+       false, Text(&TvcrunOptions::asmFile)},
       {"--frames", "N", "stop at the end of frame N", false,
        Number(1, INT64_MAX, [](TvcrunOptions& o, int64_t n) { o.frames = n; })},
       {"--max-instructions", "N", "stop after N instructions", false,

@@ -20,6 +20,7 @@ struct TvcrunOptions {
   struct DumpMem { std::string file; int start, length; };
   std::vector<DumpMem> dumpMems;
   std::string printer;
+  std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run

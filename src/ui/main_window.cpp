@@ -11,6 +11,7 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "platform/program_end.h"
+#include "ui/assembler_window.h"
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
 #include "ui/z80_monitor.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 const QImage& MainWindow::surface() const { return surface_->image; }
+AssemblerWindow* MainWindow::assembler() const { return assembler_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
                              bool checked) {
@@ -153,7 +155,15 @@ void MainWindow::BuildMenus() {
     if (z80Monitor_) z80Monitor_->show();
     ReturnFocus();
   });
-  AddItem(view, "View/Assembler", [this] { ReturnFocus(); });
+  AddItem(view, "View/Assembler", [this] {
+    // Closing the window destroys it; the next command makes a fresh one.
+    if (!assembler_)
+      assembler_ = new AssemblerWindow(m_, [this] {
+        if (z80Monitor_) z80Monitor_->Redraw();
+      });
+    assembler_->show();
+    assembler_->raise();
+  });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
   for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"}) AddItem(view, QString("View/") + caption, nullptr);
 

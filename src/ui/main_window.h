@@ -6,9 +6,11 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 struct Machine;
+class AssemblerWindow;
 class HelpPanel;
 class QAction;
 class QMenu;
@@ -38,6 +40,8 @@ class MainWindow : public QMainWindow {
   // What is drawn on the window itself: 575 x 577, the border bands.
   const QImage& surface() const;
   QTimer* redrawTimer() const { return redrawTimer_; }
+  // The "Assembler" window while it is open (View / Assembler makes it).
+  AssemblerWindow* assembler() const;
 
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
@@ -61,5 +65,6 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_;
   QTimer* redrawTimer_;
   Z80Monitor* z80Monitor_ = nullptr;
+  QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;
 };

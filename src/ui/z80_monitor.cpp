@@ -429,6 +429,16 @@ bool Z80Monitor::BorderChecked() const { return border_->isChecked(); }
 bool Z80Monitor::LinkChecked() const { return link_->isChecked(); }
 QString Z80Monitor::LinkServer() const { return linkServer_->text(); }
 
+void Z80Monitor::LinkAtStartUp() {
+  if (!LinkChecked()) return;
+  // The fixed service name, whatever the box beside the check shows.
+  linkConnected_ = linkObject_.Create();
+  if (!linkConnected_)
+    m_.host->Message("Could not establish connection with Ostrivan.", "Z80 Module Template", Icon::None);
+}
+
+void Z80Monitor::ReleaseLink() { linkObject_.Release(); }
+
 // Closing only hides the window; it keeps all its state.
 void Z80Monitor::closeEvent(QCloseEvent* e) {
   e->ignore();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/automation_link.h"
 #include "ui/z80_monitor_regs.h"
 
 class QCheckBox;
@@ -62,6 +63,12 @@ class Z80Monitor : public QWidget {
   bool LinkChecked() const;
   QString LinkServer() const;
 
+  // The automation link, tried once after the first run loop has ended,
+  // only while "Check1" is ticked; released when the program ends.
+  void LinkAtStartUp();
+  void ReleaseLink();
+  bool linkConnected() const { return linkConnected_; }
+
  signals:
   void screenToggled(bool on);
   void borderToggled(bool on);
@@ -98,4 +105,6 @@ class Z80Monitor : public QWidget {
   int portStart_ = 0;  // first port in the port dump
   uint64_t prevTotal_ = 0;  // cycle total at the last visible tick
   QString appDir_;
+  AutomationLink linkObject_;
+  bool linkConnected_ = false;
 };

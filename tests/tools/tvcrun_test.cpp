@@ -111,4 +111,29 @@ TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
   EXPECT_NE(Stderr().find("Rom File error: TVC12_D4.rom"), std::string::npos);
 }
 
+// --asm assembles as the window does: after --port and --load, with the
+// paging register at 0x70 during the assembly and as it was afterwards.
+TEST_F(Tvcrun, AssemblesASourceBeforeTheRun) {
+  const std::string src = Write("prog.asm", {});
+  std::ofstream(src, std::ios::binary) << "org 32768\r\nld a,42\r\nstart:\r\njr @go\r\nnop\r\ngo:\r\n*break\r\n";
+  const std::string loaded = Write("load.bin", {0x00, 0x00, 0x00, 0x77});
+  auto r = Run("--no-rom --frames 10 --port 2=0xB0 --load " + loaded + "@32768 --asm " + src +
+               " --reg PC=32768 --dump-regs --dump-ports");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  const auto nl = r.out.find('\n');
+  auto regs = nlohmann::json::parse(r.out.substr(0, nl));
+  EXPECT_EQ(regs["A"], 42);
+  EXPECT_EQ(regs["PC"], 32768 + 7);
+  EXPECT_EQ(nlohmann::json::parse(r.out.substr(nl + 1))[2], 0xB0);
+
+  std::ofstream(src, std::ios::binary) << "org 32768\nnop\nld a,300\n";
+  r = Run("--no-rom --frames 1 --asm " + src);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(Stderr().find("line 3: Precomp error: ld a,300"), std::string::npos) << Stderr();
+
+  r = Run("--no-rom --frames 1 --asm " + dir.string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(Stderr().find("--asm: cannot read"), std::string::npos) << Stderr();
+}
+
 }  // namespace

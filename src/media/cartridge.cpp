@@ -1,12 +1,15 @@
 #include "media/cartridge.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "hw/memory.h"
 #include "hw/reset.h"
 
 void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file) {
-  std::fill(m.mem.expansion.begin(), m.mem.expansion.end(), 0);
+  // memset rather than a byte loop: the 4 MB clear stays one call also in
+  // the sanitizer builds, where every instrumented byte store is checked.
+  std::memset(m.mem.expansion.data(), 0, m.mem.expansion.size());
   if (!file) {
     std::fill_n(m.mem.image.begin() + kCart, kCartSize, 0);
     return;

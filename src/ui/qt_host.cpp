@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <iostream>
 
 #include "platform/program_end.h"
@@ -14,7 +15,13 @@ QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
 
 QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end_(std::move(end)) {}
 
+void QtHost::AtFrame(int64_t frame, std::function<void()> action) {
+  actionFrame_ = frame;
+  action_ = std::move(action);
+}
+
 void QtHost::Yield() {
+  if (++frames_ == actionFrame_ && action_) std::exchange(action_, nullptr)();
   QCoreApplication::processEvents();
   // Windows closed during a run are deleted only here: a nested
   // processEvents never runs deferred deletes on its own.

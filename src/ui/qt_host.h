@@ -4,6 +4,7 @@
 // monitor's redraw. Messages go through a replaceable function so that no
 // test ever meets a modal box.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,10 @@ class QtHost : public Host {
 
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
 
+  // Runs `action` once, at the yield of the frame numbered `frame` (the
+  // first frame of the program's life is 1).
+  void AtFrame(int64_t frame, std::function<void()> action);
+
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
 
@@ -37,4 +42,7 @@ class QtHost : public Host {
   MessageFn message_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
+  int64_t frames_ = 0;
+  int64_t actionFrame_ = 0;
+  std::function<void()> action_;
 };

@@ -263,3 +263,18 @@ TEST_F(FilePanelTest, DroppedFilesOpenByTheirExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command line's cassette waits for its frame: the action runs once, at that frame's yield.
+TEST(QtHostFrames, AnActionRunsAtItsFrameOnly) {
+  EnsureApplication();
+  QtHost host([](const std::string&, const std::string&, Icon) {}, [](int) {});
+  std::vector<int> ranAt;
+  int frame = 0;
+  host.AtFrame(3, [&] { ranAt.push_back(frame); });
+  for (frame = 1; frame <= 6; ++frame) host.Yield();
+  EXPECT_EQ(ranAt, std::vector<int>{3});
+}
+
+}  // namespace

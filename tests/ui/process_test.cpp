@@ -36,7 +36,7 @@ class EmulatorProcess : public ::testing::Test {
     qunsetenv("KAVRILON2_LOCK_DIR");
   }
 
-  QProcess& Start(const QString& folder) {
+  QProcess& Start(const QString& folder, const QStringList& args = {}) {
     procs.push_back(std::make_unique<QProcess>());
     QProcess& p = *procs.back();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,7 +45,7 @@ class EmulatorProcess : public ::testing::Test {
     env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
-    p.start(EmulatorPath(), {});
+    p.start(EmulatorPath(), args);
     EXPECT_TRUE(p.waitForStarted(5000));
     return p;
   }
@@ -102,6 +102,31 @@ TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   EXPECT_EQ(p.exitCode(), 1);
   const std::string err = p.readAllStandardError().toStdString();
   EXPECT_NE(err.find("Error: Rom File error: TVC12_D7.rom"), std::string::npos) << err;
+}
+
+// The command line's FILE: more than one is a usage error; a name the
+// emulator does not open, or a cartridge it cannot read, is told and the
+// machine runs on.
+TEST_F(EmulatorProcess, CommandLineFile) {
+  QProcess& two = Start(work.path(), {"a.cas", "b.cas"});
+  ASSERT_TRUE(two.waitForFinished(10000));
+  EXPECT_EQ(two.exitCode(), 2);
+  EXPECT_NE(two.readAllStandardError().toStdString().find("one FILE at most"), std::string::npos);
+
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs and .crt files)"},
+                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"}}) {
+    QProcess& p = Start(work.path(), {c.file});
+    ASSERT_TRUE(WaitFor(LockHeld, 10000));
+    EXPECT_FALSE(p.waitForFinished(1000)) << c.file;  // still running
+    p.kill();
+    p.waitForFinished(5000);
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.file << ": " << err;
+  }
 }
 
 }  // namespace

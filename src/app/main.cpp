@@ -5,6 +5,7 @@
 // that first run ends, the program lives on in its windows.
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "app/command_line.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     host.Message("Application is already running!", "", Icon::Critical);
     return 1;
   }
+  if (!instance.problem().empty()) std::fprintf(stderr, "kavrilon2: %s; running anyway\n", instance.problem().c_str());
 
   // The Machine is the one object that holds every part of the emulated
   // state, the memory image among them; the window shows that state, so
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
   z80Monitor.hide();
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
+  host.SetFrameHook([&window] { window.OnFrame(); });
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
 

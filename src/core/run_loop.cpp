@@ -25,6 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint8_t kHalt = 0x76;
+constexpr int kFramePeriodMs = 20;
 constexpr int kNmiVector = 0x0066, kMode1Vector = 0x0038;
 
 // If the processor sits on a HALT, the interrupt resumes after it.
@@ -68,12 +69,14 @@ void TakeRequest(Machine& m) {
   c.resetRequest = c.nmiRequest = c.intRequest = 0;
 }
 
-// Holds the frame to 20 ms of real time since the mark: sleep in 10 ms
-// slices while less than 10 ms have passed, then busy-wait to 20.0 ms.
-void Pace(Clock::time_point& mark) {
+// Holds the frame to its period of real time since the mark (20 ms, or
+// 80 ms at "Slow"): sleep in 10 ms slices while more than 10 ms remain,
+// then busy-wait to the period.
+void Pace(Clock::time_point& mark, int periodMs) {
   using ms = std::chrono::duration<float, std::milli>;
-  while (ms(Clock::now() - mark).count() < 10.0f) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  while (std::chrono::duration<double, std::ratio<1, 10000>>(Clock::now() - mark).count() < 200.0) {
+  while (ms(Clock::now() - mark).count() < periodMs - 10.0f)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (std::chrono::duration<double, std::ratio<1, 10000>>(Clock::now() - mark).count() < periodMs * 10.0) {
   }
   mark = Clock::now();
 }
@@ -86,7 +89,7 @@ void EndFrame(Machine& m, Clock::time_point& mark) {
   ToneFrame(m);
   if (!m.options.fast) {
     SaaFrame(m);
-    Pace(mark);
+    Pace(mark, m.options.slow ? 4 * kFramePeriodMs : kFramePeriodMs);
   }
   if (m.options.crtIntEnable) m.ports[kStatus] &= ~0x10;
   c.frameClock = 0;

@@ -1,7 +1,6 @@
 #include "hw/reset.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "core/cpu.h"
@@ -24,13 +23,13 @@ constexpr int kRomSize = 8192;
 constexpr int kHbfSize = 16384;
 
 // Reads the file's first `size` bytes into a zeroed buffer: a short file
-// leaves the rest zero, a long one is cut. False when it cannot be opened or read.
+// leaves the rest zero, a long one is cut. False when it cannot be read or
+// is no regular file (a FIFO or a device named like a ROM is never opened
+// for blocking reads).
 bool ReadRegion(const Machine& m, const std::string& name, std::vector<uint8_t>& buf, size_t size) {
-  buf.assign(size, 0);
-  std::ifstream f(MachinePath(m, name), std::ios::binary);
-  if (!f) return false;
-  f.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(size));
-  return !f.bad();
+  if (!ReadRegularFile(MachinePath(m, name), buf, size, Oversize::Cut).empty()) return false;
+  buf.resize(size, 0);
+  return true;
 }
 
 bool Fail(Machine& m, const std::string& text) {
@@ -74,6 +73,15 @@ void LoadCartridge(Machine& m) {
 }
 
 }  // namespace
+
+std::optional<std::string> MissingRomFile(const Machine& m) {
+  std::vector<uint8_t> buf;
+  if (!m.options.noRom)
+    for (const RomFile& rom : m.options.basic22 ? kRoms22 : kRoms12)
+      if (!ReadRegion(m, rom.name, buf, kRomSize)) return std::string("Rom File error: ") + rom.name;
+  if (m.options.floppy && !ReadRegion(m, "hbf.rom", buf, kHbfSize)) return std::string("Rom File error: hbf.rom");
+  return std::nullopt;
+}
 
 void HardwareReset(Machine& m) {
   m.ports.fill(0);

@@ -18,14 +18,14 @@ constexpr size_t kCasReadLimit = kCasHeaderSize + kCasMaxData + 1;
 bool Read(Machine& m, const std::string& name, std::vector<uint8_t>& bytes, size_t limit) {
   const std::string reason = ReadRegularFile(MachinePath(m, name), bytes, limit, Oversize::Cut);
   if (reason.empty()) return true;
-  m.host->Message(CannotRead(name, reason), "Error", Icon::Critical);
+  m.host->Message(ReadFailure(name, reason), "Error", Icon::Critical);
   return false;
 }
 
 bool Write(Machine& m, const std::string& file, const std::vector<uint8_t>& bytes) {
   const std::string reason = WriteFileAtomic(MachinePath(m, file), bytes);
   if (reason.empty()) return true;
-  m.host->Message(CannotWrite(file, reason), "Error", Icon::Critical);
+  m.host->Message(WriteFailure(file, reason), "Error", Icon::Critical);
   return false;
 }
 
@@ -37,8 +37,8 @@ bool EndsWith(const std::string& name, const std::string& extension) {
 
 }  // namespace
 
-std::string CannotRead(const std::string& file, const std::string& reason) { return "cannot read " + file + ": " + reason; }
-std::string CannotWrite(const std::string& file, const std::string& reason) {
+std::string ReadFailure(const std::string& file, const std::string& reason) { return "cannot read " + file + ": " + reason; }
+std::string WriteFailure(const std::string& file, const std::string& reason) {
   return "cannot write " + file + ": " + reason;
 }
 

@@ -22,5 +22,5 @@ bool SaveSnapshotFile(Machine& m, const std::string& file);
 MediaResult OpenMediaFile(Machine& m, const std::string& name);
 
 // The text shown for a file that cannot be read or written.
-std::string CannotRead(const std::string& file, const std::string& reason);
-std::string CannotWrite(const std::string& file, const std::string& reason);
+std::string ReadFailure(const std::string& file, const std::string& reason);
+std::string WriteFailure(const std::string& file, const std::string& reason);

@@ -147,6 +147,18 @@ const std::vector<OptionRow>& Rows() {
          if (e.empty()) o.keys.push_back({frame, static_cast<int>(code), action == "down"});
          return e;
        }},
+      {"--type", "TEXT@FRAME",
+       "type TEXT through the keyboard matrix from the end of frame FRAME (0: before the run), Shift where a "
+       "character needs it; a line feed is Return; TEXT ends at the last @; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string text, f;
+         if (!Split(v, '@', text, f)) return std::string("needs TEXT@FRAME");
+         int64_t frame = 0;
+         std::string e = ParseInRange(f, 0, INT64_MAX, frame);
+         if (e.empty()) o.types.push_back({text, frame});
+         return e;
+       }},
       {"--dump-regs", nullptr, "print one JSON object with the registers, \"cycles\" and \"instructions\" at the end",
        false, Switch(&TvcrunOptions::dumpRegs)},
       {"--dump-mem", "FILE@START:LEN", "write LEN bytes read through the memory map from START to FILE; repeatable", true,
@@ -267,4 +279,10 @@ std::string TvcrunHelp() {
     text += left + r.help + "\n";
   }
   return text;
+}
+
+std::vector<std::string> TvcrunOptionNames() {
+  std::vector<std::string> names;
+  for (const OptionRow& r : Rows()) names.push_back(r.name);
+  return names;
 }

@@ -24,6 +24,8 @@ struct TvcrunOptions {
   std::string screenshot, border;                    // PNG files written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
+  struct TypeText { std::string text; int64_t frame; };
+  std::vector<TypeText> types;  // typed through the keyboard matrix from the end of frame `frame`
   struct Disasm { int start, count; };               // listing lines printed at the end
   std::vector<Disasm> disasms;
   struct Cas { std::string file; int64_t frame; };   // injected at the end of `frame`, 0 = before the run
@@ -39,6 +41,9 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
 
 // The --help text: every option with its argument form.
 std::string TvcrunHelp();
+
+// Every option of the table, in its order ("--help", "--dir", ...).
+std::vector<std::string> TvcrunOptionNames();
 
 // A number, decimal or hexadecimal with a 0x prefix, within lo..hi into `out`; empty on success, else why not
 // ("... is too large (at most N)", "... is not a number").

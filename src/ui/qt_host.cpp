@@ -26,6 +26,7 @@ void QtHost::Yield() {
   // Windows closed during a run are deleted only here: a nested
   // processEvents never runs deferred deletes on its own.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (frameHook_) frameHook_();
 }
 
 void QtHost::Message(const std::string& text, const std::string& title, Icon icon) {

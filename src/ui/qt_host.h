@@ -30,6 +30,9 @@ class QtHost : public Host {
   void RedrawMonitor() override;
 
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
+  // Called at every yield after the window events: the main window's frame
+  // work (typing, Pause).
+  void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // Runs `action` once, at the yield of the frame numbered `frame` (the
   // first frame of the program's life is 1).
@@ -45,4 +48,5 @@ class QtHost : public Host {
   int64_t frames_ = 0;
   int64_t actionFrame_ = 0;
   std::function<void()> action_;
+  std::function<void()> frameHook_;
 };

@@ -100,6 +100,9 @@ TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
       {"--load x.bin", 2},
       {"--dump-mem out@0x10000:1", 2},
       {"--frames 0x1g", 2},
+      {"--type abc", 2},
+      {"--type @5", 2},
+      {"--type ab@-1", 2},
       {"--dir " + dir.string() + " --frames 1", 1},  // no ROM files there
   };
   for (const Row& row : rows) {
@@ -109,6 +112,25 @@ TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << row.args << ": " << err;
   }
   EXPECT_NE(Stderr().find("Rom File error: TVC12_D4.rom"), std::string::npos);
+}
+
+// Without ROM files the message says where they were looked for and what to do.
+TEST_F(Tvcrun, MissingRomFilesSayWhatToDo) {
+  struct Case {
+    std::string args, line;
+  };
+  const std::string folder = fs::absolute(dir).lexically_normal().string();
+  const Case cases[] = {
+      {"--dir " + dir.string() + "/ --frames 1",
+       "Error: Rom File error: TVC12_D4.rom (looked in " + folder +
+           "; use --dir FOLDER with the machine's ROM files, or --no-rom)\n"},
+      {"--dir " + dir.string() + " --no-rom --floppy --frames 1",
+       "Error: Rom File error: hbf.rom (looked in " + folder + "; use --dir FOLDER with the machine's ROM files)\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args).status, 1) << c.args;
+    EXPECT_EQ(Stderr(), c.line) << c.args;
+  }
 }
 
 // --asm assembles as the window does: after --port and --load, with the

@@ -8,6 +8,7 @@
 
 struct CommandLine {
   QString file;  // the media FILE to open, empty when none
+  QString serialDevice;  // --serial: the device behind "COM1:"; empty for the default
 };
 
 // The parsed command line; or, for --help, --version and usage errors, the

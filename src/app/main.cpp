@@ -1,8 +1,9 @@
 // kavrilon2: the emulator with its windows. Start-up runs in the machine's
 // order: the single-instance check first (before any file or device is
-// touched), then the main window, the machine's power-on, the monitor
-// windows created hidden, and the Z80 monitor's Run pressed in code. Once
-// that first run ends, the program lives on in its windows.
+// touched), the serial port, then the main window, the machine's power-on,
+// the monitor and serial windows created hidden, and the Z80 monitor's Run
+// pressed in code. Once that first run ends, the program lives on in its
+// windows.
 
 #include <QApplication>
 #include <cstdio>
@@ -13,11 +14,18 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "media/tape.h"
 #include "platform/program_end.h"
+#include "platform/serial_device.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
+#include "ui/hw_monitor.h"
 #include "ui/main_window.h"
+#include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/tape_window.h"
+#include "ui/tool_placement.h"
+#include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
 
 namespace {
@@ -45,6 +53,19 @@ int main(int argc, char** argv) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   m.host = &host;
+  OpenPlayFile(m, kDefaultTape, true);  // a missing tape file is created empty; failures leave a silent tape
+  host.SetMachine(&m);
+
+  // "COM1:" is the first serial port unless the command line names a device.
+  const QString device = parsed.line.serialDevice.isEmpty() ? kDefaultPortDevice : parsed.line.serialDevice;
+  const QString portName = parsed.line.serialDevice.isEmpty() ? kDefaultPortName : parsed.line.serialDevice;
+  SerialDevice serial;
+  serial.onLost = [&host](const std::string& message) { host.Message(message, "", Icon::Warning); };
+  const SerialDevice::OpenResult opened = serial.Open(portName.toStdString(), device.toStdString(), kDefaultMode);
+  if (!opened.ok) {
+    if (!opened.message.empty()) host.Message(opened.message, "", Icon::None);
+    host.Message(portName.toStdString() + " Busy or not available!", "", Icon::None);
+  }
 
   MainWindow window(m);
   window.show();
@@ -55,14 +76,40 @@ int main(int argc, char** argv) {
   HardwareReset(m);
 
   // Created, shown and hidden again, so they exist with their controls set up.
+  HwMonitor hwMonitor(m);
+  hwMonitor.show();
+  hwMonitor.hide();
+  host.SetHwMonitor(&hwMonitor);
+  UartWindow uart(m, serial, portName, device);
+  uart.show();
+  uart.hide();
   Z80Monitor z80Monitor(m);
   z80Monitor.show();
   z80Monitor.hide();
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
+  window.SetView("TVC monitor", [&hwMonitor] { hwMonitor.show(); });
+  window.SetView("Serial", [&uart] {
+    uart.show();
+    uart.raise();
+  });
+  window.SetView("Printer", [&host] {
+    PrinterWindow* p = host.Printer();
+    p->show();
+    p->raise();
+  });
+  TapeWindow tape(m);
+  window.SetTapeWindow(&tape);
+  KeepPlaced(&hwMonitor, &window, "hwMonitor");
+  KeepPlaced(&uart, &window, "uart");
+  window.SetView("Tape", [&tape] {
+    tape.show();
+    tape.raise();
+  });
   host.SetFrameHook([&window] { window.OnFrame(); });
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+  AtProgramEnd([&serial] { serial.Close(); });
 
   // The command line's FILE: a cassette waits until the machine's BASIC has
   // started; a snapshot or cartridge takes effect before the first run.

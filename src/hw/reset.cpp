@@ -1,6 +1,7 @@
 #include "hw/reset.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/cpu.h"
@@ -95,6 +96,40 @@ void HardwareReset(Machine& m) {
   if (!LoadRoms(m)) return;
   LoadCartridge(m);
   m.ports[kStatus] = 0xFF;
+}
+
+namespace {
+
+// The failing instruction's first byte and length, from where the prefix
+// steps left PC: one byte past the prefix on the CB, ED, DD and FD pages,
+// on the displacement after DD CB, on the CB byte after FD.
+void NoteMissedOp(Cpu& c, Machine& m) {
+  int at = c.PC, length = 2;
+  switch (c.prefix) {
+    case Prefix::DDCB: at = c.PC - 2; length = 4; break;
+    case Prefix::FDCB: at = c.PC - 1; length = 4; break;
+    case Prefix::None: length = 1; break;
+    default: at = c.PC - 1; break;
+  }
+  at &= 0xFFFF;
+  c.missedAt = at;
+  c.missedLength = static_cast<uint8_t>(length);
+  for (int i = 0; i < length; ++i) c.missedBytes[i] = MemPeek(m, (at + i) & 0xFFFF);
+}
+
+}  // namespace
+
+void MissingOP(Machine& m) {
+  Cpu where = m.cpu;
+  NoteMissedOp(where, m);
+  m.host->RedrawMonitor();
+  m.host->Message("Missing OP " + std::to_string(m.cpu.instructions), "", Icon::None);
+  HardwareReset(m);
+  Cpu& c = m.cpu;
+  c.missedOp = 1;
+  c.missedAt = where.missedAt;
+  std::copy(std::begin(where.missedBytes), std::end(where.missedBytes), std::begin(c.missedBytes));
+  c.missedLength = where.missedLength;
 }
 
 void ResetCommand(Machine& m) {

@@ -14,7 +14,6 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "debug/assembler.h"
 #include "debug/disasm.h"
 #include "hw/memory.h"
@@ -23,10 +22,15 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/typing.h"
 #include "media/cas.h"
+#include "media/floppy.h"
 #include "media/media_files.h"
 #include "media/snapshot.h"
+#include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
+#include "platform/serial_device.h"
+#include "run/run_loop.h"
+#include "serial/uart.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
@@ -51,6 +55,7 @@ class TvcrunHost : public Host {
   };
   std::vector<Cas> cas;  // sorted by frame, command-line order within one; checked before the run
   size_t nextCas = 0;
+  SerialDevice serial;  // closed unless --serial
   Typist typist;        // the --type texts
   std::string romDir;   // where the reset looked for the ROM files, for the message
 
@@ -70,8 +75,24 @@ class TvcrunHost : public Host {
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
   // bands for --border.
+  // The run failed: a missing opcode (the yield right after its reset ends
+  // the run there) or an interrupt in mode 0 or 2.
+  std::string failure;
+
   void Yield() override {
+    if (machine->cpu.missedOp) {
+      const Cpu& c = machine->cpu;
+      std::ostringstream where;
+      where << "tvcrun: Missing OP at " << Hex4(c.missedAt) << "h:";
+      for (int i = 0; i < c.missedLength; ++i) where << " " << Hex2(c.missedBytes[i]);
+      failure = where.str();
+      machine->cpu.running = 0;
+      return;
+    }
     ++frames;
+    // The serial timers fire at most once per frame while the machine runs.
+    UartReceiveTick(*machine, &serial);
+    UartSendTick(*machine, &serial);
     ApplyKeys();
     if (stopAtFrame && frames >= *stopAtFrame)
       machine->cpu.running = 0;
@@ -80,6 +101,7 @@ class TvcrunHost : public Host {
   }
   void Message(const std::string& text, const std::string& title, Icon) override {
     std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";
+    if (text == kImModeMessage) failure = "tvcrun: the run stopped on an interrupt in mode 0 or 2";
   }
   // A missing ROM file says where it was looked for and what to do.
   void Fatal(const std::string& text) override {
@@ -99,6 +121,13 @@ class TvcrunHost : public Host {
       printerError = e;
       machine->cpu.running = 0;
     }
+  }
+  bool keepFddLog = false;
+  std::string fddLog;
+  void FloppyLog(const std::string& line) override {
+    if (!keepFddLog) return;
+    fddLog.append(line);
+    fddLog += '\n';
   }
 };
 
@@ -131,8 +160,14 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
     if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
       return "--load: cannot read " + load.file + ": " + e;
   }
+  if (!o.disk.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(o.disk, probe, 0, Oversize::Cut); !e.empty())
+      return "--disk: cannot read " + o.disk + ": " + e;
+  }
   std::vector<std::pair<const char*, std::string>> outputs = {
-      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer}};
+      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
+      {"--fdd-log", o.fddLog}};
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
@@ -242,6 +277,18 @@ int main(int argc, char** argv) {
     host.printerFile = &printerFile;
   }
 
+  if (!o.serial.empty()) {
+    host.serial.onLost = [](const std::string& message) { std::cerr << "tvcrun: " << message << "\n"; };
+    const auto r = host.serial.Open(o.serial, o.serial, o.serialMode.empty() ? kDefaultMode : o.serialMode);
+    if (!r.ok) {
+      std::cerr << "tvcrun: --serial " << o.serial << ": " << (r.message.empty() ? "not available or busy" : r.message)
+                << "\n";
+      return 1;
+    }
+  } else if (!o.serialMode.empty()) {
+    return Usage("--serial-mode needs --serial");
+  }
+
   auto m = std::make_unique<Machine>();
   host.machine = m.get();
   host.stopAtFrame = o.frames;
@@ -257,6 +304,15 @@ int main(int argc, char** argv) {
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
   m->options.fast = !o.paced;
+  m->floppy.diskFile = o.disk;
+  host.keepFddLog = !o.fddLog.empty();
+  // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
+  if (!o.tape.empty()) {
+    if (std::string e = OpenPlayFile(*m, o.tape, false); !e.empty())
+      return Usage("--tape: cannot read " + o.tape + ": " + e);
+  } else if (IsRegularFile(MachinePath(*m, kDefaultTape))) {
+    OpenPlayFile(*m, MachinePath(*m, kDefaultTape), false);
+  }
 
   if (!o.cart.empty()) {
     std::vector<uint8_t> probe;
@@ -312,9 +368,17 @@ int main(int argc, char** argv) {
   m->cpu.running = 1;
   RunLoop(*m);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
   if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
+  // The log is kept also when the machine stopped on an error: it tells what the disk software did.
+  if (!o.fddLog.empty())
+    if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);
   if (m->fatal) return 1;
+  if (!host.failure.empty()) {
+    std::cerr << host.failure << "\n";
+    return 1;
+  }
 
   int status = 0;
   for (const auto& d : o.dumpMems) {

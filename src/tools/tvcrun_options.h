@@ -20,6 +20,8 @@ struct TvcrunOptions {
   struct DumpMem { std::string file; int start, length; };
   std::vector<DumpMem> dumpMems;
   std::string printer;
+  std::string serial, serialMode;                    // the serial device and its mode text
+  std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
   struct Key { int64_t frame; int code; bool down; };

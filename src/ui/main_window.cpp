@@ -26,6 +26,7 @@
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
+#include "ui/tape_window.h"
 #include "ui/tool_placement.h"
 #include "ui/z80_monitor.h"
 #include "video/renderer.h"
@@ -221,7 +222,10 @@ void MainWindow::BuildMenus() {
   items_.value("Speed/Fast")->setChecked(o.fast);
 
   QMenu* view = menuBar()->addMenu("&View");
-  AddItem(view, "View/TVC monitor", [this] { ReturnFocus(); });
+  AddItem(view, "View/TVC monitor", [this] {
+    if (auto show = views_.value("TVC monitor")) show();
+    ReturnFocus();
+  });
   AddItem(view, "View/Z80 monitor", [this] {
     if (z80Monitor_) z80Monitor_->show();
     ReturnFocus();
@@ -238,7 +242,11 @@ void MainWindow::BuildMenus() {
     assembler_->raise();
   });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"}) AddItem(view, QString("View/") + caption, nullptr);
+  // These leave the focus with the window they show.
+  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"})
+    AddItem(view, QString("View/") + caption, [this, caption] {
+      if (auto show = views_.value(caption)) show();
+    });
   BuildZoomItems(view);
 
   AddCommand("Help", [this] {
@@ -273,6 +281,12 @@ void MainWindow::Speed(QAction* chosen) {
   }
   ApplySpeed();
   ReturnFocus();
+}
+
+void MainWindow::SetTapeWindow(TapeWindow* tape) {
+  tape_ = tape;
+  tape_->focusScreen = [this] { ReturnFocus(); };
+  KeepPlaced(tape, this, "tape");
 }
 
 void MainWindow::ApplySpeed() {

@@ -20,6 +20,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class ScreenPicture;
+class TapeWindow;
 class Z80Monitor;
 
 class MainWindow : public QMainWindow {
@@ -37,6 +38,9 @@ class MainWindow : public QMainWindow {
 
   // The Z80 monitor, placed beside this window whenever it is shown.
   void SetZ80Monitor(Z80Monitor* monitor);
+  // The window of View "Tape", placed beside this one; its buttons give the
+  // focus back to the screen.
+  void SetTapeWindow(TapeWindow* tape);
 
   // Once per frame, from the run loop's yield: the keys of the text being
   // typed, then, while "Pause" is checked, window events until it is not
@@ -54,6 +58,8 @@ class MainWindow : public QMainWindow {
   void SetFullScreen(bool on);
   // The multiple the surface is drawn at now.
   int scale() const;
+  // What a View item ("TVC monitor", "Printer", "Serial", ...) does to show its window.
+  void SetView(const QString& caption, std::function<void()> show) { views_.insert(caption, std::move(show)); }
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
   QAction* item(const QString& path) const { return items_.value(path); }
@@ -103,8 +109,10 @@ class MainWindow : public QMainWindow {
   FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
+  TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;
+  QHash<QString, std::function<void()>> views_;
 
   QAction* leaveFullScreen_ = nullptr;  // Escape, enabled in full screen only
   bool paused_ = false;

@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "platform/program_end.h"
+#include "ui/hw_monitor.h"
+#include "ui/printer_window.h"
 #include "ui/z80_monitor.h"
 
 QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
@@ -18,6 +20,21 @@ QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end
 void QtHost::AtFrame(int64_t frame, std::function<void()> action) {
   actionFrame_ = frame;
   action_ = std::move(action);
+}
+
+QtHost::~QtHost() { delete printer_.data(); }
+
+PrinterWindow* QtHost::Printer() {
+  if (!printer_) printer_ = new PrinterWindow(*machine_);
+  return printer_;
+}
+
+void QtHost::PrinterByte(uint8_t byte) {
+  if (machine_) Printer()->Senddata(byte);
+}
+
+void QtHost::FloppyLog(const std::string& line) {
+  if (hwMonitor_) hwMonitor_->AddLogLine(QString::fromStdString(line));
 }
 
 void QtHost::Yield() {

@@ -18,9 +18,10 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "debug/disasm.h"
+#include "hw/reset.h"
 #include "platform/files.h"
+#include "run/run_loop.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_pane.h"
 

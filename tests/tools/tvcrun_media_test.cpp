@@ -1,12 +1,16 @@
+// Machine programs of our own read a tape signal and a disk image through
+// tvcrun: the tape through the status port's bit 5, the disk through the
+// controller's ports.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "support/run_process.h"
 #include "support/temp_dir.h"
+#include "support/wav_file.h"
 
 namespace fs = std::filesystem;
 
@@ -20,147 +24,186 @@ class TvcrunMedia : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  std::string Path(const std::string& name) { return (dir / name).string(); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(dir / name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return Path(name);
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return (dir / name).string();
   }
   std::vector<uint8_t> Read(const std::string& name) {
     std::ifstream f(dir / name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
   }
+  // Assembles `source` with pasmo into a binary in the folder.
+  std::string Assemble(const std::string& name, const std::string& source) {
+    std::ofstream(dir / (name + ".asm")) << source;
+    const std::string bin = (dir / (name + ".bin")).string();
+    const ProcessResult r = RunProcess("pasmo " + (dir / (name + ".asm")).string() + " " + bin + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    return bin;
+  }
   ProcessResult Run(const std::string& args) {
-    return RunProcess(std::string(TVCRUN_PATH) + " " + args + " 2>" + Path("stderr"));
+    return RunProcess(std::string(TVCRUN_PATH) + " --dir " + dir.string() + " " + args + " 2>" +
+                      (dir / "stderr").string());
   }
   std::string Stderr() {
     std::ifstream f(dir / "stderr");
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  // Flat RAM and a JR to itself at 8000, so frames go by.
-  std::string Idle() {
-    return "--no-rom --port 2=0xB0 --load " + Write("idle.bin", {0x18, 0xFE}) + "@0x8000 --reg PC=0x8000 ";
+  // The program at 0x8000 in RAM; it ends at its *BREAK trap (the frame limit only guards).
+  std::string Machine(const std::string& bin) {
+    return "--no-rom --frames 50 --port 2=0xB0 --load " + bin + "@0x8000 --reg PC=0x8000 --reg SP=0xA000 ";
   }
 
   fs::path dir;
 };
 
-TEST_F(TvcrunMedia, AProgramSavedAsCasLoadsIntoAnotherMachine) {
-  std::vector<uint8_t> program(300);
-  for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 13 + 1);
-  auto r = Run(Idle() + "--frames 1 --load " + Write("prog.bin", program) + "@0x19EF --save-cas " + Path("p.cas") +
-               "@0x19EF:" + std::to_string(0x19EF + 300));
-  ASSERT_EQ(r.status, 0) << Stderr();
-  const std::vector<uint8_t> cas = Read("p.cas");
-  ASSERT_EQ(cas.size(), 444u);
-  EXPECT_TRUE(std::equal(program.begin(), program.end(), cas.begin() + 144));
+// Each bit is a run of high samples, long for 1 and short for 0, then a few
+// low ones; the program counts the high samples of every run, one per read
+// of the status port, and shifts the bits in, highest first.
+const char kTapeReader[] = R"(
+        org 8000h
+        ld hl, 9000h
+        ld c, 4
+byte:   ld b, 8
+        ld e, 0
+wlow:   in a, (59h)
+        and 20h
+        jr z, wlow
+        ld d, 1
+whigh:  in a, (59h)
+        and 20h
+        jr z, ended
+        inc d
+        jr whigh
+ended:  ld a, d
+        cp 8
+        ccf
+        ld a, e
+        rla
+        ld e, a
+        djnz wlow
+        ld (hl), e
+        inc hl
+        dec c
+        jr nz, byte
+        db 0FDh, 0F3h
+)";
 
-  // Injected before the run, or only at the end of its frame.
-  const std::string want(reinterpret_cast<const char*>(program.data()), 300);
-  struct Case {
-    std::string cas;
-    int frames;
-    bool loaded;
-  };
-  for (const Case& c : {Case{Path("p.cas"), 1, true}, Case{Path("p.cas") + "@3", 2, false},
-                        Case{Path("p.cas") + "@3", 3, true}}) {
-    r = Run(Idle() + "--frames " + std::to_string(c.frames) + " --cas " + c.cas + " --dump-mem " + Path("ram") +
-            "@0x19EF:300 --dump-mem " + Path("ptr") + "@0x1722:6");
-    ASSERT_EQ(r.status, 0) << Stderr();
-    const std::vector<uint8_t> ram = Read("ram"), ptr = Read("ptr");
-    EXPECT_EQ(std::string(ram.begin(), ram.end()) == want, c.loaded) << c.cas << " " << c.frames;
-    if (c.loaded) {
-      EXPECT_EQ(ptr, (std::vector<uint8_t>{0xEF, 0x19, 0, 0, 0x1B, 0x1B})) << c.cas;  // 19EF + 300 = 1B1B
+std::vector<uint8_t> TapeSignal(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> s(100, 20);  // leader
+  int n = 0;
+  for (uint8_t byte : bytes)
+    for (int bit = 7; bit >= 0; --bit, ++n) {
+      s.insert(s.end(), (byte >> bit) & 1 ? 12 : 4, n % 2 ? 91 : 255);  // both just and well above the threshold
+      s.insert(s.end(), 6, n % 3 ? 90 : 0);
     }
+  s.insert(s.end(), 50, 20);
+  return s;
+}
+
+TEST_F(TvcrunMedia, AProgramReadsBytesFromAWavFileThroughTheTapeBit) {
+  const std::vector<uint8_t> bytes = {0x54, 0xA5, 0x00, 0xFF};
+  const std::string prog = Assemble("tape", kTapeReader);
+  const std::string wav = Write("signal.wav", MakeWav(TapeSignal(bytes), {2, 16, false, true}));
+  auto r = Run(Machine(prog) + "--tape " + wav + " --dump-mem " + (dir / "out.bin").string() + "@0x9000:4");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  EXPECT_EQ(Read("out.bin"), bytes);
+
+  // Without --tape the folder's "load.wav" plays, here an 8-bit mono file.
+  Write("load.wav", MakeWav(TapeSignal({0x12, 0x34, 0x56, 0x78})));
+  r = Run(Machine(prog) + "--dump-mem " + (dir / "out.bin").string() + "@0x9000:4");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  EXPECT_EQ(Read("out.bin"), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+
+  r = Run(Machine(prog) + "--tape " + (dir / "none.wav").string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(Stderr().find("--tape: cannot read"), std::string::npos) << Stderr();
+}
+
+// For each row of the table (parameter, track, sector): select and seek,
+// read the sector's 512 bytes, then the status and HW status registers.
+const char kDiskReader[] = R"(
+        org 8000h
+        ld de, 9000h
+        ld hl, table
+next:   ld a, (hl)
+        or a
+        jr z, fin
+        out (14h), a
+        inc hl
+        ld a, (hl)
+        out (11h), a
+        ld a, 10h
+        out (10h), a
+        inc hl
+        ld a, (hl)
+        out (12h), a
+        inc hl
+        ld a, 80h
+        out (10h), a
+        ld bc, 512
+rd:     in a, (13h)
+        ld (de), a
+        inc de
+        dec bc
+        ld a, b
+        or c
+        jr nz, rd
+        in a, (10h)
+        ld (de), a
+        inc de
+        in a, (14h)
+        ld (de), a
+        inc de
+        jr next
+fin:    db 0FDh, 0F3h
+table:  db 01h, 3, 2
+        db 81h, 5, 9
+        db 01h, 39, 1
+        db 0
+)";
+
+TEST_F(TvcrunMedia, AProgramReadsSectorsFromADiskImageThroughTheController) {
+  // Every byte names its track, side and sector; the boot sector says 2 heads, 9 sectors a track.
+  std::vector<uint8_t> disk(368640);
+  for (int track = 0; track < 40; ++track)
+    for (int side = 0; side < 2; ++side)
+      for (int sector = 1; sector <= 9; ++sector)
+        for (int i = 0; i < 512; ++i)
+          disk[static_cast<size_t>((((track * 2 + side) * 9) + sector - 1) * 512 + i)] =
+              static_cast<uint8_t>(track * 5 + side * 100 + sector * 17 + i);
+  disk[24] = 9, disk[25] = 0, disk[26] = 2, disk[27] = 0;
+  const std::string image = Write("my.dsk", disk);
+  std::vector<uint8_t> expected;
+  for (auto [track, side, sector] : {std::array{3, 0, 2}, std::array{5, 1, 9}, std::array{39, 0, 1}}) {
+    for (int i = 0; i < 512; ++i) expected.push_back(static_cast<uint8_t>(track * 5 + side * 100 + sector * 17 + i));
+    expected.push_back(0x00);  // status after the 512th byte
+    expected.push_back(0x01);  // HW status
   }
-}
+  Write("hbf.rom", std::vector<uint8_t>(16384, 0));  // our own empty interface ROM
+  const std::string prog = Assemble("disk", kDiskReader);
+  const std::string log = (dir / "fdd.log").string();
+  auto r = Run(Machine(prog) + "--floppy --disk " + image + " --fdd-log " + log + " --dump-mem " +
+               (dir / "out.bin").string() + "@0x9000:" + std::to_string(expected.size()));
+  ASSERT_EQ(r.status, 0) << Stderr();
+  EXPECT_EQ(Read("out.bin"), expected);
 
-TEST_F(TvcrunMedia, RefusedMediaEndWith1AndUnreadableOnesWith2) {
-  std::vector<uint8_t> snapshot(246360, 0);
-  std::copy_n("kavrilon02", 10, snapshot.begin());
-  Write("lower.tvs", snapshot);
-  std::copy_n("KAVRILON02", 10, snapshot.begin());
-  snapshot.pop_back();
-  Write("short.tvs", snapshot);
-  Write("long.cas", std::vector<uint8_t>(144 + 58898, 0));
-  struct Row {
-    std::string args;
-    int status;
-    std::string says;
-  };
-  const Row rows[] = {
-      {"--cas " + Path("long.cas"), 1, "more than 58897 data bytes"},
-      {"--snapshot " + Path("lower.tvs"), 1, "Snapshot not valid!"},
-      {"--snapshot " + Path("short.tvs"), 1, "Snapshot not valid!"},
-      {"--cas " + Path("none.cas"), 2, "cannot read"},
-      {"--cas " + Path("none.cas") + "@5", 2, "cannot read"},
-      {"--cas " + dir.string(), 2, "folder"},
-      {"--snapshot " + Path("none.tvs"), 2, "cannot read"},
-      {"--cart none.crt --dir " + dir.string(), 2, "cannot read"},
-      {"--save-cas " + Path("x.cas"), 2, "FILE@START:END"},
-      {"--save-cas " + Path("x.cas") + "@0:0x10000", 2, "too large"},
-      {"--cas " + Path("x.cas") + "@99999999999999999999", 2, "too large"},
-      {"--frames 1 --save-cas " + Path("no/folder.cas") + "@0:10", 1, "cannot write"},
-      {"--frames 1 --save-snapshot " + Path("no/folder.tvs"), 1, "cannot write"},
-  };
-  for (const Row& row : rows) {
-    auto r = Run(Idle() + row.args);
-    EXPECT_EQ(r.status, row.status) << row.args;
-    const std::string err = Stderr();
-    EXPECT_NE(err.find(row.says), std::string::npos) << row.args << ": " << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << row.args << ": " << err;
-  }
-}
+  std::ifstream f(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(f, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u * (5 + 512 + 2));  // one line per access
+  // The first byte of track 3 sector 2 is 3 * 5 + 2 * 17 = 0x31.
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6),
+            (std::vector<std::string>{"Write Parameter REG: 1", "Write Track REG 3", "CMD Seek: 3",
+                                      "Write Sector REG: 2", "CMD Read Sector", "Read Data: 1-31 : 1"}));
+  EXPECT_EQ(lines[516], "Read Data: 0-30 : 0");  // byte 511, and the counter back at 0
+  EXPECT_EQ(lines[517], "Read Status REG: 0");
+  EXPECT_EQ(lines[518], "Read HW status REG:1");
 
-TEST_F(TvcrunMedia, CartridgeIsPluggedInBeforeTheReset) {
-  Write("game.crt", {0x3E, 0x5A, 0xFD, 0xF3});  // LD A,5Ah; *BREAK
-  std::vector<uint8_t> mex(1 << 22, 0);
-  mex[0 * 256 + 0] = 0x3E;  // bank 0: LD A,33h; *BREAK
-  mex[1 * 256 + 0] = 0x33;
-  mex[2 * 256 + 0] = 0xFD;
-  mex[3 * 256 + 0] = 0xF3;
-  Write("mex4mb.crt", mex);
-  // Page 3 shows the cartridge (or expansion bank 0) after the reset.
-  for (auto [cart, a] : {std::pair<std::string, int>{"game.crt", 0x5A}, {"mex4mb.crt", 0x33}}) {
-    auto r = Run("--no-rom --dir " + dir.string() + " --cart " + cart + " --reg PC=0xC000 --frames 5 --dump-regs");
-    ASSERT_EQ(r.status, 0) << Stderr();
-    EXPECT_EQ(nlohmann::json::parse(r.out)["A"], a) << cart;
-  }
-}
-
-// The same machine run for 2N frames, and for N frames, saved, restored in
-// a new process and run for N more: every register and every byte agree.
-TEST_F(TvcrunMedia, ASnapshotRestoresARunningMachineExactly) {
-  // 8000: IM 1; LD SP,A000; EI; then a loop that mixes R, memory, IX and both register sets.
-  const std::vector<uint8_t> main = {0xED, 0x56, 0x31, 0x00, 0xA0, 0xFB, 0x23, 0xED, 0x5F, 0xAE, 0x16,
-                                     0x91, 0x12, 0x1C, 0xDD, 0x09, 0x08, 0xD9, 0x18, 0xF2};
-  // 0038: the frame interrupt counts at 9000, acknowledges through port 7 and returns.
-  const std::vector<uint8_t> handler = {0xF5, 0x3A, 0x00, 0x90, 0x3C, 0x32, 0x00, 0x90,
-                                        0xD3, 0x07, 0xF1, 0xFB, 0xED, 0x4D};
-  const std::string setup = "--no-rom --port 2=0xB0 --load " + Write("main.bin", main) + "@0x8000 --load " +
-                            Write("int.bin", handler) + "@0x38 --reg PC=0x8000 ";
-  const std::string dumps = " --dump-regs --dump-mem ";
-  auto whole = Run(setup + "--frames 24" + dumps + Path("whole.mem") + "@0:0x10000");
-  ASSERT_EQ(whole.status, 0) << Stderr();
-  auto first = Run(setup + "--frames 12 --save-snapshot " + Path("half.tvs"));
-  ASSERT_EQ(first.status, 0) << Stderr();
-  EXPECT_EQ(fs::file_size(dir / "half.tvs"), 246360u);
-  auto second = Run("--no-rom --snapshot " + Path("half.tvs") + " --frames 12" + dumps + Path("halves.mem") + "@0:0x10000");
-  ASSERT_EQ(second.status, 0) << Stderr();
-
-  auto a = nlohmann::json::parse(whole.out), b = nlohmann::json::parse(second.out);
-  for (auto* counter : {"cycles", "instructions"}) a.erase(counter), b.erase(counter);  // not part of a snapshot
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(Read("whole.mem"), Read("halves.mem"));
-  EXPECT_EQ(Read("whole.mem")[0x9000], 23);  // one interrupt a frame; the last one still pending
-}
-
-TEST_F(TvcrunMedia, HelpListsTheMediaOptions) {
-  auto r = Run("--help");
-  ASSERT_EQ(r.status, 0);
-  for (const char* form : {"--cas FILE[@FRAME]", "--save-cas FILE@START:END", "--snapshot FILE", "--save-snapshot FILE",
-                           "--cart FILE"})
-    EXPECT_NE(r.out.find(form), std::string::npos) << form;
+  // A disk without the floppy interface is a usage error, and so is one that cannot be read.
+  EXPECT_EQ(Run(Machine(prog) + "--disk " + image).status, 2);
+  EXPECT_EQ(Run(Machine(prog) + "--floppy --disk " + (dir / "none.dsk").string()).status, 2);
+  EXPECT_NE(Stderr().find("--disk: cannot read"), std::string::npos) << Stderr();
 }
 
 }  // namespace

@@ -19,9 +19,9 @@
 
 #include "core/cpu.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
+#include "run/run_loop.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"

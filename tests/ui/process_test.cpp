@@ -94,6 +94,10 @@ TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
   EXPECT_NE(err.find("KAVRILON2: Application is already running!"), std::string::npos) << err;
   EXPECT_EQ(err.find("Rom File error"), std::string::npos) << err;
   EXPECT_EQ(first.state(), QProcess::Running);
+  // The first copy made its empty tape file; the second ended before touching one.
+  EXPECT_TRUE(WaitFor([this] { return QFileInfo(work.filePath("load.wav")).isFile(); }, 5000));
+  EXPECT_EQ(QFileInfo(work.filePath("load.wav")).size(), 0);
+  EXPECT_FALSE(QFileInfo::exists(other.filePath("load.wav")));
 }
 
 TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {

@@ -27,6 +27,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/ports.h"
+#include "hw/reset.h"
 #include "ui/z80_monitor.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_pane.h"

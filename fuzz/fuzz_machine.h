@@ -10,7 +10,7 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
+#include "run/run_loop.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "video/renderer.h"

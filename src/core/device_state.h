@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,21 @@ struct Keyboard {
 };
 
 inline constexpr int kSoundSlots = 441;  // frame clock div 142, clamped to 440
+inline constexpr int kSoundRate = 22050;  // samples per second of the sound image
+inline constexpr int kSoundSlices = 50;   // one 441-sample slice per frame fills a second
+inline constexpr int kWavHeaderSize = 44;
 
+// The built-in sound: the looping one-second WAV image that the host plays,
+// and what the frame update keeps between frames.
 struct Sound {
-  std::array<uint8_t, kSoundSlots> slotLevels{};  // level per slot of the frame (16..46)
+  std::array<uint8_t, kSoundSlots> slotLevels{};  // level per slot of the frame (16..46), 0 = not written
+  // Header and samples; built once when the machine is made and never
+  // resized, so the samples stay at one address while they play.
+  std::vector<uint8_t> image;
+  int slice = 0;  // the 441-sample slice of the image that the next sampled frame fills
+  int held = 0;   // the last level the sampled path used
+  int prevEnable = 0, prevPitch = 0, prevAmplitude = 0;  // oscillator parameters of the last update
+  bool refilled = false;  // the image holds a square wave that the sampled path has not yet silenced
 };
 
 struct Printer {

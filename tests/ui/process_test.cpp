@@ -1,6 +1,6 @@
-// The emulator as a real program: it keeps running on idling ROMs, ends at
-// once when its window is closed (SIGTERM closes it), refuses a second copy
-// and ends on a missing ROM file.
+// The emulator as a real program: it keeps running on idling ROMs (silent,
+// with no sound server to play to), ends at once when its window is closed
+// (SIGTERM closes it), refuses a second copy and ends on a missing ROM file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -44,6 +44,9 @@ class EmulatorProcess : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KAVRILON2_MESSAGES", "stderr");
     env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
+    // No sound server: the emulator runs silent (and never reaches a real one).
+    env.insert("PULSE_SERVER", "unix:" + lockDir.filePath("no-sound-server"));
+    env.insert("XDG_RUNTIME_DIR", lockDir.path());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(EmulatorPath(), args);
@@ -81,6 +84,10 @@ TEST_F(EmulatorProcess, KeepsRunningAndEndsAtOnceWhenClosed) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_FALSE(LockHeld());
+  // Silent without a sound server, and says nothing about it.
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(err.find("ulse"), std::string::npos) << err;
+  EXPECT_EQ(err.find("udio"), std::string::npos) << err;
 }
 
 TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
@@ -144,6 +151,31 @@ TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   EXPECT_EQ(p.exitCode(), 1);
   const std::string err = p.readAllStandardError().toStdString();
   EXPECT_NE(err.find("Error: Rom File error: TVC12_D7.rom"), std::string::npos) << err;
+}
+
+// The command line's FILE: more than one is a usage error; a name the
+// emulator does not open, or a cartridge it cannot read, is told and the
+// machine runs on.
+TEST_F(EmulatorProcess, CommandLineFile) {
+  QProcess& two = Start(work.path(), {"a.cas", "b.cas"});
+  ASSERT_TRUE(two.waitForFinished(10000));
+  EXPECT_EQ(two.exitCode(), 2);
+  EXPECT_NE(two.readAllStandardError().toStdString().find("one FILE at most"), std::string::npos);
+
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs and .crt files)"},
+                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"}}) {
+    QProcess& p = Start(work.path(), {c.file});
+    ASSERT_TRUE(WaitFor(LockHeld, 10000));
+    EXPECT_FALSE(p.waitForFinished(1000)) << c.file;  // still running
+    p.kill();
+    p.waitForFinished(5000);
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.file << ": " << err;
+  }
 }
 
 // A FIFO named like the system ROM is never opened for a blocking read: the

@@ -19,7 +19,10 @@
 // - the interrupt request that the status register raises after every
 //   instruction is only built while IFF1 = 1: with IFF1 = 0 the next pass
 //   would drop it unseen, so it is built exactly at every exit instead;
-// - the sound and frame tests share one unlikely branch.
+// - the sound and frame tests share one unlikely branch;
+// - PC, the frame clock, R and the instruction counter stay in registers
+//   between the calls that can see them, and the gate word and the status
+//   register are tested only after such a call.
 
 #include "run/run_loop.h"
 
@@ -144,13 +147,12 @@ __attribute__((noinline)) void SoundExpired(Machine& m) {
   if (m.options.soundIntEnabled && (m.ports[5] & 0x20)) m.ports[kStatus] &= ~0x10;
 }
 
-bool AddressHit(const Machine& m) {
-  // PC may stand one past 0xFFFF until the next fetch wraps it.
-  return m.breaks.onAddress && (m.cpu.PC & 0xFFFF) == m.breaks.address;
-}
+// PC and the counter as the loop holds them; PC may stand one past 0xFFFF
+// until the next fetch wraps it.
+bool AddressHit(const Machine& m, int pc) { return m.breaks.onAddress && (pc & 0xFFFF) == m.breaks.address; }
 
-bool BreakHit(const Machine& m) {
-  return AddressHit(m) || (m.breaks.onCount && m.cpu.instructions == m.breaks.count);
+bool BreakHit(const Machine& m, int pc, int32_t instructions) {
+  return AddressHit(m, pc) || (m.breaks.onCount && instructions == m.breaks.count);
 }
 
 // The steps after the first, while a prefix names the next page. Returns
@@ -211,29 +213,58 @@ __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
 // Passes until the loop must stop or a host call may have changed what the
 // loop is to test. True to go on (with the loop chosen again).
 //
-// Between passes the sound countdown in the machine is exact; inside this
-// function it is also a deadline on the frame clock, so that one test per
-// pass covers the countdown and the frame end. The deadline is taken again
-// from the machine whenever anything but an instruction's T-states moved
-// the clock or the countdown.
+// PC, the frame clock, R and the instruction counter live in registers
+// here (see z80/xx.h for why) and are stored to the machine before every
+// call that may read them (a request's entry, a prefixed page, a port, the
+// frame and sound events, every exit) and taken back after it. Between
+// those calls nothing but the unprefixed page runs, and it cannot change
+// the gate word, the status register or IFF1, so the gate and the status
+// register are tested only after such a call.
+//
+// Inside this function the sound countdown is a deadline on the frame
+// clock, so that one test per pass covers the countdown and the frame end;
+// it is stored with the rest. The deadline is taken again from the machine
+// whenever anything but an instruction's T-states moved the clock or the
+// countdown.
 template <bool kArmed>
 bool Passes(Machine& m, Run& run) {
   Cpu& c = m.cpu;
-  // Kept in registers. A prefix left pending by a host (the loop itself
-  // always ends a pass on the unprefixed page) is taken like a request.
+  // A prefix left pending by a host (the loop itself always ends a pass on
+  // the unprefixed page) is taken like a request.
   bool firstPass = run.firstPass, requested = run.requested || c.prefix != Prefix::None;
   run.firstPass = false;
+  int pc = c.PC, r = c.R;
+  int32_t clock = c.frameClock;
+  int32_t count = c.instructions;
   int64_t deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
   auto takeDeadline = [&] {
-    deadline = int64_t{c.frameClock} + c.soundCountdown;
+    deadline = int64_t{clock} + c.soundCountdown;
     next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1;
   };
+  // The countdown as it stood when the clock read `mark`.
+  auto store = [&](int32_t mark) {
+    c.PC = pc;
+    c.frameClock = clock;
+    c.R = r;
+    c.instructions = count;
+    c.soundCountdown = static_cast<int32_t>(deadline - mark);
+  };
+  auto load = [&] {
+    pc = c.PC;
+    clock = c.frameClock;
+    r = c.R;
+    count = c.instructions;
+  };
   takeDeadline();
+  // The host may have changed anything before this call (a Step runs with
+  // the running flag 0): the first pass ends as after a call.
+  bool entry = true;
   for (;;) {
     // A break stops before the instruction; the first pass of a run goes
     // ahead so that Run from a break point moves on.
     if constexpr (kArmed) {
-      if (!firstPass && BreakHit(m)) {
+      if (!firstPass && BreakHit(m, pc, count)) {
+        store(clock);
         c.running = 0;
         RaisePendingInterrupt(m);
         return false;
@@ -243,17 +274,23 @@ bool Passes(Machine& m, Run& run) {
 
     // The counter is 32 bits and wraps after 2^31 passes (about two hours
     // at the real speed) instead of overflowing.
-    c.instructions = static_cast<int32_t>(static_cast<uint32_t>(c.instructions) + 1u);
-    bool skip = false, prefixed = false;
+    count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+    // `called`: a call may have changed the gate word, the status register
+    // or IFF1; `fresh`: the machine holds newer counters than the registers.
+    bool skip = false, prefixed = false, called = entry, fresh = false;
+    entry = false;
     if (requested) [[unlikely]] {
       requested = false;
+      called = true;
+      store(clock);
       if (c.resetRequest | c.nmiRequest | c.intRequest) {
         // An entry that moved PC meets the address break before the handler
         // runs; Step still takes the entry and the handler's first instruction.
-        if (TakeRequest(m) && kArmed && c.running == 1 && AddressHit(m)) {
+        if (TakeRequest(m) && kArmed && c.running == 1 && AddressHit(m, c.PC)) {
           c.running = 0;
           skip = true;
         }
+        load();
         takeDeadline();  // an entry's T-states do not count down
       }
       prefixed = c.prefix != Prefix::None;
@@ -262,17 +299,28 @@ bool Passes(Machine& m, Run& run) {
     // Prefix steps charge nothing, so one mark before the first step
     // measures the whole instruction. Most instructions start and end on
     // the unprefixed page: that step goes first, outside the dispatch.
-    int32_t t0 = c.frameClock;
+    int32_t t0 = clock;
     if (!skip) [[likely]] {
       if (!prefixed) [[likely]] {
-        c.opcode = MemRead(m, c.PC);
-        prefixed = xx(m);
+        const uint8_t op = MemRead(m, pc);
+        c.opcode = op;
+        Hot h{pc, clock, r};
+        const Step step = xxHot(m, op, h);
+        pc = h.pc;
+        clock = h.clock;
+        r = h.r;
+        if (step != Step::Done) [[unlikely]] {
+          called = fresh = true;
+          store(clock);
+          if (step == Step::Prefix) prefixed = true; else xxOutOfLine(m);
+        }
       }
       if (prefixed) [[unlikely]] {
         // The first prefixed step right here, so that each prefix byte of
         // the unprefixed page jumps straight to its page; chains after it
-        // (DD CB, FD CB, repeated prefixes) take the loop.
-        t0 = c.frameClock;
+        // (DD CB, FD CB, repeated prefixes) take the loop. The machine's
+        // counters are current here (stored on every way in).
+        called = fresh = true;
         switch (c.prefix) {
           case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
           case Prefix::ED: c.opcode = MemRead(m, c.PC); xxED(m); break;
@@ -284,13 +332,17 @@ bool Passes(Machine& m, Run& run) {
       }
     }
 
-    if (Gate(c) != kRunningOnly) [[unlikely]] return EndPass(m, run, t0);
+    if (called) [[unlikely]] {
+      if (!fresh) store(t0);  // EndPass counts the instruction down from t0
+      if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
+      load();
+    }
 
-    if (c.R > 255) c.R -= 256;
+    if (r > 255) r -= 256;
 
-    const int32_t clock = c.frameClock;
     if (clock >= next) [[unlikely]] {
-      c.soundCountdown = static_cast<int32_t>(deadline - clock);
+      called = true;
+      store(clock);
       if (clock >= deadline) SoundExpired(m);
       if (clock > kFrameLength) {
         EndFrame(m, run.mark);
@@ -299,12 +351,10 @@ bool Passes(Machine& m, Run& run) {
         return c.running == 1;
       }
       takeDeadline();
-    } else {
-      c.soundCountdown = static_cast<int32_t>(deadline - clock);
     }
 
     // The status register raises the request only while it can be taken.
-    if ((m.ports[kStatus] & 0x1F) != 0x1F) [[unlikely]] {
+    if (called && (m.ports[kStatus] & 0x1F) != 0x1F) [[unlikely]] {
       if (c.IFF1) {
         c.intRequest = 1;
         requested = true;

@@ -12,9 +12,17 @@
 //
 // Most instructions start and end on this page, so it lives in a header and
 // the run loop takes it into its own loop (no call, the opcode in a
-// register); the prefixed pages stay out of line. xx returns true when it
-// consumed a prefix byte, so the loop need not read the prefix back.
+// register); the prefixed pages stay out of line. The page works on a copy
+// of PC, the frame clock and R (`Hot`) that the loop keeps in registers:
+// stored to the machine and read back after every step, those three form a
+// chain through memory from one instruction to the next that costs more than
+// the instruction itself. Nothing the page calls reads or moves them (the
+// memory map's slow path touches only memory), except the port instructions
+// and EI: those it leaves to xxOutOfLine on the machine's own state, as it
+// leaves the prefixed pages, so that the loop stores its copy first and
+// takes the state after them again.
 
+#include <cstdint>
 #include <utility>
 
 #include "hw/ports.h"
@@ -45,10 +53,37 @@ KV_INLINE void LdRR(Machine& m, int dst, int src, int& t) {
 }
 
 KV_OUTLINE void PushValue(Machine& m, int v) { Push16(m, v); }
-KV_OUTLINE void Call(Machine& m) { CallTo(m, Imm16(m, 1)); }
-KV_OUTLINE void Restart(Machine& m, int p) { RstTo(m, p); }
-KV_OUTLINE void StoreHL(Machine& m) { WriteWord(m, Imm16(m, 1), HL(m.cpu)); }
-KV_OUTLINE void LoadHL(Machine& m) { SetHL(m.cpu, ReadWord(m, Imm16(m, 1))); }
+// The loop's copies of the three counters every instruction moves.
+struct Hot {
+  int pc;         // PC, in range once the opcode is fetched
+  int32_t clock;  // the frame clock
+  int r;          // R, counted but not folded
+};
+
+// How a step of the page ended: the instruction is complete, a prefix byte
+// names the next page, or the opcode is one for xxOutOfLine.
+enum class Step : uint8_t { Done, Prefix, OutOfLine };
+
+// The byte at pc + off and the word at pc + 1, pc being in range (the
+// mask wraps exactly as the memory map would).
+KV_INLINE uint8_t Operand8(Machine& m, int pc, int off) { return MemPeek(m, (pc + off) & 0xFFFF); }
+KV_INLINE int Operand16(Machine& m, int pc) { return Operand8(m, pc, 1) | Operand8(m, pc, 2) << 8; }
+
+// JR and DJNZ: d is the raw displacement byte; wrapped at the next fetch.
+KV_INLINE int Relative(int pc, int d) { return pc + 2 + (d < 128 ? d : d - 256); }
+
+// The calls and restarts return the new PC.
+KV_OUTLINE int Call(Machine& m, int pc) {
+  const int target = Operand16(m, pc);
+  Push16(m, (pc + 3) & 0xFFFF);
+  return target;
+}
+KV_OUTLINE int Restart(Machine& m, int pc, int p) {
+  Push16(m, (pc + 1) & 0xFFFF);
+  return p;
+}
+KV_OUTLINE void StoreHL(Machine& m, int pc) { WriteWord(m, Operand16(m, pc), HL(m.cpu)); }
+KV_OUTLINE void LoadHL(Machine& m, int pc) { SetHL(m.cpu, ReadWord(m, Operand16(m, pc))); }
 KV_OUTLINE void ExchangeStackHL(Machine& m) {
   Cpu& c = m.cpu;
   int lo = c.SP, hi = c.SP + 1;
@@ -59,23 +94,55 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
   c.H = h;
 }
 
+// One case per opcode also for the families whose register, operation or
+// condition field is not in the low bits: with the field a constant, no
+// second jump table is left inside the case.
 #define KV_LD(op) case op: LdRR(m, (op) >> 3 & 7, (op) & 7, t); break;
 #define KV_ALU(op) case op: Alu(m, (op) >> 3 & 7, Source(m, (op) & 7, t)); break;
+#define KV_ALU_N(op) case op: Alu(m, (op) >> 3 & 7, Operand8(m, h.pc, 1)); len = 2; t = 7; break;
+#define KV_JR(op) \
+  case op: \
+    if (Condition(c, ((op) >> 3) - 4)) { h.pc = Relative(h.pc, Operand8(m, h.pc, 1)); len = 0; t = 12; } else { len = 2; t = 7; } \
+    break;
+#define KV_RET(op) \
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Pop16(m); len = 0; t = 11; } else { t = 5; } break;
+#define KV_JP(op) \
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Operand16(m, h.pc); len = 0; } else { len = 3; } t = 10; break;
+#define KV_CALL(op) \
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { len = 3; t = 10; } break;
+#define KV_RST(op) case op: h.pc = Restart(m, h.pc, (op) & 0x38); len = 0; t = 11; break;
+#define KV_COL8(M, b) M(b) M(b + 8) M(b + 16) M(b + 24) M(b + 32) M(b + 40) M(b + 48) M(b + 56)
 
 // Internal to the files that include the page: the run loop, and the index
 // pages, which run it after a prefix that has no form for the opcode.
 
-KV_INLINE bool xx(Machine& m) {
+// The opcodes xxHot leaves: OUT (n),A and IN A,(n) reach the devices and
+// the host, and EI may let a pending interrupt through, which the loop
+// tests only after the steps that can change it.
+KV_OUTLINE void xxOutOfLine(Machine& m) {
   Cpu& c = m.cpu;
   int len = 1, t = 4;
   switch (c.opcode) {
+    case 0xD3: PortOut(m, Imm8(m, 1), c.A); len = 2; t = 11; break;
+    case 0xDB: c.A = PortIn(m, Imm8(m, 1)); len = 2; t = 11; break;
+    default: c.IFF1 = c.IFF2 = 1; break;  // 0xFB, EI
+  }
+  c.PC += len;
+  c.frameClock += t;
+  c.R += 1;
+}
+
+KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
+  Cpu& c = m.cpu;
+  int len = 1, t = 4;
+  switch (op) {
     case 0x00: break;  // NOP
 
     // 16-bit loads and arithmetic
-    case 0x01: c.C = Imm8(m, 1); c.B = Imm8(m, 2); len = 3; t = 10; break;
-    case 0x11: c.E = Imm8(m, 1); c.D = Imm8(m, 2); len = 3; t = 10; break;
-    case 0x21: c.L = Imm8(m, 1); c.H = Imm8(m, 2); len = 3; t = 10; break;
-    case 0x31: c.SP = Imm16(m, 1); len = 3; t = 10; break;
+    case 0x01: c.C = Operand8(m, h.pc, 1); c.B = Operand8(m, h.pc, 2); len = 3; t = 10; break;
+    case 0x11: c.E = Operand8(m, h.pc, 1); c.D = Operand8(m, h.pc, 2); len = 3; t = 10; break;
+    case 0x21: c.L = Operand8(m, h.pc, 1); c.H = Operand8(m, h.pc, 2); len = 3; t = 10; break;
+    case 0x31: c.SP = Operand16(m, h.pc); len = 3; t = 10; break;
     case 0x09: AddHL(m, BC(c)); t = 11; break;
     case 0x19: AddHL(m, DE(c)); t = 11; break;
     case 0x29: AddHL(m, HL(c)); t = 11; break;
@@ -88,8 +155,8 @@ KV_INLINE bool xx(Machine& m) {
     case 0x1B: DecPair(c.D, c.E); t = 6; break;
     case 0x2B: DecPair(c.H, c.L); t = 6; break;
     case 0x3B: DecPair(c.SP); t = 6; break;
-    case 0x22: StoreHL(m); len = 3; t = 16; break;
-    case 0x2A: LoadHL(m); len = 3; t = 16; break;
+    case 0x22: StoreHL(m, h.pc); len = 3; t = 16; break;
+    case 0x2A: LoadHL(m, h.pc); len = 3; t = 16; break;
     case 0xF9: c.SP = HL(c); t = 6; break;
 
     // accumulator loads through memory
@@ -97,8 +164,8 @@ KV_INLINE bool xx(Machine& m) {
     case 0x12: MemPoke(m, DE(c), c.A); t = 7; break;
     case 0x0A: c.A = MemPeek(m, BC(c)); t = 7; break;
     case 0x1A: c.A = MemPeek(m, DE(c)); t = 7; break;
-    case 0x32: MemPoke(m, Imm16(m, 1), c.A); len = 3; t = 13; break;
-    case 0x3A: c.A = MemPeek(m, Imm16(m, 1)); len = 3; t = 13; break;
+    case 0x32: MemPoke(m, Operand16(m, h.pc), c.A); len = 3; t = 13; break;
+    case 0x3A: c.A = MemPeek(m, Operand16(m, h.pc)); len = 3; t = 13; break;
 
     // INC r, DEC r, LD r,n
     case 0x04: c.B = Inc8(m, c.B); break;
@@ -117,14 +184,14 @@ KV_INLINE bool xx(Machine& m) {
     case 0x3D: c.A = Dec8(m, c.A); break;
     case 0x34: MemPoke(m, HL(c), Inc8(m, ReadHL(m))); t = 11; break;
     case 0x35: MemPoke(m, HL(c), Dec8(m, ReadHL(m))); t = 11; break;
-    case 0x06: c.B = Imm8(m, 1); len = 2; t = 7; break;
-    case 0x0E: c.C = Imm8(m, 1); len = 2; t = 7; break;
-    case 0x16: c.D = Imm8(m, 1); len = 2; t = 7; break;
-    case 0x1E: c.E = Imm8(m, 1); len = 2; t = 7; break;
-    case 0x26: c.H = Imm8(m, 1); len = 2; t = 7; break;
-    case 0x2E: c.L = Imm8(m, 1); len = 2; t = 7; break;
-    case 0x3E: c.A = Imm8(m, 1); len = 2; t = 7; break;
-    case 0x36: MemPoke(m, HL(c), Imm8(m, 1)); len = 2; t = 10; break;
+    case 0x06: c.B = Operand8(m, h.pc, 1); len = 2; t = 7; break;
+    case 0x0E: c.C = Operand8(m, h.pc, 1); len = 2; t = 7; break;
+    case 0x16: c.D = Operand8(m, h.pc, 1); len = 2; t = 7; break;
+    case 0x1E: c.E = Operand8(m, h.pc, 1); len = 2; t = 7; break;
+    case 0x26: c.H = Operand8(m, h.pc, 1); len = 2; t = 7; break;
+    case 0x2E: c.L = Operand8(m, h.pc, 1); len = 2; t = 7; break;
+    case 0x3E: c.A = Operand8(m, h.pc, 1); len = 2; t = 7; break;
+    case 0x36: MemPoke(m, HL(c), Operand8(m, h.pc, 1)); len = 2; t = 10; break;
 
     // accumulator rotates: CF, HF and NF only
     case 0x07: c.CF = c.A >> 7; c.A = static_cast<uint8_t>(c.A << 1 | c.CF); c.HF = c.NF = 0; break;
@@ -168,12 +235,10 @@ KV_INLINE bool xx(Machine& m) {
     // relative jumps
     case 0x10:
       c.B = static_cast<uint8_t>(c.B - 1);
-      if (c.B) { JumpRelative(m, Imm8(m, 1)); len = 0; t = 13; } else { len = 2; t = 8; }
+      if (c.B) { h.pc = Relative(h.pc, Operand8(m, h.pc, 1)); len = 0; t = 13; } else { len = 2; t = 8; }
       break;
-    case 0x18: JumpRelative(m, Imm8(m, 1)); len = 0; t = 12; break;
-    case 0x20: case 0x28: case 0x30: case 0x38:
-      if (Condition(c, (c.opcode >> 3) - 4)) { JumpRelative(m, Imm8(m, 1)); len = 0; t = 12; } else { len = 2; t = 7; }
-      break;
+    case 0x18: h.pc = Relative(h.pc, Operand8(m, h.pc, 1)); len = 0; t = 12; break;
+    KV_JR(0x20) KV_JR(0x28) KV_JR(0x30) KV_JR(0x38)
 
     KV_ROW8(KV_LD, 0x40)
     KV_ROW8(KV_LD, 0x48)
@@ -193,32 +258,17 @@ KV_INLINE bool xx(Machine& m) {
     KV_ROW8(KV_ALU, 0xA8)
     KV_ROW8(KV_ALU, 0xB0)
     KV_ROW8(KV_ALU, 0xB8)
-    case 0xC6: case 0xCE: case 0xD6: case 0xDE: case 0xE6: case 0xEE: case 0xF6: case 0xFE:
-      Alu(m, c.opcode >> 3 & 7, Imm8(m, 1));
-      len = 2;
-      t = 7;
-      break;
+    KV_COL8(KV_ALU_N, 0xC6)
 
     // returns, jumps, calls, restarts
-    case 0xC0: case 0xC8: case 0xD0: case 0xD8: case 0xE0: case 0xE8: case 0xF0: case 0xF8:
-      if (Condition(c, c.opcode >> 3 & 7)) { PopPC(m); len = 0; t = 11; } else { t = 5; }
-      break;
-    case 0xC9: PopPC(m); len = 0; t = 10; break;
-    case 0xC2: case 0xCA: case 0xD2: case 0xDA: case 0xE2: case 0xEA: case 0xF2: case 0xFA:
-      if (Condition(c, c.opcode >> 3 & 7)) { c.PC = Imm16(m, 1); len = 0; } else { len = 3; }
-      t = 10;
-      break;
-    case 0xC3: c.PC = Imm16(m, 1); len = 0; t = 10; break;
-    case 0xE9: c.PC = HL(c); len = 0; break;
-    case 0xC4: case 0xCC: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-      if (Condition(c, c.opcode >> 3 & 7)) { Call(m); len = 0; t = 17; } else { len = 3; t = 10; }
-      break;
-    case 0xCD: Call(m); len = 0; t = 17; break;
-    case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-      Restart(m, c.opcode & 0x38);
-      len = 0;
-      t = 11;
-      break;
+    KV_COL8(KV_RET, 0xC0)
+    case 0xC9: h.pc = Pop16(m); len = 0; t = 10; break;
+    KV_COL8(KV_JP, 0xC2)
+    case 0xC3: h.pc = Operand16(m, h.pc); len = 0; t = 10; break;
+    case 0xE9: h.pc = HL(c); len = 0; break;
+    KV_COL8(KV_CALL, 0xC4)
+    case 0xCD: h.pc = Call(m, h.pc); len = 0; t = 17; break;
+    KV_COL8(KV_RST, 0xC7)
 
     // stack
     case 0xC1: { const int v = Pop16(m); SetBC(c, v); t = 10; break; }
@@ -237,24 +287,43 @@ KV_INLINE bool xx(Machine& m) {
     case 0xF5: PushValue(m, c.A << 8 | (FlagsByte(c) & 0xD7)); t = 11; break;  // bits 5 and 3 pushed as 0
 
     // ports and interrupts
-    case 0xD3: PortOut(m, Imm8(m, 1), c.A); len = 2; t = 11; break;
-    case 0xDB: c.A = PortIn(m, Imm8(m, 1)); len = 2; t = 11; break;
+    case 0xD3: case 0xDB: return Step::OutOfLine;  // IN A,(n), OUT (n),A
     case 0xF3: c.IFF1 = c.IFF2 = 0; break;
-    case 0xFB: c.IFF1 = c.IFF2 = 1; break;
+    case 0xFB: return Step::OutOfLine;  // EI
 
     // prefixes
-    case 0xCB: c.prefix = Prefix::CB; c.PC += 1; return true;
-    case 0xDD: c.prefix = Prefix::DD; c.PC += 1; return true;
-    case 0xED: c.prefix = Prefix::ED; c.PC += 1; return true;
-    case 0xFD: c.prefix = Prefix::FD; c.PC += 1; return true;
+    case 0xCB: c.prefix = Prefix::CB; h.pc += 1; return Step::Prefix;
+    case 0xDD: c.prefix = Prefix::DD; h.pc += 1; return Step::Prefix;
+    case 0xED: c.prefix = Prefix::ED; h.pc += 1; return Step::Prefix;
+    case 0xFD: c.prefix = Prefix::FD; h.pc += 1; return Step::Prefix;
   }
-  c.PC += len;
-  c.frameClock += t;
-  c.R += 1;
-  return false;
+  h.pc += len;
+  h.clock += t;
+  h.r += 1;
+  return Step::Done;
+}
+
+// The page on the machine's own state, for the index pages and the tests;
+// true when it consumed a prefix byte.
+inline bool xx(Machine& m) {
+  Cpu& c = m.cpu;
+  Hot h{c.PC, c.frameClock, c.R};
+  const Step s = xxHot(m, c.opcode, h);
+  c.PC = h.pc;
+  c.frameClock = h.clock;
+  c.R = h.r;
+  if (s == Step::OutOfLine) xxOutOfLine(m);
+  return s == Step::Prefix;
 }
 
 #undef KV_LD
 #undef KV_ALU
+#undef KV_ALU_N
+#undef KV_JR
+#undef KV_RET
+#undef KV_JP
+#undef KV_CALL
+#undef KV_RST
+#undef KV_COL8
 
 }  // namespace

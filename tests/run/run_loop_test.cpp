@@ -111,6 +111,33 @@ TEST(RunLoop, StepWithAPendingInterruptRunsTheEntryAndOneInstruction) {
   EXPECT_EQ(f.m.cpu.SP, 0x7FFE);
 }
 
+// A host may stop between a prefix byte and its page (a Step that ended
+// there in an older run, a snapshot): the next pass goes on on that page,
+// with the counters the page moved, as a run and as a Step.
+TEST(RunLoop, APrefixLeftPendingRunsItsPageFirst) {
+  for (bool step : {true, false}) {
+    FlatMachine f;
+    f.Poke(0x0100, {0x47, 0xFD, 0xF3});  // (CB) LD B,A... as BIT 0,A; then the stop trap
+    f.m.cpu.PC = 0x0100;
+    f.m.cpu.prefix = Prefix::CB;
+    f.m.cpu.A = 0x01;
+    f.m.cpu.R = 5;
+    if (step) {
+      Step(f.m);
+    } else {
+      f.m.cpu.running = 1;
+      RunLoop(f.m);
+    }
+    const std::string n = step ? "step" : "run";
+    EXPECT_EQ(f.m.cpu.prefix, Prefix::None) << n;
+    EXPECT_EQ(f.m.cpu.ZF, 0) << n;
+    EXPECT_EQ(f.m.cpu.PC, step ? 0x0101 : 0x0103) << n;
+    EXPECT_EQ(f.m.cpu.frameClock, 8) << n;  // the trap charges nothing and leaves R alone
+    EXPECT_EQ(f.m.cpu.R, 6) << n;
+    EXPECT_EQ(f.m.cpu.instructions, step ? 1 : 2) << n;
+  }
+}
+
 TEST(RunLoop, HaltWaitsInPlaceAndInterruptsReturnPastIt) {
   FlatMachine f;
   f.Poke(0x0100, {0x76});

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/saa_start.h"
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
@@ -17,6 +18,7 @@
 #include "platform/termination_signal.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
+#include "ui/saa_panel.h"
 #include "ui/z80_monitor.h"
 
 int main(int argc, char** argv) {
@@ -55,7 +57,19 @@ int main(int argc, char** argv) {
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
 
+  // The card's panel exists, hidden, from the start: the block step records through it.
+  SaaPanel saaPanel(m);
+  window.SetSaaPanel(&saaPanel);
+  SaaCard saa;
+  if (!StartSaaCard(m, saa)) return 1;
+  saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
+  window.startPlayer = [&m] { StartPlayer(m, false); };
+
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+  AtProgramEnd([&saa] {
+    saa.block.CloseMap();
+    saa.handshake.CloseMap();
+  });
 
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();

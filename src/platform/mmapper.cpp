@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,11 @@ void CheckSize(long size) {
 }
 
 }  // namespace
+
+std::string SoundMapName(const char* base) {
+  const char* suffix = std::getenv("KAVRILON2_MAP_SUFFIX");
+  return std::string(base) + (suffix ? suffix : "");
+}
 
 MMapper::~MMapper() {
   if (isOpen()) CloseMap();

@@ -43,3 +43,10 @@ class MMapper {
   void* view_ = nullptr;
   long size_ = 0;
 };
+
+// The two maps the emulator and the player share: the sound block and the
+// handshake byte. KAVRILON2_MAP_SUFFIX, when set, is appended to both
+// names, so that test runs beside a real session never meet its maps.
+inline constexpr char kSoundBlockMap[] = "VARuvo";
+inline constexpr char kHandshakeMap[] = "VARuvo2";
+std::string SoundMapName(const char* base);

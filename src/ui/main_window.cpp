@@ -13,6 +13,7 @@
 #include "platform/program_end.h"
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
+#include "ui/saa_panel.h"
 #include "ui/screen_picture.h"
 #include "ui/z80_monitor.h"
 #include "video/renderer.h"
@@ -119,7 +120,10 @@ void MainWindow::BuildMenus() {
   AddItem(options, "Options/Screen noise", toggle(&Options::screenNoise, "Options/Screen noise"), true,
           o.screenNoise);
   AddItem(options, "Options/Sound", toggle(&Options::sound, "Options/Sound"), true, o.sound);
-  AddItem(options, "Options/Sound SAA1099", nullptr);
+  AddItem(options, "Options/Sound SAA1099", [this] {
+    if (startPlayer) startPlayer();
+    ReturnFocus();
+  });
   AddItem(
       options, "Options/Floppy",
       [this] {
@@ -165,7 +169,10 @@ void MainWindow::BuildMenus() {
     assembler_->raise();
   });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"}) AddItem(view, QString("View/") + caption, nullptr);
+  AddItem(view, "View/SAA1099", [this] {
+    if (saaPanel_) saaPanel_->show();
+  });
+  for (const char* caption : {"Printer", "Serial", "Tape"}) AddItem(view, QString("View/") + caption, nullptr);
 
   AddCommand("Help", [this] {
     help_->setVisible(!help_->isVisible());

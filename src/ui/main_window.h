@@ -12,6 +12,7 @@
 struct Machine;
 class AssemblerWindow;
 class HelpPanel;
+class SaaPanel;
 class QAction;
 class QMenu;
 class QTimer;
@@ -32,6 +33,9 @@ class MainWindow : public QMainWindow {
   void CheckDisplayDepth();
 
   void SetZ80Monitor(Z80Monitor* monitor) { z80Monitor_ = monitor; }
+  void SetSaaPanel(SaaPanel* panel) { saaPanel_ = panel; }
+  // Options / Sound SAA1099: starts the sound player (again; a second one ends at once).
+  std::function<void()> startPlayer;
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
   QAction* item(const QString& path) const { return items_.value(path); }
@@ -65,6 +69,7 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_;
   QTimer* redrawTimer_;
   Z80Monitor* z80Monitor_ = nullptr;
+  SaaPanel* saaPanel_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;
 };

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/saa_start.h"
+#include "ui/saa_start.h"
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"

@@ -1,4 +1,4 @@
-#include "app/saa_start.h"
+#include "ui/saa_start.h"
 
 #include <QCoreApplication>
 #include <QDir>

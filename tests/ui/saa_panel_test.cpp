@@ -137,7 +137,11 @@ TEST_F(SaaPanelTest, StartUpChecksTheTonesFileAndReportsAMissingPlayer) {
     EXPECT_EQ(card.handshake.size(), 1);
     m.saa.link = nullptr;
   }
-  for (const char* base : {kSoundBlockMap, kHandshakeMap}) ::shm_unlink(("/" + SoundMapName(base)).c_str());
+  for (const char* base : {kSoundBlockMap, kHandshakeMap}) {
+    std::string name(1, '/');
+    name += SoundMapName(base);
+    ::shm_unlink(name.c_str());
+  }
 }
 
 }  // namespace

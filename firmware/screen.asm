@@ -320,9 +320,10 @@ TxtOff:	db	"off", 0
 ScreenText:
 	db	0, 1, C_HEAD, "KAVRILON2 - free demo firmware", 0
 	db	2, 0, C_TEXT, "This is not the machine's BASIC.", 0
-	db	3, 0, C_TEXT, "To run BASIC, copy the machine's", 0
-	db	4, 0, C_TEXT, "own ROM files here: TVC12_D4.rom", 0
+	db	3, 0, C_TEXT, "For BASIC, start the emulator in", 0
+	db	4, 0, C_TEXT, "a folder holding TVC12_D4.rom,", 0
 	db	5, 0, C_TEXT, "TVC12_D3.rom and TVC12_D7.rom.", 0
+	db	6, 0, C_TEXT, "(Not build/demo: it is rebuilt.)", 0
 	db	7, 0, C_HEAD, "Keys", 0
 	db	8, 0, C_TEXT, "PC keys are the TVC's keys:", 0
 	db	9, 0, C_TEXT, "End=ESC F5=ALT Backspace=DEL", 0

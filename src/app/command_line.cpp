@@ -13,6 +13,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       "Start it from the folder that holds the machine's ROM files (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom).");
   const QCommandLineOption help({"h", "help"}, "Every option with its argument form.");
   parser.addOption(help);
+  const QCommandLineOption serial("serial",
+                                  "The serial device behind the machine's RS-232 card (\"COM1:\", /dev/ttyS0 unless "
+                                  "given): a USB adapter, a pseudo-terminal.",
+                                  "DEVICE");
+  parser.addOption(serial);
 
   ParsedCommandLine result;
   if (!parser.parse(arguments)) {
@@ -25,6 +30,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     result.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
     return result;
   }
+  if (parser.values(serial).size() > 1) {
+    std::fprintf(stderr, "kavrilon2: --serial given twice; it takes one value\n");
+    result.exitStatus = 2;
+    return result;
+  }
+  result.line.serialDevice = parser.value(serial);
   if (!parser.positionalArguments().isEmpty()) {
     std::fprintf(stderr, "kavrilon2: unexpected argument %s (kavrilon2 --help lists the options)\n",
                  qPrintable(parser.positionalArguments().first()));

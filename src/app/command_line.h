@@ -2,10 +2,13 @@
 // kavrilon2's command line, parsed once by Qt's parser. Options that later
 // work adds go here, with their help lines.
 
+#include <QString>
 #include <QStringList>
 #include <optional>
 
-struct CommandLine {};
+struct CommandLine {
+  QString serialDevice;  // --serial: the device behind "COM1:"; empty for the default
+};
 
 // The parsed command line; or, for --help, --version and usage errors, the
 // exit status after the text has been printed (0 for help, 2 for an error).

@@ -1,10 +1,12 @@
 // kavrilon2: the emulator with its windows. Start-up runs in the machine's
 // order: the single-instance check first (before any file or device is
-// touched), then the main window, the machine's power-on, the monitor
-// windows created hidden, and the Z80 monitor's Run pressed in code. Once
-// that first run ends, the program lives on in its windows.
+// touched), the serial port, then the main window, the machine's power-on,
+// the monitor and serial windows created hidden, and the Z80 monitor's Run
+// pressed in code. Once that first run ends, the program lives on in its
+// windows.
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 #include "app/command_line.h"
@@ -14,11 +16,16 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "platform/program_end.h"
+#include "platform/serial_device.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
+#include "ui/hw_monitor.h"
 #include "ui/main_window.h"
+#include "ui/printer_window.h"
 #include "ui/qt_host.h"
 #include "ui/saa_panel.h"
+#include "ui/tool_placement.h"
+#include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +41,7 @@ int main(int argc, char** argv) {
     host.Message("Application is already running!", "", Icon::Critical);
     return 1;
   }
+  if (!instance.problem().empty()) std::fprintf(stderr, "kavrilon2: %s; running anyway\n", instance.problem().c_str());
 
   // The Machine is the one object that holds every part of the emulated
   // state, the memory image among them; the window shows that state, so
@@ -41,6 +49,18 @@ int main(int argc, char** argv) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   m.host = &host;
+  host.SetMachine(&m);
+
+  // "COM1:" is the first serial port unless the command line names a device.
+  const QString device = parsed.line.serialDevice.isEmpty() ? kDefaultPortDevice : parsed.line.serialDevice;
+  const QString portName = parsed.line.serialDevice.isEmpty() ? kDefaultPortName : parsed.line.serialDevice;
+  SerialDevice serial;
+  serial.onLost = [&host](const std::string& message) { host.Message(message, "", Icon::Warning); };
+  const SerialDevice::OpenResult opened = serial.Open(portName.toStdString(), device.toStdString(), kDefaultMode);
+  if (!opened.ok) {
+    if (!opened.message.empty()) host.Message(opened.message, "", Icon::None);
+    host.Message(portName.toStdString() + " Busy or not available!", "", Icon::None);
+  }
 
   MainWindow window(m);
   window.show();
@@ -51,15 +71,34 @@ int main(int argc, char** argv) {
   HardwareReset(m);
 
   // Created, shown and hidden again, so they exist with their controls set up.
+  HwMonitor hwMonitor(m);
+  hwMonitor.show();
+  hwMonitor.hide();
+  host.SetHwMonitor(&hwMonitor);
+  UartWindow uart(m, serial, portName, device);
+  uart.show();
+  uart.hide();
   Z80Monitor z80Monitor(m);
   z80Monitor.show();
   z80Monitor.hide();
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
+  window.SetView("TVC monitor", [&hwMonitor] { hwMonitor.show(); });
+  window.SetView("Serial", [&uart] {
+    uart.show();
+    uart.raise();
+  });
+  window.SetView("Printer", [&host] {
+    PrinterWindow* p = host.Printer();
+    p->show();
+    p->raise();
+  });
+  host.SetFrameHook([&window] { window.OnFrame(); });
 
   // The card's panel exists, hidden, from the start: the block step records through it.
   SaaPanel saaPanel(m);
-  window.SetSaaPanel(&saaPanel);
+  KeepPlaced(&saaPanel, &window, "saaPanel");
+  window.SetView("SAA1099", [&saaPanel] { saaPanel.show(); });
   SaaCard saa;
   if (!StartSaaCard(m, saa)) return 1;
   saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
@@ -70,6 +109,7 @@ int main(int argc, char** argv) {
     saa.block.CloseMap();
     saa.handshake.CloseMap();
   });
+  AtProgramEnd([&serial] { serial.Close(); });
 
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();

@@ -1,10 +1,5 @@
 #include "core/cpu.h"
 
-#include <string>
-
-#include "core/host.h"
-#include "hw/reset.h"
-
 Cpu PowerOnCpu(const Cpu& now) {
   Cpu c;  // the power-on values are the members' initialisers
   c.running = now.running;
@@ -31,10 +26,4 @@ void CpuReset(Machine& m) {
   c.SP = 0xFFFF;
   c.A = 0xFF;
   SetFlagsByte(c, 0xFF);
-}
-
-void MissingOP(Machine& m) {
-  m.host->RedrawMonitor();
-  m.host->Message("Missing OP " + std::to_string(m.cpu.instructions), "", Icon::None);
-  HardwareReset(m);
 }

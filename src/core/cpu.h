@@ -10,5 +10,3 @@ Cpu PowerOnCpu(const Cpu& now);
 void CpuInit(Machine& m);
 // The Z80 reset line: PC, I, R, IM, IFF1/2, SP, A and F only.
 void CpuReset(Machine& m);
-// An opcode the processor does not implement: show it, then reset the machine.
-void MissingOP(Machine& m);

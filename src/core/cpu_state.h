@@ -32,12 +32,33 @@ struct Cpu {
   int32_t frameClock = 0;   // T-states elapsed in the current frame
   uint64_t cycleTotal = 0;  // T-states of all completed frames
   int32_t instructions = 0; // passes of the run loop since the last hardware reset
+  // T-states left until the next sound interrupt. While a run is in
+  // progress the loop keeps it as a deadline on the frame clock: a write
+  // from inside an instruction goes through SetSoundCountdown, which tells it.
+  int32_t soundCountdown = 0;
+
+  // The run loop's gate: these eight bytes are read as one word after every
+  // pass, so that one test sees a stop, any request and a missing-opcode
+  // reset (run/run_loop.cpp checks the layout). Keep them together.
   uint8_t running = 0;
   uint8_t resetRequest = 0, intRequest = 0, nmiRequest = 0;
-  int32_t soundCountdown = 0;  // T-states left until the next sound interrupt
+  uint8_t missedOp = 0;  // set by MissingOP's reset until the run loop has yielded after it
+  uint8_t soundSet = 0;  // set by SetSoundCountdown until the run loop has read the countdown
+  uint8_t gateSpare[2] = {};
+
+  // Where the last missing opcode stood: its address and its bytes (prefixes first).
+  int missedAt = 0;
+  uint8_t missedBytes[4] = {};
+  uint8_t missedLength = 0;
 };
 
 inline constexpr int kFrameLength = 62500;
+
+// A new sound countdown, also from inside an instruction (a port 0x5B read).
+inline void SetSoundCountdown(Cpu& c, int32_t t) {
+  c.soundCountdown = t;
+  c.soundSet = 1;
+}
 
 // Element n is 2^n; bit tests index it.
 inline constexpr int kPow2[16] = {1,    2,    4,    8,    16,   32,    64,    128,

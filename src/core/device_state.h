@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct Keyboard {
   std::array<uint8_t, 16> matrix{};  // one byte per row, a set bit is a held key
@@ -26,7 +27,22 @@ struct Tape {
 };
 
 struct Floppy {};
-struct Uart {};
+
+// The UART's two byte queues (one char per byte). The machine's port calls
+// touch only these; the serial window's timers move them to and from the PC
+// port and refresh the boxes, so no window is touched between instructions.
+struct Uart {
+  Uart() {
+    in.reserve(4096);
+    out.reserve(4096);
+    outEcho.reserve(4096);
+  }
+  std::string in;       // received, not yet read by the machine: in[inHead..]
+  size_t inHead = 0;
+  std::string out;      // waiting to be written to the PC port
+  std::string outEcho;  // written by the machine since the window last showed it
+  uint32_t inChanges = 0;  // counts every change of the incoming queue, for the window's box
+};
 inline constexpr int kSaaChunkPairs = 441;                     // 20 ms at 22050 Hz
 inline constexpr int kSaaChunkBytes = 2 * kSaaChunkPairs;      // left, right
 inline constexpr int kSaaBlockChunks = 5;

@@ -32,6 +32,10 @@ class Host {
 
   // A byte handed to the printer by a port 6 strobe.
   virtual void PrinterByte(uint8_t) {}
+
+  // One line of the floppy controller's register traffic, for the hardware
+  // monitor's FDD command log.
+  virtual void FloppyLog(const std::string&) {}
 };
 
 // Keeps every message in a list; used by tvcrun and the tests.

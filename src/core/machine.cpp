@@ -1,7 +1,6 @@
 #include "core/machine.h"
 
 #include "core/host.h"
-#include "hw/memory.h"
 
 namespace {
 // Stateless, so one instance can serve every machine that has no host of its own.
@@ -16,7 +15,6 @@ Machine::Machine() : host(&quietHost) {
   mem.image.assign(kImageSize, 0);
   mem.expansion.assign(kExpansionSize, 0);
   ports[89] = 0xFF;
-  RefreshPageMap(*this);
 }
 
 std::string MachinePath(const Machine& m, const std::string& name) {

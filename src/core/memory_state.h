@@ -27,6 +27,8 @@ struct Memory {
   // Base pointer of each 4 KB piece of the address space, so that
   // page[a >> 12][a & 0xFFF] is the byte at Z80 address a. Null where the
   // bytes are not contiguous (the expansion memory): those take the decoder.
-  // Kept current by RefreshPageMap whenever a steering element changes.
+  // Kept current by RefreshPageMap whenever a steering element changes; a
+  // new machine starts with every entry null, which decodes every access
+  // exactly, until its first reset or port setting builds the table.
   uint8_t* page[16] = {};
 };

@@ -15,11 +15,10 @@
 
 #include "core/machine.h"
 
+// One unsigned test and a mask: for the range callers pass, a negative
+// address gains 0x10000 and one past 0xFFFF loses it, as two steps would.
 inline void WrapAddress(int& a) {
-  if (a > 0xFFFF)
-    a -= 0x10000;
-  else if (a < 0)
-    a += 0x10000;
+  if (static_cast<unsigned>(a) > 0xFFFF) a &= 0xFFFF;
 }
 
 // The location that address a (0..0xFFFF) reaches in the current port state,
@@ -32,13 +31,13 @@ void RefreshPageMap(Machine& m);
 
 inline uint8_t MemRead(Machine& m, int& a) {
   WrapAddress(a);
-  uint8_t* p = m.mem.page[a >> 12];
+  uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
   return p ? p[a & 0xFFF] : MemCell(m, a);
 }
 
 inline void MemWrite(Machine& m, int& a, uint8_t v) {
   WrapAddress(a);
-  uint8_t* p = m.mem.page[a >> 12];
+  uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
   if (p)
     p[a & 0xFFF] = v;
   else

@@ -61,7 +61,7 @@ void PortOut(Machine& m, uint8_t port, uint8_t value) {
     case 0x07: m.ports[kStatus] |= 0x10; return;
     case 0x0C: case 0x0D: case 0x0E: return;  // decoded with port 15, not stored
     case 0x10: case 0x11: case 0x12: case 0x13: case 0x14: FdcWrite(m, port, value); return;
-    case 0x20: UartSend(m, value); return;
+    case 0x20: Senddata(m, value); return;
     case 0x50: case 0x51: case 0x52: case 0x53: case 0x54: case 0x55: case 0x56: case 0x57:
       TapeOutputToggle(m);
       return;
@@ -83,12 +83,12 @@ void PortOut(Machine& m, uint8_t port, uint8_t value) {
 uint8_t PortIn(Machine& m, uint8_t port) {
   switch (port) {
     case 0x10: case 0x11: case 0x12: case 0x13: case 0x14: return FdcRead(m, port);
-    case 0x20: return UartReceived(m);
+    case 0x20: return GetSerialData(m);
     case 0x21: return GetUARTstate(m);
     case 0x58: case 0x5C: return 255 - m.keyboard.matrix[m.ports[3] & 0x0F];
     case 0x59: case 0x5D: return ReadStatus(m);
     case 0x5A: case 0x5E: return m.options.floppy ? 0xF2 : 0xF3;
-    case 0x5B: case 0x5F: m.cpu.soundCountdown = SoundReload(m); return 255;
+    case 0x5B: case 0x5F: SetSoundCountdown(m.cpu, SoundReload(m)); return 255;
     case 0x71: case 0x73: case 0x75: case 0x77: {
       const int sel = m.crtc[18];
       return (sel >= 12 && sel <= 18) ? static_cast<uint8_t>(m.crtc[sel]) : 255;

@@ -1,7 +1,7 @@
 #include "hw/reset.h"
 
 #include <algorithm>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/cpu.h"
@@ -9,6 +9,7 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "media/floppy.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ constexpr int kHbfSize = 16384;
 constexpr int kCartSize = 16384;
 
 // Reads the file's first `size` bytes into a zeroed buffer: a short file
-// leaves the rest zero, a long one is cut. False when it cannot be opened or read.
+// leaves the rest zero, a long one is cut. False when it cannot be read or
+// is no regular file (a FIFO or a device named like a ROM is never opened
+// for blocking reads).
 bool ReadRegion(const Machine& m, const std::string& name, std::vector<uint8_t>& buf, size_t size) {
-  buf.assign(size, 0);
-  std::ifstream f(MachinePath(m, name), std::ios::binary);
-  if (!f) return false;
-  f.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(size));
-  return !f.bad();
+  if (!ReadRegularFile(MachinePath(m, name), buf, size, Oversize::Cut).empty()) return false;
+  buf.resize(size, 0);
+  return true;
 }
 
 bool Fail(Machine& m, const std::string& text) {
@@ -76,6 +77,15 @@ bool LoadCartridge(Machine& m) {
 
 }  // namespace
 
+std::optional<std::string> MissingRomFile(const Machine& m) {
+  std::vector<uint8_t> buf;
+  if (!m.options.noRom)
+    for (const RomFile& rom : m.options.basic22 ? kRoms22 : kRoms12)
+      if (!ReadRegion(m, rom.name, buf, kRomSize)) return std::string("Rom File error: ") + rom.name;
+  if (m.options.floppy && !ReadRegion(m, "hbf.rom", buf, kHbfSize)) return std::string("Rom File error: hbf.rom");
+  return std::nullopt;
+}
+
 void HardwareReset(Machine& m) {
   m.ports.fill(0);
   m.keyboard.matrix.fill(0);
@@ -87,6 +97,40 @@ void HardwareReset(Machine& m) {
 
   if (!LoadRoms(m) || !LoadCartridge(m)) return;
   m.ports[kStatus] = 0xFF;
+}
+
+namespace {
+
+// The failing instruction's first byte and length, from where the prefix
+// steps left PC: one byte past the prefix on the CB, ED, DD and FD pages,
+// on the displacement after DD CB, on the CB byte after FD.
+void NoteMissedOp(Cpu& c, Machine& m) {
+  int at = c.PC, length = 2;
+  switch (c.prefix) {
+    case Prefix::DDCB: at = c.PC - 2; length = 4; break;
+    case Prefix::FDCB: at = c.PC - 1; length = 4; break;
+    case Prefix::None: length = 1; break;
+    default: at = c.PC - 1; break;
+  }
+  at &= 0xFFFF;
+  c.missedAt = at;
+  c.missedLength = static_cast<uint8_t>(length);
+  for (int i = 0; i < length; ++i) c.missedBytes[i] = MemPeek(m, (at + i) & 0xFFFF);
+}
+
+}  // namespace
+
+void MissingOP(Machine& m) {
+  Cpu where = m.cpu;
+  NoteMissedOp(where, m);
+  m.host->RedrawMonitor();
+  m.host->Message("Missing OP " + std::to_string(m.cpu.instructions), "", Icon::None);
+  HardwareReset(m);
+  Cpu& c = m.cpu;
+  c.missedOp = 1;
+  c.missedAt = where.missedAt;
+  std::copy(std::begin(where.missedBytes), std::end(where.missedBytes), std::begin(c.missedBytes));
+  c.missedLength = where.missedLength;
 }
 
 void ResetCommand(Machine& m) {

@@ -4,3 +4,4 @@
 void FdcWrite(Machine&, uint8_t, uint8_t) {}
 uint8_t FdcRead(Machine&, uint8_t) { return 255; }
 void FdcReset(Machine&) {}
+FdcView FdcDisplay(const Machine&) { return {}; }

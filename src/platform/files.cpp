@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -87,13 +88,26 @@ std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes
   return error;
 }
 
-std::string WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (path.empty()) return "no file name";
+std::string WriteFileAtomic(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (name.empty()) return "no file name";
+  // A link is followed, so that the file it names is replaced and the link stays.
+  std::string path = name;
+  mode_t mode = CreationMode();
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    // Renaming over a device or a FIFO would replace it for everyone (/dev/full among them).
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "is a folder, not a regular file" : "not a regular file";
+    mode = st.st_mode & 07777;
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
   std::string temp = Folder(path) + "/." + BaseName(path) + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Reason(errno);
   std::string error = WriteAll(fd, bytes.data(), bytes.size());
-  if (error.empty() && ::fchmod(fd, CreationMode()) != 0) error = Reason(errno);
+  if (error.empty() && ::fchmod(fd, mode) != 0) error = Reason(errno);
   if (error.empty() && ::fsync(fd) != 0) error = Reason(errno);
   if (::close(fd) != 0 && error.empty()) error = Reason(errno);
   if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0) error = Reason(errno);

@@ -2,46 +2,83 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-std::string LockDir() {
-  for (const char* var : {"KAVRILON2_LOCK_DIR", "XDG_RUNTIME_DIR"}) {
-    const char* dir = std::getenv(var);
-    if (dir && *dir) return dir;
+const char* Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+enum class Lock { Held, Taken, Unusable };
+
+// Opens and locks one lock file. Unusable (with the reason) when the file
+// cannot be made or belongs to someone else: a stranger's file in /tmp must
+// not lock us out.
+Lock LockFile(const std::string& path, int& fd, std::string& why) {
+  // Close-on-exec: a program we start must not keep the lock after we end.
+  fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    why = path + ": " + std::strerror(errno);
+    return Lock::Unusable;
   }
-  return "/tmp";
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+    why = path + ": not a regular file of this user";
+    close(fd);
+    return Lock::Unusable;
+  }
+  int rc;
+  do rc = flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  if (rc == 0) return Lock::Held;
+  const int error = errno;
+  close(fd);
+  if (error == EWOULDBLOCK) return Lock::Taken;
+  why = path + ": " + std::strerror(error);
+  return Lock::Unusable;
 }
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::string name) {
+SingleInstance::SingleInstance(std::string name, std::string fallbackDir) {
   // /tmp is shared by every user: the user id keeps one user's copy from
   // locking out another's.
-  path_ = LockDir() + "/" + name + "-" + std::to_string(getuid()) + ".lock";
+  const std::string file = "/" + name + "-" + std::to_string(getuid()) + ".lock";
+  if (const char* dir = Env("KAVRILON2_LOCK_DIR")) {
+    paths_.push_back(dir + file);
+    return;
+  }
+  if (const char* dir = Env("XDG_RUNTIME_DIR")) paths_.push_back(dir + file);
+  if (paths_.empty() || paths_[0] != fallbackDir + file) paths_.push_back(fallbackDir + file);
 }
 
-SingleInstance::~SingleInstance() {
-  if (fd_ >= 0) close(fd_);
+SingleInstance::~SingleInstance() { Release(); }
+
+void SingleInstance::Release() {
+  for (int fd : fds_) close(fd);
+  fds_.clear();
 }
 
 bool SingleInstance::Acquire() {
-  if (fd_ >= 0) return true;
-  // Close-on-exec: a program we start must not keep the lock after we end.
-  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return true;
-  int rc;
-  do rc = flock(fd, LOCK_EX | LOCK_NB);
-  while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    close(fd);
-    return !held;
+  if (!fds_.empty()) return true;
+  problem_.clear();
+  std::string why;
+  for (const std::string& path : paths_) {
+    int fd = -1;
+    std::string reason;
+    switch (LockFile(path, fd, reason)) {
+      case Lock::Held: fds_.push_back(fd); break;
+      case Lock::Taken: Release(); return false;
+      case Lock::Unusable: why += (why.empty() ? "" : "; ") + reason; break;
+    }
   }
-  fd_ = fd;
+  if (fds_.empty()) problem_ = "no single-instance lock can be held (" + why + ")";
   return true;
 }

@@ -1,25 +1,32 @@
 #pragma once
-// One emulator per user: an exclusive lock on a file, held for the life of
-// the process. The folder is $KAVRILON2_LOCK_DIR (tests), else
-// $XDG_RUNTIME_DIR, else /tmp.
+// One emulator per user: exclusive locks on files, held for the life of the
+// process. The lock files live in $KAVRILON2_LOCK_DIR alone (tests and
+// scripts), else in $XDG_RUNTIME_DIR and in the fallback folder (/tmp).
+// Both are held where both can be made, so a copy started after the runtime
+// folder went away still finds the first copy's lock in /tmp.
 
 #include <string>
+#include <vector>
 
 class SingleInstance {
  public:
-  explicit SingleInstance(std::string name = "kavrilon2");
+  explicit SingleInstance(std::string name = "kavrilon2", std::string fallbackDir = "/tmp");
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when this process holds the lock now (or the lock file cannot be
-  // made at all, which is no reason to refuse the user); false when another
-  // process holds it.
+  // False when another process holds one of the locks. True when this
+  // process holds every lock it could make, and also when it could make
+  // none (problem() then says why): that is no reason to refuse the user.
   bool Acquire();
 
-  const std::string& path() const { return path_; }
+  // Why no lock is held after Acquire returned true; empty when one is.
+  const std::string& problem() const { return problem_; }
 
  private:
-  std::string path_;
-  int fd_ = -1;
+  void Release();
+
+  std::vector<std::string> paths_;
+  std::vector<int> fds_;
+  std::string problem_;
 };

@@ -1,5 +1,12 @@
 #include "serial/printer.h"
 
 #include "core/host.h"
+#include "debug/display_chars.h"
 
 void PrinterStrobe(Machine& m, uint8_t byte) { m.host->PrinterByte(byte); }
+
+char32_t PrinterChar(uint8_t k) {
+  if (k >= 160) return U'.';
+  if (k >= kFirstTableCode) return DisplayTableChar(k);
+  return k;
+}

@@ -1,7 +1,16 @@
 #pragma once
+// The machine's parallel printer output. The port dispatch hands over one
+// byte per strobe; the printer window shows it translated so that the
+// machine's accented letters and line-drawing characters read right.
+
 #include <cstdint>
 
 #include "core/machine.h"
 
 // The byte latched by a port 6 strobe goes to the printer.
 void PrinterStrobe(Machine& m, uint8_t byte);
+
+// The character the printer window inserts for machine code k: 127..159
+// through the display character table, 160..255 as ".", every other code
+// (control codes included) unchanged.
+char32_t PrinterChar(uint8_t k);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -14,15 +14,18 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "debug/assembler.h"
 #include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
+#include "keyboard/typing.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
+#include "platform/serial_device.h"
+#include "run/run_loop.h"
+#include "serial/uart.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
@@ -34,12 +37,19 @@ class TvcrunHost : public Host {
   Machine* machine = nullptr;
   int64_t frames = 0;
   std::optional<int64_t> stopAtFrame;
-  std::FILE* printer = nullptr;
+  // --printer: a file checked on every byte, or standard output (checked at the end).
+  AppendFile* printerFile = nullptr;
+  std::string printerError;
+  bool printerToStdout = false;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  SerialDevice serial;  // closed unless --serial
+  Typist typist;        // the --type texts
+  std::string romDir;   // where the reset looked for the ROM files, for the message
 
   // The key events of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
+    typist.Frame(*machine, frames);
     for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
       const auto& k = keys[nextKey];
       if (k.down)
@@ -51,8 +61,24 @@ class TvcrunHost : public Host {
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
   // bands for --border.
+  // The run failed: a missing opcode (the yield right after its reset ends
+  // the run there) or an interrupt in mode 0 or 2.
+  std::string failure;
+
   void Yield() override {
+    if (machine->cpu.missedOp) {
+      const Cpu& c = machine->cpu;
+      std::ostringstream where;
+      where << "tvcrun: Missing OP at " << Hex4(c.missedAt) << "h:";
+      for (int i = 0; i < c.missedLength; ++i) where << " " << Hex2(c.missedBytes[i]);
+      failure = where.str();
+      machine->cpu.running = 0;
+      return;
+    }
     ++frames;
+    // The serial timers fire at most once per frame while the machine runs.
+    UartReceiveTick(*machine, &serial);
+    UartSendTick(*machine, &serial);
     ApplyKeys();
     if (stopAtFrame && frames >= *stopAtFrame)
       machine->cpu.running = 0;
@@ -61,15 +87,67 @@ class TvcrunHost : public Host {
   }
   void Message(const std::string& text, const std::string& title, Icon) override {
     std::cerr << (title.empty() ? kAppTitle : title) << ": " << text << "\n";
+    if (text == kImModeMessage) failure = "tvcrun: the run stopped on an interrupt in mode 0 or 2";
   }
+  // A missing ROM file says where it was looked for and what to do.
+  void Fatal(const std::string& text) override {
+    std::string line = text;
+    if (text.rfind("Rom File error: ", 0) == 0) {
+      const bool system = text.find("hbf.rom") == std::string::npos;  // --no-rom skips only the system set
+      line += " (looked in " + romDir + "; use --dir FOLDER with the machine's ROM files" +
+              (system ? ", or --no-rom)" : ")");
+    }
+    Message(line, "Error", Icon::Critical);
+  }
+  // The first byte that cannot be written ends the run: the printout is cut, so the run has failed.
   void PrinterByte(uint8_t byte) override {
-    if (printer) std::fputc(byte, printer);
+    if (printerToStdout) std::fputc(byte, stdout);
+    if (!printerFile || !printerError.empty()) return;
+    if (std::string e = printerFile->Write(&byte, 1); !e.empty()) {
+      printerError = e;
+      machine->cpu.running = 0;
+    }
   }
 };
 
 int Usage(const std::string& why) {
   std::cerr << "tvcrun: " << why << "\n";
   return 2;
+}
+
+// A failed output: said in one line, and the run ends with status 1.
+int CannotWrite(const std::string& file, const std::string& why) {
+  std::cerr << "tvcrun: cannot write " << file << ": " << why << "\n";
+  return 1;
+}
+
+// Standard output flushed and checked: a full disk or a closed pipe behind it fails the run.
+int CheckStandardOutput() {
+  const std::string e = FlushStandardOutput();
+  return e.empty() ? 0 : CannotWrite("standard output", e);
+}
+
+// The files named on the command line, checked before the machine starts:
+// the working folder must be a folder, every input a regular file (read
+// here, without blocking), and an output that exists already a regular
+// file (a folder, a FIFO or a device is never written over).
+std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>& loads) {
+  std::error_code ec;
+  if (!o.dir.empty() && !std::filesystem::is_directory(o.dir, ec)) return "--dir " + o.dir + ": not a folder";
+  for (const auto& load : o.loads) {
+    loads.emplace_back();
+    if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
+      return "--load: cannot read " + load.file + ": " + e;
+  }
+  std::vector<std::pair<const char*, std::string>> outputs = {
+      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer}};
+  for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
+  for (const auto& [option, file] : outputs) {
+    if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
+    return std::string(option) + ": cannot write " + file + ": " +
+           (std::filesystem::is_directory(file, ec) ? "is a folder, not a regular file" : "not a regular file");
+  }
+  return {};
 }
 
 void DumpRegs(const Machine& m) {
@@ -103,17 +181,14 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
     if (height == 0) {
       std::cerr << "tvcrun: the screen picture has no rows (R6 is 0); " << o.screenshot << " not written\n";
       status = 1;
-    } else if (!WritePng(o.screenshot, picture.data(), kFrameWidth, height, kFrameWidth)) {
-      std::cerr << "tvcrun: cannot write " << o.screenshot << "\n";
-      status = 1;
+    } else if (std::string e = WritePng(o.screenshot, picture.data(), kFrameWidth, height, kFrameWidth); !e.empty()) {
+      status = CannotWrite(o.screenshot, e);
     }
   }
   if (!o.border.empty()) {
     const std::vector<uint32_t> surface = ComposeSurface(m);
-    if (!WritePng(o.border, surface.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth)) {
-      std::cerr << "tvcrun: cannot write " << o.border << "\n";
-      status = 1;
-    }
+    if (std::string e = WritePng(o.border, surface.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth); !e.empty())
+      status = CannotWrite(o.border, e);
   }
   return status;
 }
@@ -127,15 +202,11 @@ int main(int argc, char** argv) {
   const TvcrunOptions& o = *parsed;
   if (o.help) {
     std::cout << TvcrunHelp();
-    return FlushStandardOutput().empty() ? 0 : 1;
+    return CheckStandardOutput();
   }
 
   std::vector<std::vector<uint8_t>> loads;
-  for (const auto& load : o.loads) {
-    loads.emplace_back();
-    if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
-      return Usage("--load: cannot read " + load.file + ": " + e);
-  }
+  if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
 
   std::istringstream asmSource;
   if (!o.asmFile.empty()) {
@@ -145,14 +216,25 @@ int main(int argc, char** argv) {
     asmSource.str(std::string(text.begin(), text.end()));
   }
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> printerFile(nullptr, std::fclose);
+  AppendFile printerFile;
   TvcrunHost host;
   if (o.printer == "-") {
-    host.printer = stdout;
+    host.printerToStdout = true;
   } else if (!o.printer.empty()) {
-    printerFile.reset(std::fopen(o.printer.c_str(), "ab"));
-    if (!printerFile) return Usage("cannot open " + o.printer);
-    host.printer = printerFile.get();
+    if (std::string e = printerFile.Open(o.printer); !e.empty()) return Usage("--printer: cannot write " + o.printer + ": " + e);
+    host.printerFile = &printerFile;
+  }
+
+  if (!o.serial.empty()) {
+    host.serial.onLost = [](const std::string& message) { std::cerr << "tvcrun: " << message << "\n"; };
+    const auto r = host.serial.Open(o.serial, o.serial, o.serialMode.empty() ? kDefaultMode : o.serialMode);
+    if (!r.ok) {
+      std::cerr << "tvcrun: --serial " << o.serial << ": " << (r.message.empty() ? "not available or busy" : r.message)
+                << "\n";
+      return 1;
+    }
+  } else if (!o.serialMode.empty()) {
+    return Usage("--serial-mode needs --serial");
   }
 
   auto m = std::make_unique<Machine>();
@@ -160,6 +242,12 @@ int main(int argc, char** argv) {
   host.stopAtFrame = o.frames;
   m->host = &host;
   m->dir = o.dir;
+  {
+    std::error_code ec;
+    const auto folder = std::filesystem::absolute(o.dir.empty() ? "." : o.dir, ec).lexically_normal();
+    host.romDir = ec ? o.dir : folder.string();
+    if (host.romDir.size() > 1 && host.romDir.back() == '/') host.romDir.pop_back();
+  }
   m->options.noRom = o.noRom;
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
@@ -192,6 +280,11 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);
+  int skipped = 0;
+  for (const auto& t : o.types) skipped += host.typist.Type(t.text, t.frame);
+  if (skipped)
+    std::cerr << "tvcrun: --type: " << skipped << (skipped == 1 ? " character has" : " characters have")
+              << " no key on the machine and " << (skipped == 1 ? "was" : "were") << " not typed\n";
   host.keys = o.keys;
   std::stable_sort(host.keys.begin(), host.keys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
   host.ApplyKeys();
@@ -206,17 +299,20 @@ int main(int argc, char** argv) {
   m->cpu.running = 1;
   RunLoop(*m);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (printerFile) std::fflush(printerFile.get());
+  UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
+  if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
+  if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
   if (m->fatal) return 1;
+  if (!host.failure.empty()) {
+    std::cerr << host.failure << "\n";
+    return 1;
+  }
 
+  int status = 0;
   for (const auto& d : o.dumpMems) {
-    std::vector<char> bytes;
-    for (int i = 0; i < d.length; ++i) bytes.push_back(static_cast<char>(MemPeek(*m, (d.start + i) & 0xFFFF)));
-    std::ofstream f(d.file, std::ios::binary);
-    if (!f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-      std::cerr << "tvcrun: cannot write " << d.file << "\n";
-      return 1;
-    }
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < d.length; ++i) bytes.push_back(MemPeek(*m, (d.start + i) & 0xFFFF));
+    if (std::string e = WriteFileAtomic(d.file, bytes); !e.empty()) status = CannotWrite(d.file, e);
   }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
@@ -228,5 +324,6 @@ int main(int argc, char** argv) {
                  static_cast<long long>(host.frames), m->cpu.instructions, tstates, seconds,
                  seconds > 0 ? tstates / seconds / 1e6 : 0.0);
   }
-  return WritePictures(*m, o);
+  status |= WritePictures(*m, o);
+  return status | CheckStandardOutput();
 }

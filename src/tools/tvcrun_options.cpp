@@ -145,6 +145,18 @@ const std::vector<OptionRow>& Rows() {
          if (e.empty()) o.keys.push_back({frame, static_cast<int>(code), action == "down"});
          return e;
        }},
+      {"--type", "TEXT@FRAME",
+       "type TEXT through the keyboard matrix from the end of frame FRAME (0: before the run), Shift where a "
+       "character needs it; a line feed is Return; TEXT ends at the last @; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string text, f;
+         if (!Split(v, '@', text, f)) return std::string("needs TEXT@FRAME");
+         int64_t frame = 0;
+         std::string e = ParseInRange(f, 0, INT64_MAX, frame);
+         if (e.empty()) o.types.push_back({text, frame});
+         return e;
+       }},
       {"--dump-regs", nullptr, "print one JSON object with the registers, \"cycles\" and \"instructions\" at the end",
        false, Switch(&TvcrunOptions::dumpRegs)},
       {"--dump-mem", "FILE@START:LEN", "write LEN bytes read through the memory map from START to FILE; repeatable", true,
@@ -167,6 +179,11 @@ const std::vector<OptionRow>& Rows() {
        }},
       {"--printer", "FILE", "append every byte handed to the printer to FILE; - is standard output", false,
        Text(&TvcrunOptions::printer)},
+      {"--serial", "DEVICE",
+       "the machine's RS-232 card talks to DEVICE (a serial port, a pseudo-terminal); bytes move once per frame", false,
+       Text(&TvcrunOptions::serial)},
+      {"--serial-mode", "MODE", "the serial line settings \"baud,parity,data,stop\"; default 1200,n,7,1", false,
+       Text(&TvcrunOptions::serialMode)},
       {"--screenshot", "FILE.png", "the screen picture at the end, as the main window would show it", false,
        Text(&TvcrunOptions::screenshot)},
       {"--border", "FILE.png", "the main window's 575 x 577 surface at the end: border bands, picture at (32, 32)", false,
@@ -228,4 +245,10 @@ std::string TvcrunHelp() {
     text += left + r.help + "\n";
   }
   return text;
+}
+
+std::vector<std::string> TvcrunOptionNames() {
+  std::vector<std::string> names;
+  for (const OptionRow& r : Rows()) names.push_back(r.name);
+  return names;
 }

@@ -20,10 +20,13 @@ struct TvcrunOptions {
   struct DumpMem { std::string file; int start, length; };
   std::vector<DumpMem> dumpMems;
   std::string printer;
+  std::string serial, serialMode;                    // the serial device and its mode text
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
+  struct TypeText { std::string text; int64_t frame; };
+  std::vector<TypeText> types;  // typed through the keyboard matrix from the end of frame `frame`
   struct Disasm { int start, count; };               // listing lines printed at the end
   std::vector<Disasm> disasms;
 };
@@ -33,6 +36,9 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
 
 // The --help text: every option with its argument form.
 std::string TvcrunHelp();
+
+// Every option of the table, in its order ("--help", "--dir", ...).
+std::vector<std::string> TvcrunOptionNames();
 
 // A number, decimal or hexadecimal with a 0x prefix, within lo..hi into `out`; empty on success, else why not
 // ("... is too large (at most N)", "... is not a number").

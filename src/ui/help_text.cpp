@@ -28,6 +28,10 @@ MENUS
 
 File      Load and save cassette files (*.cas) and snapshots (*.tvs),
           plug in (Load CRT) and remove (Unload) a ROM cartridge.
+Edit      Paste text: types the clipboard's text on the machine's
+          keyboard, key by key, with Shift where a character needs it;
+          a new line is Return. Characters with no key are skipped and
+          counted in one message at the end.
 Reset     Resets the machine; memory is kept. Writes 00 into the byte
           at 0B22h first, which the machine's ROM reads after the reset.
 Reset2    The same with FF written into that byte.
@@ -38,13 +42,21 @@ Options   Screen BW: tells the machine a black-and-white display is attached.
           Sound SAA1099: starts the sound player of the SAA1099 card.
           Floppy: the floppy interface on or off (resets the machine).
           Basic 2.2: the BASIC 2.2 ROM set instead of 1.2 (resets the
-          machine).
+          machine). Without its ROM files an option says so and stays
+          off; the machine resets with the ROM set it had.
 Speed     Normal: the speed of the real machine (one frame per 20 ms).
-          Fast: as fast as the PC allows. With neither checked the
-          emulator runs at normal speed.
+          Fast: as fast as the PC allows. Slow: a quarter of the real
+          speed. Pause: the machine waits at the end of a frame, shown
+          by "Paused" above the screen. Each item turns its own mark on
+          or off and clears the others; with none checked the emulator
+          runs at normal speed.
 View      The hardware monitor (TVC monitor), the Z80 monitor with its
           disassembler and assembler, the printer, serial, SAA1099 and
-          tape windows.
+          tape windows; they open beside the main window and come back
+          where you left them.
+          Zoom 1x, 2x, 3x: the screen at a whole multiple, kept for the
+          next start. Full screen (F11): the largest multiple that fits;
+          Escape or F11 leaves it.
 Help      Shows and hides this panel.
 
 THE KEYBOARD
@@ -73,9 +85,10 @@ Insert is the joystick row's bit 0. Numeric pad digits, F2, F3 and F4
 do nothing.
 
 Keys reach the machine while the screen picture has the keyboard focus;
-every menu command that changes the machine gives the focus back to it. A
-key released while another window had the focus stays held in the machine
-until you press and release it again over the screen.
+every menu command that changes the machine gives the focus back to it.
+When the screen loses the focus (another window, a menu), every key held
+on it goes up in the machine. Alt alone stays with the screen (the
+machine's ALT is F5); Alt with the underlined letter opens a menu.
 
 SYSTEM REQUIREMENTS
 

@@ -9,10 +9,12 @@
 #include <QPointer>
 #include <functional>
 
+#include "core/options.h"
+#include "keyboard/typing.h"
+
 struct Machine;
 class AssemblerWindow;
 class HelpPanel;
-class SaaPanel;
 class QAction;
 class QMenu;
 class QTimer;
@@ -32,8 +34,27 @@ class MainWindow : public QMainWindow {
   // Warns once when the screen cannot show the frame image's colours.
   void CheckDisplayDepth();
 
-  void SetZ80Monitor(Z80Monitor* monitor) { z80Monitor_ = monitor; }
-  void SetSaaPanel(SaaPanel* panel) { saaPanel_ = panel; }
+  // The Z80 monitor, placed beside this window whenever it is shown.
+  void SetZ80Monitor(Z80Monitor* monitor);
+
+  // Once per frame, from the run loop's yield: the keys of the text being
+  // typed, then, while "Pause" is checked, window events until it is not
+  // (or the run is stopped), so the machine waits at the frame boundary.
+  void OnFrame();
+  bool paused() const { return paused_; }
+
+  // "Edit / Paste text": types the text into the machine from the next frame.
+  void PasteText(const QString& text);
+
+  // "View / Zoom 1x..3x" (kept in the settings) and "Full screen" (F11;
+  // Escape leaves it). Full screen shows the largest whole multiple that
+  // fits, centred on black.
+  void SetZoom(int zoom);
+  void SetFullScreen(bool on);
+  // The multiple the surface is drawn at now.
+  int scale() const;
+  // What a View item ("TVC monitor", "Printer", "Serial", ...) does to show its window.
+  void SetView(const QString& caption, std::function<void()> show) { views_.insert(caption, std::move(show)); }
   // Options / Sound SAA1099: starts the sound player (again; a second one ends at once).
   std::function<void()> startPlayer;
 
@@ -55,21 +76,35 @@ class MainWindow : public QMainWindow {
 
  private:
   class Surface;
+  class Stage;
 
   void BuildMenus();
   QAction* AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable = false,
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
+  void BuildZoomItems(QMenu* view);
   void ReturnFocus();
   void Speed(QAction* chosen);
+  void ApplySpeed();
+  void ApplyScale();
+  bool ChangeRomOption(bool Options::*field, const QString& path);
+  void ReportSkipped();
 
   Machine& m_;
-  Surface* surface_;
-  ScreenPicture* picture_;
-  HelpPanel* help_;
-  QTimer* redrawTimer_;
+  Stage* stage_ = nullptr;
+  Surface* surface_ = nullptr;
+  ScreenPicture* picture_ = nullptr;
+  HelpPanel* help_ = nullptr;
+  QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
-  SaaPanel* saaPanel_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;
+  QHash<QString, std::function<void()>> views_;
+
+  QAction* leaveFullScreen_ = nullptr;  // Escape, enabled in full screen only
+  bool paused_ = false;
+  int zoom_ = 1;         // the windowed multiple
+  int64_t frames_ = 0;   // frames seen by OnFrame: the typist's clock
+  Typist typist_;
+  int skipped_ = 0;      // characters of the pasted text that no key types
 };

@@ -8,17 +8,35 @@
 #include <iostream>
 
 #include "platform/program_end.h"
+#include "ui/hw_monitor.h"
+#include "ui/printer_window.h"
 #include "ui/z80_monitor.h"
 
 QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
 
 QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end_(std::move(end)) {}
 
+QtHost::~QtHost() { delete printer_.data(); }
+
+PrinterWindow* QtHost::Printer() {
+  if (!printer_) printer_ = new PrinterWindow(*machine_);
+  return printer_;
+}
+
+void QtHost::PrinterByte(uint8_t byte) {
+  if (machine_) Printer()->Senddata(byte);
+}
+
+void QtHost::FloppyLog(const std::string& line) {
+  if (hwMonitor_) hwMonitor_->AddLogLine(QString::fromStdString(line));
+}
+
 void QtHost::Yield() {
   QCoreApplication::processEvents();
   // Windows closed during a run are deleted only here: a nested
   // processEvents never runs deferred deletes on its own.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (frameHook_) frameHook_();
 }
 
 void QtHost::Message(const std::string& text, const std::string& title, Icon icon) {

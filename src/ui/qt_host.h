@@ -4,12 +4,16 @@
 // monitor's redraw. Messages go through a replaceable function so that no
 // test ever meets a modal box.
 
+#include <QPointer>
 #include <functional>
 #include <string>
 
 #include "core/host.h"
 
+class HwMonitor;
+class PrinterWindow;
 class Z80Monitor;
+struct Machine;
 
 class QtHost : public Host {
  public:
@@ -21,14 +25,26 @@ class QtHost : public Host {
   // EndProgram.
   QtHost();
   QtHost(MessageFn message, EndFn end);
+  ~QtHost() override;
 
   void Yield() override;
   void Message(const std::string& text, const std::string& title, Icon icon) override;
   // Shows the message, then ends the program at once with status 1.
   void Fatal(const std::string& text) override;
   void RedrawMonitor() override;
+  // The character goes to the printer window, made hidden when there is none.
+  void PrinterByte(uint8_t byte) override;
+  void FloppyLog(const std::string& line) override;
 
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
+  void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }
+  void SetMachine(Machine* m) { machine_ = m; }
+  // The printer window: the one there is, or a new one (hidden, empty).
+  PrinterWindow* Printer();
+  bool HasPrinter() const { return !printer_.isNull(); }
+  // Called at every yield after the window events: the main window's frame
+  // work (typing, Pause).
+  void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
@@ -37,4 +53,8 @@ class QtHost : public Host {
   MessageFn message_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
+  HwMonitor* hwMonitor_ = nullptr;
+  Machine* machine_ = nullptr;
+  QPointer<PrinterWindow> printer_;
+  std::function<void()> frameHook_;
 };

@@ -23,8 +23,15 @@ ScreenPicture::ScreenPicture(Machine& m, QWidget* parent) : QWidget(parent), m_(
 void ScreenPicture::SetPictureHeight(int height) {
   // R6 x 8 may pass the frame image's 512 rows: those rows show the black
   // background, and the window clips what lies below it.
-  height = std::max(height, 0);
-  if (height != this->height()) setFixedSize(kFrameWidth, height);
+  pictureHeight_ = std::max(height, 0);
+  const QSize size(kFrameWidth * scale_, pictureHeight_ * scale_);
+  if (size != this->size()) setFixedSize(size);
+}
+
+void ScreenPicture::SetScale(int scale) {
+  scale_ = std::max(scale, 1);
+  SetPictureHeight(pictureHeight_);
+  update();
 }
 
 bool ScreenPicture::event(QEvent* e) {
@@ -36,6 +43,16 @@ bool ScreenPicture::event(QEvent* e) {
       return true;
     }
   }
+  // A lone Alt would put the menu bar into keyboard mode and take the next
+  // keys away from the machine; taken here, it stays with the picture.
+  // Alt with a letter is no override, so the menus' Alt+letter still works.
+  if (e->type() == QEvent::ShortcutOverride) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Alt || k->key() == Qt::Key_AltGr || k->key() == Qt::Key_Meta) {
+      e->accept();
+      return true;
+    }
+  }
   return QWidget::event(e);
 }
 
@@ -44,8 +61,10 @@ void ScreenPicture::paintEvent(QPaintEvent*) {
   const QImage frame(reinterpret_cast<const uchar*>(m_.video.frame.data()), kFrameWidth, kFrameHeight,
                      kFrameWidth * 4, QImage::Format_RGB32);
   QPainter p(this);
-  p.drawImage(0, 0, frame, 0, 0, width(), std::min(height(), kFrameHeight));
-  if (height() > kFrameHeight) p.fillRect(0, kFrameHeight, width(), height() - kFrameHeight, Qt::black);
+  const int rows = std::min(pictureHeight_, kFrameHeight);
+  // Without smooth transformation a scaled image is drawn nearest-neighbour.
+  p.drawImage(QRect(0, 0, kFrameWidth * scale_, rows * scale_), frame, QRect(0, 0, kFrameWidth, rows));
+  if (height() > rows * scale_) p.fillRect(0, rows * scale_, width(), height() - rows * scale_, Qt::black);
 }
 
 void ScreenPicture::keyPressEvent(QKeyEvent* e) {
@@ -53,7 +72,10 @@ void ScreenPicture::keyPressEvent(QKeyEvent* e) {
   const quint32 scan = e->nativeScanCode();
   if (scan > 0 && scan < downCode_.size()) downCode_[scan] = code;
   // An auto-repeated press sets the bit again; nothing counts presses.
-  if (code) keySink(code, true);
+  if (code) {
+    if (code < static_cast<int>(held_.size())) held_[code] = true;
+    keySink(code, true);
+  }
 }
 
 void ScreenPicture::keyReleaseEvent(QKeyEvent* e) {
@@ -67,13 +89,29 @@ void ScreenPicture::keyReleaseEvent(QKeyEvent* e) {
   } else {
     code = VirtualKeyCode(scan, e->key(), e->modifiers() & Qt::KeypadModifier);
   }
-  if (code) keySink(code, false);
+  if (code) {
+    if (code < static_cast<int>(held_.size())) held_[code] = false;
+    keySink(code, false);
+  }
+}
+
+void ScreenPicture::focusOutEvent(QFocusEvent* e) {
+  // Another window, a menu or a panel now gets the key-up events: every key
+  // that went down here goes up, as if released.
+  for (size_t code = 0; code < held_.size(); ++code)
+    if (held_[code]) {
+      held_[code] = false;
+      keySink(static_cast<int>(code), false);
+    }
+  downCode_.fill(0);
+  QWidget::focusOutEvent(e);
 }
 
 void ScreenPicture::mouseMoveEvent(QMouseEvent* e) {
   // Halves round to the even neighbour, as everywhere in the machine.
-  const int x = static_cast<int>(std::nearbyint(e->position().x()));
-  const int y = static_cast<int>(std::nearbyint(e->position().y()));
-  if (x < 0 || y < 0 || x >= width() || y >= height()) return;  // dragged off the picture
+  // The address counts frame pixels, whatever the zoom.
+  const int x = static_cast<int>(std::nearbyint(e->position().x() / scale_));
+  const int y = static_cast<int>(std::nearbyint(e->position().y() / scale_));
+  if (x < 0 || y < 0 || x >= kFrameWidth || y >= pictureHeight_) return;  // dragged off the picture
   m_.video.lightPenAddress = x / 8 + (y / 20) * 64;
 }

@@ -16,8 +16,11 @@ class ScreenPicture : public QWidget {
   // Where key codes go (the keyboard matrix by default): code, down.
   std::function<void(int, bool)> keySink;
 
-  // Rows of the frame image shown; the widget is this high.
+  // Rows of the frame image shown; the widget is this high times the scale.
   void SetPictureHeight(int height);
+  // Whole-multiple zoom: each frame pixel is scale x scale screen pixels.
+  void SetScale(int scale);
+  int scale() const { return scale_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -25,10 +28,16 @@ class ScreenPicture : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   Machine& m_;
   // The code each held key went down with, by scan code, so its release
   // clears the same bit whatever the modifiers did meanwhile.
   std::array<int, 256> downCode_{};
+  // Codes that went down here and have not gone up: released when the
+  // picture loses the focus, since their key-up events go elsewhere.
+  std::array<bool, 256> held_{};
+  int pictureHeight_ = 480;
+  int scale_ = 1;
 };

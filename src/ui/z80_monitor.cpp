@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,8 +18,10 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "debug/disasm.h"
+#include "hw/reset.h"
+#include "platform/files.h"
+#include "run/run_loop.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_pane.h"
 
@@ -409,10 +410,9 @@ void Z80Monitor::ToggleBinList() {
 void Z80Monitor::LoadBin(const QString& name) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const QString path = QDir(AppDir()).filePath(name);
-  QFile f(path);
-  QByteArray bytes;
-  const bool ok = f.open(QIODevice::ReadOnly) && (bytes = f.read(kMaxBinBytes), f.error() == QFileDevice::NoError);
-  f.close();
+  std::vector<uint8_t> bytes;
+  // Only a regular file is read, and only its first 64 KB: a FIFO in the folder never blocks the window.
+  const bool ok = ReadRegularFile(path.toStdString(), bytes, kMaxBinBytes, Oversize::Cut).empty();
   QGuiApplication::restoreOverrideCursor();
   binList_->hide();
   if (!ok) {

@@ -1,9 +1,11 @@
 #pragma once
-// The monitor's memory and port dumps, and the display character table
-// that turns the machine's own characters into what a PC can show.
+// The monitor's memory and port dumps; their characters come from the
+// display character table.
 
 #include <QString>
 #include <cstdint>
+
+#include "debug/display_chars.h"
 
 struct Machine;
 
@@ -15,14 +17,6 @@ inline constexpr char kPortDumpHeader[] =
 
 inline constexpr int kDumpRows = 8;
 inline constexpr int kMemDumpMaxStart = 65535;
-
-// The OEM code page character that machine code 127..159 is shown as; 0 for
-// every other code.
-uint8_t OemDisplayCode(uint8_t code);
-
-// The character the panes show for a byte: below 32 and from 160 up ".",
-// 32..126 themselves, 127..159 through the display character table.
-char32_t DisplayChar(uint8_t code);
 
 // One memory dump row: five-digit address, ": ", sixteen bytes read through
 // the memory map (addresses past 0xFFFF read 0xFFFF), then their characters.

@@ -152,7 +152,10 @@ inline uint8_t ResBit(int x, int b) { return static_cast<uint8_t>(x & (255 - kPo
 
 // ---- 16-bit arithmetic -------------------------------------------------------
 
-inline int HL(const Cpu& c) { return c.H << 8 | c.L; }
+// A pair is read as two bytes (the sum keeps the compiler from fusing them
+// into one word load): after a store of one register of the pair, a word
+// load would wait for that store to reach the cache.
+inline int HL(const Cpu& c) { return c.H * 256 + c.L; }
 inline void SetHL(Cpu& c, int v) {
   c.H = static_cast<uint8_t>(v >> 8);
   c.L = static_cast<uint8_t>(v);
@@ -268,11 +271,18 @@ inline uint8_t InC(Machine& m) {
 }
 
 // The low byte steps, its carry or borrow goes to the high byte.
+// Both bytes are written, so that the compiler stores the pair as one word:
+// the next read of the pair (also one word) then comes straight from that
+// store, where a lone byte store would hold it up until it reached the cache.
 inline void IncPair(uint8_t& hi, uint8_t& lo) {
-  if (++lo == 0) ++hi;
+  const int v = hi * 256 + lo + 1;
+  hi = static_cast<uint8_t>(v >> 8);
+  lo = static_cast<uint8_t>(v);
 }
 inline void DecPair(uint8_t& hi, uint8_t& lo) {
-  if (lo-- == 0) --hi;
+  const int v = hi * 256 + lo - 1;
+  hi = static_cast<uint8_t>(v >> 8);
+  lo = static_cast<uint8_t>(v);
 }
 inline void IncPair(int& sp) { sp = (sp + 1) & 0xFFFF; }
 inline void DecPair(int& sp) { sp = (sp - 1) & 0xFFFF; }

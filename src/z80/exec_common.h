@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "hw/memory.h"
+#include "hw/reset.h"
 #include "z80/alu.h"
 #include "z80/stack.h"
 
@@ -57,8 +58,9 @@ KV_INLINE uint8_t& Reg8(Cpu& c, int r) {
   }
 }
 
-inline int BC(const Cpu& c) { return c.B << 8 | c.C; }
-inline int DE(const Cpu& c) { return c.D << 8 | c.E; }
+// Two byte reads, as HL (z80/alu.h) says why.
+inline int BC(const Cpu& c) { return c.B * 256 + c.C; }
+inline int DE(const Cpu& c) { return c.D * 256 + c.E; }
 inline void SetBC(Cpu& c, int v) {
   c.B = static_cast<uint8_t>(v >> 8);
   c.C = static_cast<uint8_t>(v);

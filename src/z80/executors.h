@@ -5,7 +5,7 @@
 
 #include "core/machine.h"
 
-void xx(Machine& m);
+// xx, the unprefixed page, is inline in z80/xx.h.
 void xxCB(Machine& m);
 void xxED(Machine& m);
 void xxDD(Machine& m);

@@ -3,6 +3,8 @@
 //
 //   case.txt      frames N                 run to the end of frame N
 //                 key FRAME:CODE:down|up   a tvcrun --key event, repeatable
+//                 type TEXT@FRAME          a tvcrun --type text (the rest of the line;
+//                                          \n in it is a line feed), repeatable
 //                 check screenshot|border|ports
 //                 port N=V                 (ports) expected port array value, repeatable
 //   baseline.png  the expected picture (screenshot and border cases)
@@ -43,6 +45,7 @@ struct Case {
   fs::path folder;
   int frames = 0;
   std::vector<std::string> keys;
+  std::vector<std::string> types;
   Check check = Check::Screenshot;
   std::vector<std::pair<int, int>> ports;  // element, expected value
   std::string error;                       // a malformed case.txt
@@ -86,6 +89,10 @@ Case ReadCase(const fs::path& folder) {
       c.frames = *Number(arg);
     } else if (word == "key" && !arg.empty()) {
       c.keys.push_back(arg);
+    } else if (word == "type" && !arg.empty()) {
+      std::string text = line.substr(line.find("type") + 5);
+      for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+      c.types.push_back(text);
     } else if (word == "check" && (arg == "screenshot" || arg == "border" || arg == "ports")) {
       c.check = arg == "screenshot" ? Check::Screenshot : arg == "border" ? Check::Border : Check::Ports;
       sawCheck = true;
@@ -131,6 +138,7 @@ struct Run {
 Run RunTvcrun(const Case& c, const QStringList& output) {
   QStringList args{"--dir", KV_DEMO_DIR, "--frames", QString::number(c.frames)};
   for (const auto& key : c.keys) args << "--key" << QString::fromStdString(key);
+  for (const auto& text : c.types) args << "--type" << QString::fromStdString(text);
   args << output;
   QProcess p;
   p.start(TVCRUN_PATH, args);

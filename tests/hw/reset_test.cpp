@@ -86,6 +86,36 @@ TEST_F(Reset, MissingRomNamesTheFileAndStops) {
   EXPECT_EQ(host.messages[0].icon, Icon::Critical);
 }
 
+// The question a menu option asks before its reset: which file of the
+// chosen set cannot be read, without touching the machine.
+TEST_F(Reset, MissingRomFileNamesTheFirstUnreadableFile) {
+  WriteRoms12();
+  Write("TVC22_D6.rom", 8192, 0x60);
+  Write("TVC22_D7.rom", 10, 0x70);  // short is fine
+  struct Case {
+    bool basic22, floppy, noRom;
+    const char* missing;  // nullptr: all there
+  };
+  const Case cases[] = {
+      {false, false, false, nullptr},
+      {true, false, false, "Rom File error: TVC22_D4.rom"},
+      {false, true, false, "Rom File error: hbf.rom"},
+      {true, true, true, "Rom File error: hbf.rom"},  // --no-rom skips only the system set
+      {true, false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    m.options.basic22 = c.basic22;
+    m.options.floppy = c.floppy;
+    m.options.noRom = c.noRom;
+    m.mem.image[kSys] = 0xEE;
+    const auto missing = MissingRomFile(m);
+    EXPECT_EQ(missing.value_or(""), c.missing ? c.missing : "") << c.basic22 << c.floppy << c.noRom;
+    EXPECT_EQ(m.mem.image[kSys], 0xEE);
+  }
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(m.fatal);
+}
+
 TEST_F(Reset, FloppyRomAndItsFailure) {
   WriteRoms12();
   m.options.floppy = true;

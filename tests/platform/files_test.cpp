@@ -68,6 +68,27 @@ TEST_F(Files, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(entries, 2);  // out and folder; no temporary file left
 }
 
+// A device or a FIFO is never renamed over (as root that would replace
+// /dev/full for everyone); a link is followed and stays a link; the old
+// file's permissions stay.
+TEST_F(Files, AnAtomicWriteReplacesOnlyRegularFiles) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(WriteFileAtomic(Path("fifo"), std::string("x")), "not a regular file");
+  EXPECT_EQ(WriteFileAtomic("/dev/full", std::string("x")), "not a regular file");
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+  ASSERT_EQ(WriteFileAtomic(Path("target"), std::string("old")), "");
+  ASSERT_EQ(::chmod(Path("target").c_str(), 0640), 0);
+  fs::create_symlink("target", dir / "link");
+  ASSERT_EQ(WriteFileAtomic(Path("link"), std::string("new")), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(Contents("target"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("target").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 TEST_F(Files, AWriteToAFullDeviceIsAFailure) {
   AppendFile full;
   // /dev/full is not a regular file: refused before anything is written.

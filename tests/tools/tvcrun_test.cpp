@@ -100,6 +100,9 @@ TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
       {"--load x.bin", 2},
       {"--dump-mem out@0x10000:1", 2},
       {"--frames 0x1g", 2},
+      {"--type abc", 2},
+      {"--type @5", 2},
+      {"--type ab@-1", 2},
       {"--dir " + dir.string() + " --frames 1", 1},  // no ROM files there
   };
   for (const Row& row : rows) {
@@ -109,6 +112,49 @@ TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << row.args << ": " << err;
   }
   EXPECT_NE(Stderr().find("Rom File error: TVC12_D4.rom"), std::string::npos);
+}
+
+// A run that meets an error of the machine fails: the first missing opcode
+// (here the system ROM's first instruction, which would otherwise reset and
+// meet it again for ever) and an interrupt taken in mode 2.
+TEST_F(Tvcrun, MachineErrorsEndTheRunWithExitOne) {
+  std::vector<uint8_t> rom(8192, 0);
+  rom[0] = 0xED;
+  rom[1] = 0x00;
+  Write("TVC12_D4.rom", rom);
+  Write("TVC12_D3.rom", std::vector<uint8_t>(8192, 0));
+  Write("TVC12_D7.rom", std::vector<uint8_t>(8192, 0));
+  struct Row {
+    std::string args, says;
+  } rows[] = {
+      {"--dir " + dir.string() + " --frames 1000000", "Missing OP at 0000h: ED 00"},
+      {"--no-rom --port 2=0xB0 --reg IM=2 --reg IFF1=1 --frames 1000000", "IM MODE 0 or 2 not allowed!"},
+  };
+  for (const Row& r : rows) {
+    auto result = Run(r.args + " --dump-regs");
+    EXPECT_EQ(result.status, 1) << r.args;
+    EXPECT_NE(Stderr().find(r.says), std::string::npos) << Stderr();
+    EXPECT_TRUE(result.out.empty()) << r.args;  // a failed run reports nothing
+  }
+}
+
+// Without ROM files the message says where they were looked for and what to do.
+TEST_F(Tvcrun, MissingRomFilesSayWhatToDo) {
+  struct Case {
+    std::string args, line;
+  };
+  const std::string folder = fs::absolute(dir).lexically_normal().string();
+  const Case cases[] = {
+      {"--dir " + dir.string() + "/ --frames 1",
+       "Error: Rom File error: TVC12_D4.rom (looked in " + folder +
+           "; use --dir FOLDER with the machine's ROM files, or --no-rom)\n"},
+      {"--dir " + dir.string() + " --no-rom --floppy --frames 1",
+       "Error: Rom File error: hbf.rom (looked in " + folder + "; use --dir FOLDER with the machine's ROM files)\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args).status, 1) << c.args;
+    EXPECT_EQ(Stderr(), c.line) << c.args;
+  }
 }
 
 // --asm assembles as the window does: after --port and --load, with the

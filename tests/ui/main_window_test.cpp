@@ -33,6 +33,7 @@ class MainWindowTest : public ::testing::Test {
                     Icon icon) { shown.push_back({text, title, icon}); },
              [this](int status) { ended.push_back(status); }) {
     EnsureApplication();
+    ClearSettings();
     WriteRomSet(dir.path().toStdString());
     m.dir = dir.path().toStdString();
     m.host = &host;
@@ -66,13 +67,16 @@ TEST_F(MainWindowTest, WindowAtStart) {
   EXPECT_EQ(window->surface().pixel(0, 0), qRgb(64, 64, 64));
   EXPECT_EQ(window->redrawTimer()->interval(), 18);
   EXPECT_FALSE(window->help()->isVisible());
-  // Only "Sound" and "Normal" are checked; "Pause", "Slow" and "Debugger" stay greyed.
+  // Only "Sound", "Normal" and "Zoom 1x" are checked; "Debugger" stays greyed.
   for (const char* p : {"Options/Screen BW", "Options/Screen noise", "Options/Floppy", "Options/Basic 2.2",
-                        "Speed/Pause", "Speed/Slow", "Speed/Fast"})
+                        "Speed/Pause", "Speed/Slow", "Speed/Fast", "View/Zoom 2x", "View/Zoom 3x",
+                        "View/Full screen"})
     EXPECT_FALSE(Checked(p)) << p;
   EXPECT_TRUE(Checked("Options/Sound"));
   EXPECT_TRUE(Checked("Speed/Normal"));
-  for (const char* p : {"Speed/Pause", "Speed/Slow", "View/Debugger"}) EXPECT_FALSE(window->item(p)->isEnabled()) << p;
+  EXPECT_TRUE(Checked("View/Zoom 1x"));
+  EXPECT_FALSE(window->item("View/Debugger")->isEnabled());
+  for (const char* p : {"Speed/Pause", "Speed/Slow", "Edit/Paste text"}) EXPECT_TRUE(window->item(p)->isEnabled()) << p;
   for (const char* p : {"File/Load cas", "File/Save cas", "File/Load Snap", "File/Save Snap", "File/Load CRT",
                         "File/Unload", "Reset", "Reset2", "Options/Sound SAA1099", "View/TVC monitor",
                         "View/Z80 monitor", "View/Assembler", "View/Printer", "View/Serial", "View/SAA1099",
@@ -83,23 +87,33 @@ TEST_F(MainWindowTest, WindowAtStart) {
 TEST_F(MainWindowTest, SpeedMenuRules) {
   struct Step {
     const char* item;
-    bool normal, fast;
+    bool pause, slow, normal, fast;
   };
-  // Each item inverts itself and clears the others; unchecking Fast leaves
-  // nothing checked and the machine paced; Floppy clears the speed marks.
-  const Step steps[] = {{"Speed/Fast", false, true},   {"Speed/Fast", false, false},  {"Speed/Normal", true, false},
-                        {"Speed/Fast", false, true},   {"Speed/Normal", true, false}, {"Speed/Normal", false, false},
-                        {"Speed/Fast", false, true},   {"Options/Floppy", false, false}};
+  // Each item inverts itself and clears the others; no mark is the paced
+  // normal speed; Floppy clears every speed mark.
+  const Step steps[] = {
+      {"Speed/Fast", 0, 0, 0, 1},   {"Speed/Fast", 0, 0, 0, 0},   {"Speed/Normal", 0, 0, 1, 0},
+      {"Speed/Fast", 0, 0, 0, 1},   {"Speed/Normal", 0, 0, 1, 0}, {"Speed/Normal", 0, 0, 0, 0},
+      {"Speed/Pause", 1, 0, 0, 0},  {"Speed/Slow", 0, 1, 0, 0},   {"Speed/Pause", 1, 0, 0, 0},
+      {"Speed/Pause", 0, 0, 0, 0},  {"Speed/Slow", 0, 1, 0, 0},   {"Speed/Slow", 0, 0, 0, 0},
+      {"Speed/Slow", 0, 1, 0, 0},   {"Options/Floppy", 0, 0, 0, 0}, {"Speed/Pause", 1, 0, 0, 0},
+      {"Options/Floppy", 0, 0, 0, 0},
+  };
   for (const Step& s : steps) {
     Trigger(s.item);
+    EXPECT_EQ(Checked("Speed/Pause"), s.pause) << s.item;
+    EXPECT_EQ(Checked("Speed/Slow"), s.slow) << s.item;
     EXPECT_EQ(Checked("Speed/Normal"), s.normal) << s.item;
     EXPECT_EQ(Checked("Speed/Fast"), s.fast) << s.item;
+    EXPECT_EQ(window->paused(), s.pause) << s.item;
+    EXPECT_EQ(m.options.slow, s.slow) << s.item;
     EXPECT_EQ(m.options.fast, s.fast) << s.item;
-    EXPECT_FALSE(Checked("Speed/Pause"));
+    EXPECT_EQ(window->windowTitle(), "KAVRILON");  // the sound player finds the window by it
   }
-  EXPECT_TRUE(m.options.floppy);
-  EXPECT_EQ(m.mem.image[0x38000], 0xBF);         // hbf.rom came in with the reset
+  EXPECT_FALSE(m.options.floppy);  // on, then off again
   EXPECT_EQ(m.mem.image[kResetFlagByte], 0xFF);  // the reset Floppy performs is Reset2
+  Trigger("Options/Floppy");
+  EXPECT_EQ(m.mem.image[0x38000], 0xBF);  // hbf.rom came in with the reset
 }
 
 TEST_F(MainWindowTest, OptionTogglesReachTheMachine) {

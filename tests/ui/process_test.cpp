@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ class EmulatorProcess : public ::testing::Test {
     qunsetenv("KAVRILON2_LOCK_DIR");
   }
 
-  QProcess& Start(const QString& folder) {
+  QProcess& Start(const QString& folder, const QStringList& args = {}) {
     procs.push_back(std::make_unique<QProcess>());
     QProcess& p = *procs.back();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,7 +46,7 @@ class EmulatorProcess : public ::testing::Test {
     env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
-    p.start(EmulatorPath(), {});
+    p.start(EmulatorPath(), args);
     EXPECT_TRUE(p.waitForStarted(5000));
     return p;
   }
@@ -102,6 +103,34 @@ TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   EXPECT_EQ(p.exitCode(), 1);
   const std::string err = p.readAllStandardError().toStdString();
   EXPECT_NE(err.find("Error: Rom File error: TVC12_D7.rom"), std::string::npos) << err;
+}
+
+// A FIFO named like the system ROM is never opened for a blocking read: the
+// start-up ends with the ROM loading's message instead of hanging in open().
+TEST_F(EmulatorProcess, AFifoAsTheSystemRomEndsWithTheMessage) {
+  QFile::remove(work.filePath("TVC12_D4.rom"));
+  ASSERT_EQ(mkfifo(work.filePath("TVC12_D4.rom").toLocal8Bit().constData(), 0600), 0);
+  QProcess& p = Start(work.path());
+  ASSERT_TRUE(p.waitForFinished(10000)) << "kavrilon2 hangs on the FIFO";
+  EXPECT_EQ(p.exitCode(), 1);
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("Error: Rom File error: TVC12_D4.rom"), std::string::npos) << err;
+}
+
+TEST_F(EmulatorProcess, HelpAndUnknownOptions) {
+  QProcess& help = Start(work.path(), {"--help"});
+  ASSERT_TRUE(help.waitForFinished(10000));
+  EXPECT_EQ(help.exitCode(), 0);
+  const std::string text = help.readAllStandardOutput().toStdString();
+  EXPECT_NE(text.find("--help"), std::string::npos) << text;
+  EXPECT_FALSE(LockHeld());
+
+  QProcess& bad = Start(work.path(), {"--bogus"});
+  ASSERT_TRUE(bad.waitForFinished(10000));
+  EXPECT_EQ(bad.exitCode(), 2);
+  const std::string err = bad.readAllStandardError().toStdString();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("bogus"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // JR to itself so the machine idles).
 
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <fstream>
 #include <string>
@@ -15,7 +16,14 @@ inline void EnsureApplication() {
   static char name[] = "test_ui";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
+  // The windows keep zoom and positions in the settings: never the user's own.
+  static QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 }
+
+// Settings as on a first start.
+inline void ClearSettings() { QSettings("kavrilon2", "kavrilon2").clear(); }
 
 inline void WriteRom(const std::string& dir, const std::string& name, uint8_t first, size_t size = 8192) {
   std::vector<char> bytes(size, 0);

@@ -3,6 +3,7 @@
 // the placeholder executors (every opcode a 4 T-state NOP).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <iconv.h>
 
@@ -26,6 +27,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/ports.h"
+#include "hw/reset.h"
 #include "ui/z80_monitor.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_pane.h"
@@ -497,7 +499,8 @@ TEST_F(LoadBinTest, ListShowsTheLoadableFilesAndAClickLoads) {
 
 TEST_F(LoadBinTest, UnreadableFileIsReportedAndChangesNothing) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bin"));
-  for (const char* name : {"missing.bin", "folder.bin"}) {
+  ASSERT_EQ(mkfifo(dir.filePath("fifo.bin").toLocal8Bit().constData(), 0600), 0);  // would block a plain open
+  for (const char* name : {"missing.bin", "folder.bin", "fifo.bin"}) {
     SCOPED_TRACE(name);
     host.messages.clear();
     mon.LoadBin(name);

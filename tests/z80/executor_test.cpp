@@ -9,11 +9,12 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
+#include "run/run_loop.h"
 #include "vector_support.h"
 #include "z80/executors.h"
+#include "z80/xx.h"
 
 namespace {
 

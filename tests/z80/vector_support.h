@@ -14,8 +14,8 @@
 #include "core/cpu_state.h"
 #include "core/host.h"
 #include "core/machine.h"
-#include "core/run_loop.h"
 #include "hw/ports.h"
+#include "run/run_loop.h"
 
 namespace vec {
 

@@ -1,3 +1,4 @@
+#pragma once
 // The unprefixed page. Each case does the operation and sets the length
 // and T-states when they differ from the common 1 byte / 4 T-states; the
 // tail advances PC, charges the frame clock and counts R once. Jumps, calls
@@ -8,10 +9,14 @@
 // The regular blocks (LD r,r' and the ALU group) expand through macros
 // into one case per opcode, so the register numbers are constants and the
 // compiler emits direct loads and stores.
+//
+// Most instructions start and end on this page, so it lives in a header and
+// the run loop takes it into its own loop (no call, the opcode in a
+// register); the prefixed pages stay out of line. xx returns true when it
+// consumed a prefix byte, so the loop need not read the prefix back.
 
 #include <utility>
 
-#include "core/cpu.h"
 #include "hw/ports.h"
 #include "z80/exec_common.h"
 #include "z80/executors.h"
@@ -57,9 +62,9 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
 #define KV_LD(op) case op: LdRR(m, (op) >> 3 & 7, (op) & 7, t); break;
 #define KV_ALU(op) case op: Alu(m, (op) >> 3 & 7, Source(m, (op) & 7, t)); break;
 
-}  // namespace
+// Internal to the one file that includes the page: the run loop.
 
-void xx(Machine& m) {
+KV_INLINE bool xx(Machine& m) {
   Cpu& c = m.cpu;
   int len = 1, t = 4;
   switch (c.opcode) {
@@ -237,12 +242,18 @@ void xx(Machine& m) {
     case 0xFB: c.IFF1 = c.IFF2 = 1; break;
 
     // prefixes
-    case 0xCB: c.prefix = Prefix::CB; c.PC += 1; return;
-    case 0xDD: c.prefix = Prefix::DD; c.PC += 1; return;
-    case 0xED: c.prefix = Prefix::ED; c.PC += 1; return;
-    case 0xFD: c.prefix = Prefix::FD; c.PC += 1; return;
+    case 0xCB: c.prefix = Prefix::CB; c.PC += 1; return true;
+    case 0xDD: c.prefix = Prefix::DD; c.PC += 1; return true;
+    case 0xED: c.prefix = Prefix::ED; c.PC += 1; return true;
+    case 0xFD: c.prefix = Prefix::FD; c.PC += 1; return true;
   }
   c.PC += len;
   c.frameClock += t;
   c.R += 1;
+  return false;
 }
+
+#undef KV_LD
+#undef KV_ALU
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The run loop owns the processor. Each pass takes at most one request,
+// runs one whole instruction prefix by prefix, then keeps time: the sound
+// countdown after every instruction, the frame housekeeping (yield, light
+// pen, sound, pacing, video interrupt) every 62500 T-states. Everything the
+// loop does per instruction is inline arithmetic on the machine; the host
+// is called once per frame.
+//
+// The loop stands above the executors and every device it drives; nothing
+// below includes it.
+//
+// How a pass is kept cheap without changing what it does:
+// - the unprefixed page (z80/xx.h) runs inside the loop; the prefixed pages
+//   are called;
+// - the break test is compiled in only while a break is armed: the loop is
+//   chosen again after every host call the loop makes;
+// - the running flag, the three requests and the missing-opcode mark are
+//   one word, tested once at the end of a pass; requests are taken at the
+//   start of the next one, as the step order gives;
+// - the interrupt request that the status register raises after every
+//   instruction is only built while IFF1 = 1: with IFF1 = 0 the next pass
+//   would drop it unseen, so it is built exactly at every exit instead;
+// - the sound and frame tests share one unlikely branch.
+
+#include "run/run_loop.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <thread>
+
+#include "core/cpu.h"
+#include "core/host.h"
+#include "hw/memory.h"
+#include "hw/ports.h"
+#include "sound/saa.h"
+#include "sound/tone.h"
+#include "video/light_pen.h"
+#include "z80/executors.h"
+#include "z80/stack.h"
+#include "z80/xx.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint8_t kHalt = 0x76;
+constexpr int kFramePeriodMs = 20;
+constexpr int kNmiVector = 0x0066, kMode1Vector = 0x0038;
+
+// The gate word: running flag 1 and nothing else set reads as 1.
+static_assert(offsetof(Cpu, resetRequest) == offsetof(Cpu, running) + 1 &&
+              offsetof(Cpu, intRequest) == offsetof(Cpu, running) + 2 &&
+              offsetof(Cpu, nmiRequest) == offsetof(Cpu, running) + 3 &&
+              offsetof(Cpu, missedOp) == offsetof(Cpu, running) + 4 &&
+              offsetof(Cpu, soundSet) == offsetof(Cpu, running) + 5 &&
+              offsetof(Cpu, gateSpare) == offsetof(Cpu, running) + 6 && sizeof(Cpu::gateSpare) == 2);
+inline uint64_t Gate(const Cpu& c) {
+  uint64_t g;
+  std::memcpy(&g, &c.running, sizeof g);
+  return g;
+}
+constexpr uint64_t kRunningOnly = 1;
+
+// If the processor sits on a HALT, the interrupt resumes after it.
+void LeaveHalt(Machine& m) {
+  if (MemPeek(m, m.cpu.PC) == kHalt) ++m.cpu.PC;
+}
+
+void TakeNmi(Machine& m) {
+  Push16(m, m.cpu.PC);
+  m.cpu.PC = kNmiVector;
+  m.cpu.frameClock += 11;
+  m.cpu.R += 1;
+}
+
+void TakeInterrupt(Machine& m) {
+  Push16(m, m.cpu.PC);
+  m.cpu.PC = kMode1Vector;
+  m.cpu.frameClock += 13;
+  m.cpu.R += 1;
+}
+
+// True when a reset, an NMI or a mode-1 interrupt moved PC.
+bool TakeRequest(Machine& m) {
+  Cpu& c = m.cpu;
+  bool moved = false;
+  if (c.resetRequest) {
+    CpuReset(m);
+    moved = true;
+  } else if (c.nmiRequest) {
+    LeaveHalt(m);
+    c.IFF2 = c.IFF1;
+    c.IFF1 = 0;
+    TakeNmi(m);
+    moved = true;
+  } else if (c.intRequest && c.IFF1) {
+    LeaveHalt(m);
+    c.IFF1 = c.IFF2 = 0;
+    if (c.IM == 1) {
+      TakeInterrupt(m);
+      moved = true;
+    } else {
+      m.host->Message(kImModeMessage, "", Icon::None);
+      c.running = 0;
+    }
+  }
+  c.resetRequest = c.nmiRequest = c.intRequest = 0;
+  return moved;
+}
+
+// Holds the frame to its period of real time since the mark (20 ms, or
+// 80 ms at "Slow"): sleep in 10 ms slices while more than 10 ms remain,
+// then busy-wait to the period.
+void Pace(Clock::time_point& mark, int periodMs) {
+  using ms = std::chrono::duration<float, std::milli>;
+  while (ms(Clock::now() - mark).count() < periodMs - 10.0f)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (std::chrono::duration<double, std::ratio<1, 10000>>(Clock::now() - mark).count() < periodMs * 10.0) {
+  }
+  mark = Clock::now();
+}
+
+__attribute__((noinline)) void EndFrame(Machine& m, Clock::time_point& mark) {
+  Cpu& c = m.cpu;
+  c.cycleTotal += kFrameLength;
+  m.host->Yield();
+  LPENRefresh(m);
+  ToneFrame(m);
+  if (!m.options.fast) {
+    SaaFrame(m);
+    Pace(mark, m.options.slow ? 4 * kFramePeriodMs : kFramePeriodMs);
+  }
+  if (m.options.crtIntEnable) m.ports[kStatus] &= ~0x10;
+  c.frameClock = 0;
+}
+
+// The countdown ran out: reload it, and raise the sound interrupt when enabled.
+__attribute__((noinline)) void SoundExpired(Machine& m) {
+  m.cpu.soundCountdown = SoundReload(m);
+  if (m.options.soundIntEnabled && (m.ports[5] & 0x20)) m.ports[kStatus] &= ~0x10;
+}
+
+bool AddressHit(const Machine& m) {
+  // PC may stand one past 0xFFFF until the next fetch wraps it.
+  return m.breaks.onAddress && (m.cpu.PC & 0xFFFF) == m.breaks.address;
+}
+
+bool BreakHit(const Machine& m) {
+  return AddressHit(m) || (m.breaks.onCount && m.cpu.instructions == m.breaks.count);
+}
+
+// The steps after the first, while a prefix names the next page. Returns
+// the frame clock noted before the last step (a missing opcode's reset
+// restarts the frame clock).
+__attribute__((noinline)) int32_t PrefixSteps(Machine& m) {
+  Cpu& c = m.cpu;
+  int32_t t0 = c.frameClock;
+  while (c.prefix != Prefix::None) {
+    t0 = c.frameClock;
+    switch (c.prefix) {
+      case Prefix::None: break;
+      case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
+      case Prefix::ED: c.opcode = MemRead(m, c.PC); xxED(m); break;
+      case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
+      case Prefix::FD: c.opcode = MemRead(m, c.PC); xxFD(m); break;
+      case Prefix::DDCB: c.opcode = MemPeek(m, c.PC + 1); xxDDCB(m); break;
+      case Prefix::FDCB: c.opcode = MemPeek(m, c.PC + 2); xxFDCB(m); break;
+    }
+  }
+  return t0;
+}
+
+// Step 7 as written: the status register raises the interrupt request
+// whatever IFF1 says. Built at every exit, so the state a host sees is exact.
+inline void RaisePendingInterrupt(Machine& m) {
+  if ((m.ports[kStatus] & 0x1F) != 0x1F) m.cpu.intRequest = 1;
+}
+
+// What one RunLoop call carries from pass to pass.
+struct Run {
+  Clock::time_point mark{};  // the epoch: the first frame of a call does not wait
+  bool firstPass = true;
+  bool requested = false;  // a request waits for the next pass
+};
+
+// The end of a pass as the steps give it, for every pass that the gate
+// word stops (a stop, a request, a missing opcode, a countdown set from
+// inside the instruction). True to go on.
+__attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
+  Cpu& c = m.cpu;
+  if (c.R > 255) c.R -= 256;
+  c.soundSet = 0;
+  c.soundCountdown -= c.frameClock - t0;
+  if (c.soundCountdown < 1) SoundExpired(m);
+  if (c.frameClock > kFrameLength) EndFrame(m, run.mark);
+  RaisePendingInterrupt(m);
+  if (c.missedOp) {
+    // A missing opcode reset the machine: let the host run its events
+    // (Stop, closing the window, signals) before going on.
+    m.host->Yield();
+    c.missedOp = 0;
+  }
+  run.requested = c.resetRequest | c.nmiRequest | c.intRequest;
+  return c.running == 1;
+}
+
+// Passes until the loop must stop or a host call may have changed what the
+// loop is to test. True to go on (with the loop chosen again).
+//
+// Between passes the sound countdown in the machine is exact; inside this
+// function it is also a deadline on the frame clock, so that one test per
+// pass covers the countdown and the frame end. The deadline is taken again
+// from the machine whenever anything but an instruction's T-states moved
+// the clock or the countdown.
+template <bool kArmed>
+bool Passes(Machine& m, Run& run) {
+  Cpu& c = m.cpu;
+  // Kept in registers. A prefix left pending by a host (the loop itself
+  // always ends a pass on the unprefixed page) is taken like a request.
+  bool firstPass = run.firstPass, requested = run.requested || c.prefix != Prefix::None;
+  run.firstPass = false;
+  int64_t deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
+  auto takeDeadline = [&] {
+    deadline = int64_t{c.frameClock} + c.soundCountdown;
+    next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1;
+  };
+  takeDeadline();
+  for (;;) {
+    // A break stops before the instruction; the first pass of a run goes
+    // ahead so that Run from a break point moves on.
+    if constexpr (kArmed) {
+      if (!firstPass && BreakHit(m)) {
+        c.running = 0;
+        RaisePendingInterrupt(m);
+        return false;
+      }
+      firstPass = false;
+    }
+
+    // The counter is 32 bits and wraps after 2^31 passes (about two hours
+    // at the real speed) instead of overflowing.
+    c.instructions = static_cast<int32_t>(static_cast<uint32_t>(c.instructions) + 1u);
+    bool skip = false, prefixed = false;
+    if (requested) [[unlikely]] {
+      requested = false;
+      if (c.resetRequest | c.nmiRequest | c.intRequest) {
+        // An entry that moved PC meets the address break before the handler
+        // runs; Step still takes the entry and the handler's first instruction.
+        if (TakeRequest(m) && kArmed && c.running == 1 && AddressHit(m)) {
+          c.running = 0;
+          skip = true;
+        }
+        takeDeadline();  // an entry's T-states do not count down
+      }
+      prefixed = c.prefix != Prefix::None;
+    }
+
+    // Prefix steps charge nothing, so one mark before the first step
+    // measures the whole instruction. Most instructions start and end on
+    // the unprefixed page: that step goes first, outside the dispatch.
+    int32_t t0 = c.frameClock;
+    if (!skip) [[likely]] {
+      if (!prefixed) [[likely]] {
+        c.opcode = MemRead(m, c.PC);
+        prefixed = xx(m);
+      }
+      if (prefixed) [[unlikely]] {
+        // The first prefixed step right here, so that each prefix byte of
+        // the unprefixed page jumps straight to its page; chains after it
+        // (DD CB, FD CB, repeated prefixes) take the loop.
+        t0 = c.frameClock;
+        switch (c.prefix) {
+          case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
+          case Prefix::ED: c.opcode = MemRead(m, c.PC); xxED(m); break;
+          case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
+          case Prefix::FD: c.opcode = MemRead(m, c.PC); xxFD(m); break;
+          default: break;
+        }
+        if (c.prefix != Prefix::None) t0 = PrefixSteps(m);
+      }
+    }
+
+    if (Gate(c) != kRunningOnly) [[unlikely]] return EndPass(m, run, t0);
+
+    if (c.R > 255) c.R -= 256;
+
+    const int32_t clock = c.frameClock;
+    if (clock >= next) [[unlikely]] {
+      c.soundCountdown = static_cast<int32_t>(deadline - clock);
+      if (clock >= deadline) SoundExpired(m);
+      if (clock > kFrameLength) {
+        EndFrame(m, run.mark);
+        RaisePendingInterrupt(m);
+        run.requested = c.resetRequest | c.nmiRequest | c.intRequest;
+        return c.running == 1;
+      }
+      takeDeadline();
+    } else {
+      c.soundCountdown = static_cast<int32_t>(deadline - clock);
+    }
+
+    // The status register raises the request only while it can be taken.
+    if ((m.ports[kStatus] & 0x1F) != 0x1F) [[unlikely]] {
+      if (c.IFF1) {
+        c.intRequest = 1;
+        requested = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void RunLoop(Machine& m) {
+  Run run;
+  run.requested = m.cpu.resetRequest | m.cpu.nmiRequest | m.cpu.intRequest;
+  while (m.breaks.armed ? Passes<true>(m, run) : Passes<false>(m, run)) {
+  }
+  m.host->RedrawMonitor();
+}

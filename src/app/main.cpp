@@ -1,9 +1,9 @@
 // kavrilon2: the emulator with its windows. Start-up runs in the machine's
 // order: the single-instance check first (before any file or device is
 // touched), the serial port, then the main window, the machine's power-on,
-// the monitor and serial windows created hidden, and the Z80 monitor's Run
-// pressed in code. Once that first run ends, the program lives on in its
-// windows.
+// the monitor and serial windows created hidden, the tone generator's
+// output, and the Z80 monitor's Run pressed in code. Once that first run
+// ends, the program lives on in its windows.
 
 #include <QApplication>
 #include <cstdio>
@@ -15,15 +15,19 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "media/tape.h"
+#include "platform/audio_output.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
+#include "sound/tone.h"
 #include "ui/hw_monitor.h"
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
 #include "ui/saa_panel.h"
+#include "ui/tape_window.h"
 #include "ui/tool_placement.h"
 #include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   m.host = &host;
+  OpenPlayFile(m, kDefaultTape, true);  // a missing tape file is created empty; failures leave a silent tape
   host.SetMachine(&m);
 
   // "COM1:" is the first serial port unless the command line names a device.
@@ -93,6 +98,14 @@ int main(int argc, char** argv) {
     p->show();
     p->raise();
   });
+  TapeWindow tape(m);
+  window.SetTapeWindow(&tape);
+  KeepPlaced(&hwMonitor, &window, "hwMonitor");
+  KeepPlaced(&uart, &window, "uart");
+  window.SetView("Tape", [&tape] {
+    tape.show();
+    tape.raise();
+  });
   host.SetFrameHook([&window] { window.OnFrame(); });
 
   // The card's panel exists, hidden, from the start: the block step records through it.
@@ -110,6 +123,12 @@ int main(int argc, char** argv) {
     saa.handshake.CloseMap();
   });
   AtProgramEnd([&serial] { serial.Close(); });
+
+  // The tone generator: its image (built with the machine) plays looped from
+  // now on, silent until the machine makes a sound.
+  AudioOutput audio(AudioOutput::Format{});
+  host.SetAudio(&audio);
+  StartLoop(m);
 
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();

@@ -4,17 +4,32 @@
 // in its room works on its struct here.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
+#include <vector>
 
 struct Keyboard {
   std::array<uint8_t, 16> matrix{};  // one byte per row, a set bit is a held key
 };
 
 inline constexpr int kSoundSlots = 441;  // frame clock div 142, clamped to 440
+inline constexpr int kSoundRate = 22050;  // samples per second of the sound image
+inline constexpr int kSoundSlices = 50;   // one 441-sample slice per frame fills a second
+inline constexpr int kWavHeaderSize = 44;
 
+// The built-in sound: the looping one-second WAV image that the host plays,
+// and what the frame update keeps between frames.
 struct Sound {
-  std::array<uint8_t, kSoundSlots> slotLevels{};  // level per slot of the frame (16..46)
+  std::array<uint8_t, kSoundSlots> slotLevels{};  // level per slot of the frame (16..46), 0 = not written
+  // Header and samples; built once when the machine is made and never
+  // resized, so the samples stay at one address while they play.
+  std::vector<uint8_t> image;
+  int slice = 0;  // the 441-sample slice of the image that the next sampled frame fills
+  int held = 0;   // the last level the sampled path used
+  int prevEnable = 0, prevPitch = 0, prevAmplitude = 0;  // oscillator parameters of the last update
+  bool refilled = false;  // the image holds a square wave that the sampled path has not yet silenced
 };
 
 struct Printer {
@@ -22,12 +37,45 @@ struct Printer {
   bool soundPlaying = false;  // the printer-sound flag: not touched by a reset
 };
 
+// The tape: the play file's samples (one unsigned 8-bit mono sample per
+// byte, from the file's offset 44 on) read one per status read, and the
+// output level toggled by the output ports.
 struct Tape {
-  uint8_t outputLevel = 0;  // toggled by every write to ports 0x50..0x57
+  std::vector<uint8_t> samples;  // the play file from offset 44, or its decoded samples
+  size_t position = 0;           // the next sample; past the end reads as 0
+  std::string playName;          // the play file as it was opened
+  uint8_t outputLevel = 0;       // 0 at start, then 30 or 220
+  int lastOutputTime = 0;        // frame clock at the previous output write
 };
 
-struct Floppy {};
+inline constexpr int kDriveEntries = 5;       // drives A..D, index 4 for no drive selected
+inline constexpr int kNoDrive = 4;
+inline constexpr int kSectorSize = 512;
+inline constexpr int kDiskSize = 0x5A000;     // 720 sectors of 512 bytes
 
+// The boot-sector fields of drive A's disk, as the hardware monitor's
+// "Disk info" frame shows them.
+struct DiskInfo {
+  std::string creator;  // bytes 3..9
+  int sectorSize = 0, media = 0, secPerTrack = 0, heads = 0;
+  uint32_t totalSector = 0;
+};
+
+// The FD1793 controller and its interface, ports 0x10..0x14: the
+// registers, the per-drive entries (index 4: no drive) and drive A's disk.
+struct Floppy {
+  Floppy() { line.reserve(128); }
+  uint8_t status = 0, hwStatus = 0, command = 0, track = 0, sector = 0, data = 0, parameter = 0;
+  std::array<int, kDriveEntries> driveTrack{}, driveSector{}, stepRate{}, H{}, DD{}, M{}, SS{};
+  int selected = 0;  // 0..3 drives A..D, 4 none
+  int counter = 0;   // byte of the sector transfer, 0..511
+  std::vector<uint8_t> diskA;  // drive A's image (kDiskSize bytes once loaded); the other drives hold zeros
+  int heads = 2, secPerTrack = 9;  // the geometry the data offset uses
+  DiskInfo info;
+  std::string diskFile;  // the image loaded into drive A; empty: "probax.dsk" in the machine's folder
+  // The log line being made; its room is kept, so an access allocates nothing.
+  std::string line;
+};
 // The UART's two byte queues (one char per byte). The machine's port calls
 // touch only these; the serial window's timers move them to and from the PC
 // port and refresh the boxes, so no window is touched between instructions.

@@ -21,18 +21,13 @@ void WritePort6(Machine& m, uint8_t value) {
     m.ports[kStatus] &= 0x7F;
     PrinterStrobe(m, m.printer.byte);
     if (!m.printer.soundPlaying) {
-      StartPrinterSound(m);
+      PlayPrinterNoise(m);
       m.printer.soundPlaying = true;
     }
     if (m.printer.byte == 10) m.printer.soundPlaying = false;
   }
   m.ports[6] = value;
-  int slot = m.cpu.frameClock / kSlotLength;
-  if (slot > kLastSlot) {
-    slot = kLastSlot;
-    m.host->Message("hiba hang", "", Icon::None);
-  }
-  m.sound.slotLevels[slot] = static_cast<uint8_t>((m.ports[6] & 0x3C) / 2 + 16);
+  m.sound.slotLevels[SoundSlot(m)] = static_cast<uint8_t>((m.ports[6] & 0x3C) / 2 + 16);
 }
 
 uint8_t ReadStatus(Machine& m) {
@@ -45,6 +40,13 @@ uint8_t ReadStatus(Machine& m) {
 }
 
 }  // namespace
+
+int SoundSlot(Machine& m) {
+  const int slot = m.cpu.frameClock / kSlotLength;
+  if (slot <= kLastSlot) return slot;
+  m.host->Message("hiba hang", "", Icon::None);
+  return kLastSlot;
+}
 
 void SetPortElement(Machine& m, int n, uint8_t value) {
   m.ports[n] = value;

@@ -1,7 +1,265 @@
+// The FD1793 floppy controller as a register model: enough to watch what
+// the machine's disk software does. Every access becomes one log line;
+// Restore, Seek, Read Sector (with its 512-byte data transfer) and Read
+// Address change state, the other commands are only logged, and nothing is
+// ever written back to the disk image.
+//
+// A data read takes its byte from the drive's image at
+//   ((track * heads + side) * sectors per track + (sector - 1)) * 512 + n
+// with the drive's track, the side from SS, the sector that Read Sector
+// recorded and the geometry of drive A's boot sector (2 heads and 9
+// sectors when its fields are not sane); outside the image it reads 0.
+
 #include "media/floppy.h"
 
-// The controller is not there yet: writes go nowhere, reads float high.
-void FdcWrite(Machine&, uint8_t, uint8_t) {}
-uint8_t FdcRead(Machine&, uint8_t) { return 255; }
-void FdcReset(Machine&) {}
-FdcView FdcDisplay(const Machine&) { return {}; }
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+
+#include "core/host.h"
+#include "platform/files.h"
+
+namespace {
+
+// One log line, made in the machine's line buffer, whose room is kept
+// from access to access.
+class Line {
+ public:
+  explicit Line(Machine& m) : m_(m), s_(m.floppy.line) { s_.clear(); }
+  Line& Text(std::string_view s) {
+    s_.append(s);
+    return *this;
+  }
+  // Upper-case hexadecimal without leading zeros.
+  Line& Hex(unsigned v) {
+    char buf[8];
+    const char* end = std::to_chars(buf, buf + sizeof buf, v, 16).ptr;
+    for (const char* c = buf; c != end; ++c) s_ += *c >= 'a' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    return *this;
+  }
+  Line& Dec(int v) {
+    char buf[12];
+    const char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return Text(std::string_view(buf, static_cast<size_t>(end - buf)));
+  }
+  // A data byte as a character: printable ASCII as itself, anything else
+  // as '.', so that a line feed in the data cannot break the log's lines.
+  Line& Char(uint8_t b) {
+    s_ += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
+    return *this;
+  }
+  void Send() { m_.host->FloppyLog(s_); }
+
+ private:
+  Machine& m_;
+  std::string& s_;
+};
+
+void Log(Machine& m, std::string_view text) { Line(m).Text(text).Send(); }
+
+// Restore and Seek keep the step rate and the head-load bit (as 8 or 0).
+void StepBits(Floppy& f, uint8_t cmd) {
+  f.stepRate[f.selected] = cmd & 3;
+  f.H[f.selected] = cmd & 8;
+}
+
+void Restore(Machine& m, uint8_t cmd) {
+  Floppy& f = m.floppy;
+  StepBits(f, cmd);
+  f.track = 0;
+  f.status = 0x80;
+  f.hwStatus = 0x80;
+  f.driveTrack[f.selected] = 0;
+  Line(m).Text("CMD Restore: ").Hex(f.track).Send();
+}
+
+void Seek(Machine& m, uint8_t cmd) {
+  Floppy& f = m.floppy;
+  StepBits(f, cmd);
+  f.status = 0;
+  f.hwStatus = 0x80;
+  f.driveTrack[f.selected] = f.track;  // the target is the track register, not the data register
+  Line(m).Text("CMD Seek: ").Hex(f.track).Send();
+}
+
+// A new transfer starts at the sector's first byte, also after one that was
+// left unfinished.
+void ReadSector(Machine& m, uint8_t) {
+  Floppy& f = m.floppy;
+  f.status = 0x02;
+  f.hwStatus = 0x80;
+  f.driveSector[f.selected] = f.sector;
+  f.counter = 0;
+  Log(m, "CMD Read Sector");
+}
+
+void ReadAddress(Machine& m, uint8_t) {
+  m.floppy.status = 0;
+  m.floppy.hwStatus = 0x81;
+  Log(m, "CMD Read Address");
+}
+
+struct CommandRow {
+  const char* name;  // logged as is by the commands without their own effect
+  void (*run)(Machine&, uint8_t);
+};
+// Indexed by the command's high four bits.
+constexpr std::array<CommandRow, 16> kCommands = {{
+    {nullptr, Restore},
+    {nullptr, Seek},
+    {"CMD Step", nullptr},
+    {"CMD Step", nullptr},
+    {"CMD Step-in", nullptr},
+    {"CMD Step-in", nullptr},
+    {"CMD Step-out", nullptr},
+    {"CMD Step-out", nullptr},
+    {nullptr, ReadSector},
+    {nullptr, ReadSector},
+    {"CMD Write Sector", nullptr},
+    {"CMD Write Sector", nullptr},
+    {nullptr, ReadAddress},
+    {"CMD Force Interrupt", nullptr},
+    {"CMD Read Track", nullptr},
+    {"CMD Write Track", nullptr},
+}};
+
+void Command(Machine& m, uint8_t cmd) {
+  m.floppy.command = cmd;
+  const CommandRow& row = kCommands[cmd >> 4];
+  if (row.run)
+    row.run(m, cmd);
+  else
+    Log(m, row.name);
+}
+
+// Drive select: the highest of bits 0..3 wins, none selects index 4; the
+// flag bits go to the newly selected entry.
+void Parameter(Machine& m, uint8_t v) {
+  Floppy& f = m.floppy;
+  f.parameter = v;
+  Line(m).Text("Write Parameter REG: ").Hex(v).Send();
+  int d = kNoDrive;
+  for (int bit = 0; bit < 4; ++bit)
+    if (v & (1 << bit)) d = bit;
+  f.selected = d;
+  f.H[d] = (v >> 4) & 1;
+  f.DD[d] = (v >> 5) & 1;
+  f.M[d] = (v >> 6) & 1;
+  f.SS[d] = (v >> 7) & 1;
+}
+
+uint8_t ReadData(Machine& m) {
+  Floppy& f = m.floppy;
+  const int d = f.selected;
+  const int offset = DiskOffset(m, d, f.counter);
+  const bool present = d == 0 && offset >= 0 && static_cast<size_t>(offset) < f.diskA.size();
+  const uint8_t byte = present ? f.diskA[static_cast<size_t>(offset)] : 0;
+  f.data = byte;
+  if (++f.counter == kSectorSize) {
+    f.status = 0;
+    f.hwStatus = 0x01;
+    f.counter = 0;
+  }
+  Line(m).Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte).Send();
+  return byte;
+}
+
+uint8_t ReadRegister(Machine& m, const char* text, uint8_t value) {
+  Line(m).Text(text).Hex(value).Send();
+  return value;
+}
+
+int Word(const std::vector<uint8_t>& d, int at) { return d[at] | d[at + 1] << 8; }
+
+void ReadBootSector(Floppy& f) {
+  const std::vector<uint8_t>& d = f.diskA;
+  DiskInfo& i = f.info;
+  i.creator.assign(d.begin() + 3, d.begin() + 10);
+  i.sectorSize = Word(d, 11);
+  i.totalSector = static_cast<uint32_t>(Word(d, 32)) | static_cast<uint32_t>(Word(d, 34)) << 16;
+  i.media = d[21];
+  i.secPerTrack = Word(d, 24);
+  i.heads = Word(d, 26);
+  const bool sane = i.heads >= 1 && i.heads <= 2 && i.secPerTrack >= 1 && i.secPerTrack <= 18;
+  f.heads = sane ? i.heads : 2;
+  f.secPerTrack = sane ? i.secPerTrack : 9;
+}
+
+}  // namespace
+
+void FdcWrite(Machine& m, uint8_t port, uint8_t value) {
+  Floppy& f = m.floppy;
+  switch (port) {
+    case 0x10: Command(m, value); return;
+    case 0x11:
+      f.track = value;
+      Line(m).Text("Write Track REG ").Hex(value).Send();
+      return;
+    case 0x12:
+      f.sector = value;
+      Line(m).Text("Write Sector REG: ").Hex(value).Send();
+      return;
+    case 0x13:
+      f.data = value;
+      Line(m).Text("Write Data: ").Hex(value).Send();
+      return;
+    case 0x14: Parameter(m, value); return;
+    default: return;
+  }
+}
+
+uint8_t FdcRead(Machine& m, uint8_t port) {
+  Floppy& f = m.floppy;
+  switch (port) {
+    case 0x10: return ReadRegister(m, "Read Status REG: ", f.status);
+    case 0x11: return ReadRegister(m, "Read Track:", f.track);
+    case 0x12: return ReadRegister(m, "Read Sector:", f.sector);
+    case 0x13: return ReadData(m);
+    case 0x14: return ReadRegister(m, "Read HW status REG:", f.hwStatus);
+    default: return 255;
+  }
+}
+
+int DiskOffset(const Machine& m, int drive, int n) {
+  const Floppy& f = m.floppy;
+  const int64_t face = int64_t(f.driveTrack[drive]) * f.heads + f.SS[drive];  // tracks of one side before it
+  const int64_t sector = face * f.secPerTrack + f.driveSector[drive] - 1;
+  const int64_t offset = sector * kSectorSize + n;
+  return sector < 0 || offset >= kDiskSize ? -1 : static_cast<int>(offset);
+}
+
+void FdcReset(Machine& m) {
+  Floppy& f = m.floppy;
+  const std::string name = f.diskFile.empty() ? kDefaultDisk : f.diskFile;
+  const std::string path = f.diskFile.empty() ? MachinePath(m, kDefaultDisk) : f.diskFile;
+  std::vector<uint8_t> bytes;
+  const std::string error = ReadRegularFile(path, bytes, kDiskSize, Oversize::Cut);
+  if (!error.empty()) {
+    bytes.clear();
+    std::error_code ec;
+    const bool missing = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+    Log(m, name + ": " + (missing ? "not found" : error));
+  } else if (bytes.size() < static_cast<size_t>(kDiskSize)) {
+    Log(m, name + ": " + std::to_string(bytes.size()) + " bytes, zero-filled to " + std::to_string(kDiskSize));
+  }
+  bytes.resize(kDiskSize, 0);
+  f.diskA = std::move(bytes);
+  f.status = 0x80;
+  ReadBootSector(f);
+}
+
+FdcView FdcDisplay(const Machine& m) {
+  const Floppy& f = m.floppy;
+  FdcView v;
+  v.status = f.status, v.hwStatus = f.hwStatus, v.command = f.command, v.parameter = f.parameter;
+  v.track = f.track, v.sector = f.sector, v.data = f.data;
+  v.selected = f.selected;
+  for (int d = 0; d < 4; ++d)
+    v.drives[d] = {f.driveTrack[d], f.driveSector[d], f.M[d] != 0, f.H[d] != 0, f.DD[d] != 0, f.SS[d] != 0};
+  v.creator = f.info.creator;
+  v.sectorSize = f.info.sectorSize, v.media = f.info.media, v.secPerTrack = f.info.secPerTrack, v.heads = f.info.heads;
+  v.totalSectors = f.info.totalSector;
+  return v;
+}

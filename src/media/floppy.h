@@ -1,14 +1,20 @@
 #pragma once
+// The floppy interface: an FD1793 register model on ports 0x10..0x14 and
+// drive A's disk image. Every access sends one line to Host::FloppyLog.
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "core/machine.h"
 
-// The FD1793 controller and the interface's parameter register, ports 0x10..0x14.
+inline constexpr char kDefaultDisk[] = "probax.dsk";
+
+// The controller and the interface's parameter register, ports 0x10..0x14.
 void FdcWrite(Machine& m, uint8_t port, uint8_t value);
 uint8_t FdcRead(Machine& m, uint8_t port);
-// At a hardware reset with "Floppy" on: initialise the controller, load the default disk.
+// At a hardware reset with "Floppy" on: load drive A's disk, status 0x80,
+// the boot-sector fields. The other registers and drive entries stay.
 void FdcReset(Machine& m);
 
 // What the hardware monitor's "FDD" and "Disk info" frames show, taken by
@@ -28,3 +34,7 @@ struct FdcView {
   uint32_t totalSectors = 0;
 };
 FdcView FdcDisplay(const Machine& m);
+
+// The image offset of byte `n` of the sector transfer on drive `drive`, or
+// -1 when the position lies outside the disk.
+int DiskOffset(const Machine& m, int drive, int n);

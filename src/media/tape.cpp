@@ -1,6 +1,63 @@
+// The tape has no time base of its own: one sample per status read. The
+// play file is decoded when it is opened (platform/sound_file), so the
+// input step only indexes an array.
+
 #include "media/tape.h"
 
-void TapeOutputToggle(Machine& m) { m.tape.outputLevel ^= 1; }
+#include <filesystem>
 
-// No tape is playing: the input line idles high.
-bool TapeInputLevel(Machine&) { return true; }
+#include "hw/ports.h"
+#include "platform/files.h"
+#include "platform/sound_file.h"
+
+namespace {
+
+constexpr int kLongPause = 62001;  // an output edge after this long changes nothing
+constexpr uint8_t kLow = 30, kHigh = 220;
+constexpr size_t kLongestPlayFile = size_t(1) << 30;  // about 100 minutes of 16-bit stereo at 44.1 kHz
+
+}  // namespace
+
+bool TapeInputLevel(Machine& m) {
+  Tape& t = m.tape;
+  const uint8_t b = t.position < t.samples.size() ? t.samples[t.position] : 0;
+  ++t.position;
+  const bool level = b >= 91;  // round(b / 180), halves to even: 90 reads 0
+  m.sound.slotLevels[SoundSlot(m)] = level ? 17 : 16;
+  return level;
+}
+
+void TapeOutputToggle(Machine& m) {
+  Tape& t = m.tape;
+  const int now = m.cpu.frameClock;
+  const int elapsed = now >= t.lastOutputTime ? now - t.lastOutputTime : now - t.lastOutputTime + kFrameLength;
+  t.lastOutputTime = now;
+  if (elapsed >= kLongPause) return;
+  t.outputLevel = t.outputLevel == kLow ? kHigh : kLow;
+  m.sound.slotLevels[SoundSlot(m)] = t.outputLevel == kLow ? 16 : 17;
+}
+
+std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> samples;
+  if (DecodeSoundFile(file, samples)) return samples;
+  if (file.size() > kTapeHeaderSize) samples.assign(file.begin() + kTapeHeaderSize, file.end());
+  return samples;
+}
+
+std::string OpenPlayFile(Machine& m, const std::string& path, bool create) {
+  Tape& t = m.tape;
+  t.samples.clear();
+  t.playName = path;
+  TapeRewind(m);
+  std::error_code ec;
+  if (create && std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+    if (std::string e = WriteFileAtomic(path, std::vector<uint8_t>()); !e.empty()) return e;
+    return {};
+  }
+  std::vector<uint8_t> file;
+  if (std::string e = ReadRegularFile(path, file, kLongestPlayFile); !e.empty()) return e;
+  t.samples = TapeSamples(file);
+  return {};
+}
+
+void TapeRewind(Machine& m) { m.tape.position = 0; }

@@ -1,7 +1,29 @@
 #pragma once
+// Tape signal in and out. A play file stands for the cassette: every read
+// of the status register takes its next sample, so the tape runs at the
+// speed the machine's program polls it. Every write to the output ports
+// toggles the output level. Both directions mark the built-in sound's slots.
+
+#include <string>
+#include <vector>
+
 #include "core/machine.h"
 
-// Every write to ports 0x50..0x57 toggles the recorded tape level.
+inline constexpr char kDefaultTape[] = "load.wav";
+inline constexpr int kTapeHeaderSize = 44;  // the WAV header the raw form skips
+
+// Every write to ports 0x50..0x57.
 void TapeOutputToggle(Machine& m);
 // The next input level for a read of the status register; advances the tape.
 bool TapeInputLevel(Machine& m);
+
+// The play file's samples: the library-decoded samples of a sound file, or
+// for a file the library cannot read its raw bytes from offset 44.
+std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file);
+
+// Makes `path` the play file, rewound. A missing file is created empty
+// when `create` is set; any failure leaves a silent tape. Returns the
+// reason the file could not be read, or empty.
+std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
+// The next input reads the play file's first sample (offset 44 of a raw file).
+void TapeRewind(Machine& m);

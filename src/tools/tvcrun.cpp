@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "core/cpu.h"
@@ -21,11 +22,17 @@
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/typing.h"
+#include "media/floppy.h"
+#include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
 #include "serial/uart.h"
+#include "sound/loop_cursor.h"
+#include "sound/printer_sound.h"
+#include "sound/tone.h"
+#include "sound/wav.h"
 #include "tools/registers.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
@@ -66,6 +73,7 @@ class TvcrunHost : public Host {
   std::string failure;
 
   void Yield() override {
+    Hear(kSliceLength);
     if (machine->cpu.missedOp) {
       const Cpu& c = machine->cpu;
       std::ostringstream where;
@@ -108,7 +116,48 @@ class TvcrunHost : public Host {
       machine->cpu.running = 0;
     }
   }
+
+  // --wav: an ideal audio output that plays 441 samples per emulated frame.
+  bool paced = false, recording = false;
+  std::string appFolder;
+  LoopCursor sound;
+  std::vector<uint8_t> heard;
+
+  void Hear(int samples) {
+    if (!recording) return;
+    const size_t at = heard.size();
+    heard.resize(at + samples);
+    sound.Read(heard.data() + at, samples);
+  }
+  void SoundLoop(const uint8_t* samples, int count, int from) override { sound.Loop(samples, count, from); }
+  void SoundPatch(const uint8_t* samples, int first, int count, int follow) override {
+    sound.Patch(samples, first, count);
+    sound.Follow(follow, kFollowSlack);
+  }
+  void SoundFile(const std::string& name) override {
+    if (recording && name == kPrinterSoundFile) sound.Once(LoadPrinterSound(appFolder));
+  }
+  void SoundStop() override { sound.Stop(); }
+  void Wait(int ms) override {
+    Hear(kSoundRate * ms / 1000);
+    if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
+  bool keepFddLog = false;
+  std::string fddLog;
+  void FloppyLog(const std::string& line) override {
+    if (!keepFddLog) return;
+    fddLog.append(line);
+    fddLog += '\n';
+  }
 };
+
+// The folder of the running program, where "matrixprinter3.wav" lies.
+std::string ApplicationFolder() {
+  std::error_code e;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", e);
+  return e ? std::string(".") : exe.parent_path().string();
+}
 
 int Usage(const std::string& why) {
   std::cerr << "tvcrun: " << why << "\n";
@@ -139,8 +188,14 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
     if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
       return "--load: cannot read " + load.file + ": " + e;
   }
+  if (!o.disk.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(o.disk, probe, 0, Oversize::Cut); !e.empty())
+      return "--disk: cannot read " + o.disk + ": " + e;
+  }
   std::vector<std::pair<const char*, std::string>> outputs = {
-      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer}};
+      {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
+      {"--fdd-log", o.fddLog}};
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
@@ -252,10 +307,24 @@ int main(int argc, char** argv) {
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
   m->options.fast = !o.paced;
+  m->floppy.diskFile = o.disk;
+  host.keepFddLog = !o.fddLog.empty();
+  // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
+  if (!o.tape.empty()) {
+    if (std::string e = OpenPlayFile(*m, o.tape, false); !e.empty())
+      return Usage("--tape: cannot read " + o.tape + ": " + e);
+  } else if (IsRegularFile(MachinePath(*m, kDefaultTape))) {
+    OpenPlayFile(*m, MachinePath(*m, kDefaultTape), false);
+  }
+
+  host.paced = o.paced;
+  host.recording = !o.wav.empty();
+  host.appFolder = ApplicationFolder();
 
   CpuInit(*m);
   HardwareReset(*m);
   if (m->fatal) return 1;
+  StartLoop(*m);  // the silent image plays from the start
 
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
@@ -302,6 +371,9 @@ int main(int argc, char** argv) {
   UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
   if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
+  // The log is kept also when the machine stopped on an error: it tells what the disk software did.
+  if (!o.fddLog.empty())
+    if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);
   if (m->fatal) return 1;
   if (!host.failure.empty()) {
     std::cerr << host.failure << "\n";
@@ -325,5 +397,11 @@ int main(int argc, char** argv) {
                  seconds > 0 ? tstates / seconds / 1e6 : 0.0);
   }
   status |= WritePictures(*m, o);
+  if (!o.wav.empty()) {
+    if (std::string e = WriteFileAtomic(o.wav, MakeWav8(1, kSoundRate, host.heard)); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << o.wav << ": " << e << "\n";
+      status = 1;
+    }
+  }
   return status | CheckStandardOutput();
 }

@@ -184,10 +184,18 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::serial)},
       {"--serial-mode", "MODE", "the serial line settings \"baud,parity,data,stop\"; default 1200,n,7,1", false,
        Text(&TvcrunOptions::serialMode)},
+      {"--tape", "FILE", "the tape's play file, rewound, instead of \"load.wav\" (used when it exists)", false,
+       Text(&TvcrunOptions::tape)},
+      {"--disk", "FILE", "drive A's disk image instead of \"probax.dsk\"; needs --floppy", false,
+       Text(&TvcrunOptions::disk)},
+      {"--fdd-log", "FILE", "write the floppy controller's command log to FILE at the end, one line per access", false,
+       Text(&TvcrunOptions::fddLog)},
       {"--screenshot", "FILE.png", "the screen picture at the end, as the main window would show it", false,
        Text(&TvcrunOptions::screenshot)},
       {"--border", "FILE.png", "the main window's 575 x 577 surface at the end: border bands, picture at (32, 32)", false,
        Text(&TvcrunOptions::border)},
+      {"--wav", "FILE", "the built-in sound as the audio output would have played it (441 samples a frame), as a WAV file",
+       false, Text(&TvcrunOptions::wav)},
       {"--stats", nullptr, "print \"frames F instructions N tstates T seconds S mhz M\" to standard error at the end",
        false, Switch(&TvcrunOptions::stats)},
   };
@@ -228,6 +236,10 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       error = a + (row->arg ? " " + value : "") + ": " + e;
       return std::nullopt;
     }
+  }
+  if (!o.disk.empty() && !o.floppy) {
+    error = "--disk needs --floppy (the disk is loaded by the reset with the floppy interface)";
+    return std::nullopt;
   }
   return o;
 }

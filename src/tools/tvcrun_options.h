@@ -21,8 +21,10 @@ struct TvcrunOptions {
   std::vector<DumpMem> dumpMems;
   std::string printer;
   std::string serial, serialMode;                    // the serial device and its mode text
+  std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
+  std::string wav;                                   // the built-in sound as heard, written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
   struct TypeText { std::string text; int64_t frame; };

@@ -16,9 +16,11 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "platform/program_end.h"
+#include "sound/tone.h"
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
+#include "ui/tape_window.h"
 #include "ui/tool_placement.h"
 #include "ui/z80_monitor.h"
 #include "video/renderer.h"
@@ -269,6 +271,12 @@ void MainWindow::Speed(QAction* chosen) {
   ReturnFocus();
 }
 
+void MainWindow::SetTapeWindow(TapeWindow* tape) {
+  tape_ = tape;
+  tape_->focusScreen = [this] { ReturnFocus(); };
+  KeepPlaced(tape, this, "tape");
+}
+
 void MainWindow::ApplySpeed() {
   m_.options.fast = items_.value("Speed/Fast")->isChecked();
   m_.options.slow = items_.value("Speed/Slow")->isChecked();
@@ -373,21 +381,25 @@ void MainWindow::Redraw() {
     RenderPicture(m_);
   }
   picture_->update();
-  if (m_.options.monitorBorder) {  // and its "Border" box
-    BorderDraw();
-    surface_->update();
-  }
+  if (m_.options.monitorBorder) BorderDraw();  // and its "Border" box
 }
 
 void MainWindow::BorderDraw() {
+  // Only the bands whose colour changed are drawn and repainted: a steady
+  // border costs nothing per redraw.
   QImage& img = surface_->image;
+  int first = kBorderSlots, last = -1;
   for (int s = 0; s < kBorderSlots; ++s) {
     const QRgb colour = 0xFF000000u | m_.video.border[s];
+    if (reinterpret_cast<const QRgb*>(img.constScanLine(std::min(2 * s, img.height() - 1)))[0] == colour) continue;
     for (int row = 2 * s; row < 2 * s + 2 && row < img.height(); ++row) {
       auto* line = reinterpret_cast<QRgb*>(img.scanLine(row));
       std::fill(line, line + img.width(), colour);
     }
+    first = std::min(first, s), last = s;
   }
+  const int z = surface_->scale;
+  if (last >= 0) surface_->update(0, 2 * first * z, img.width() * z, 2 * (last - first + 1) * z);
   BorderDrawn(m_);
 }
 
@@ -401,5 +413,6 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine loop.
   e->accept();
+  StopSound(m_);
   endProgram(0);
 }

@@ -19,6 +19,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class ScreenPicture;
+class TapeWindow;
 class Z80Monitor;
 
 class MainWindow : public QMainWindow {
@@ -36,6 +37,9 @@ class MainWindow : public QMainWindow {
 
   // The Z80 monitor, placed beside this window whenever it is shown.
   void SetZ80Monitor(Z80Monitor* monitor);
+  // The window of View "Tape", placed beside this one; its buttons give the
+  // focus back to the screen.
+  void SetTapeWindow(TapeWindow* tape);
 
   // Once per frame, from the run loop's yield: the keys of the text being
   // typed, then, while "Pause" is checked, window events until it is not
@@ -97,6 +101,7 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
+  TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;
   QHash<QString, std::function<void()>> views_;

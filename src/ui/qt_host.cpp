@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <thread>
 
+#include "platform/audio_output.h"
 #include "platform/program_end.h"
+#include "sound/printer_sound.h"
+#include "sound/tone.h"
 #include "ui/hw_monitor.h"
 #include "ui/printer_window.h"
 #include "ui/z80_monitor.h"
@@ -51,6 +55,31 @@ void QtHost::Fatal(const std::string& text) {
 void QtHost::RedrawMonitor() {
   if (monitor_) monitor_->Redraw();
 }
+
+void QtHost::SoundLoop(const uint8_t* samples, int count, int from) {
+  if (audio_) audio_->Loop(samples, count, from);
+}
+
+void QtHost::SoundPatch(const uint8_t* samples, int first, int count, int follow) {
+  if (!audio_) return;
+  audio_->Patch(samples, first, count);
+  audio_->Follow(follow, kFollowSlack);
+}
+
+void QtHost::SoundFile(const std::string& name) {
+  if (!audio_ || name != kPrinterSoundFile) return;
+  if (!printerSoundRead_) {
+    printerSound_ = LoadPrinterSound(QCoreApplication::applicationDirPath().toStdString());
+    printerSoundRead_ = true;
+  }
+  audio_->Once(printerSound_);
+}
+
+void QtHost::SoundStop() {
+  if (audio_) audio_->Stop();
+}
+
+void QtHost::Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void QtHost::ShowMessage(const std::string& text, const std::string& title, Icon icon) {
   const char* route = std::getenv("KAVRILON2_MESSAGES");

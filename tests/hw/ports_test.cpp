@@ -49,7 +49,9 @@ TEST(Ports, StatusRegisterBits) {
     EXPECT_EQ(m.ports[89], 1 << (p & 3)) << "port " << p;
   }
   m.ports[89] = 0x10;
+  m.tape.samples = {200, 20};
   EXPECT_EQ(PortIn(m, 0x59), 0x10 | 0x80 | 0x40 | 0x20);  // printer ready, colour, tape high
+  EXPECT_EQ(PortIn(m, 0x59), 0x10 | 0x80 | 0x40);         // the next sample is low
   m.options.screenBW = true;
   EXPECT_EQ(PortIn(m, 0x5D) & 0x40, 0);
 }

@@ -149,10 +149,15 @@ TEST_F(HwMonitorTest, LogIsClearedAtTheTickAfterItsHundredAndFirstLineAlsoHidden
 }
 
 TEST_F(HwMonitorTest, TheFloppyFramesShowTheControllerView) {
+  m.floppy.selected = kNoDrive;
   monitor.Tick();
   EXPECT_EQ(Text("FDD/Status"), "0");
   EXPECT_EQ(Text("Disk info/Heads"), "0");
   for (const char* drive : {"FDD/A", "FDD/B", "FDD/C", "FDD/D"}) EXPECT_EQ(Back(drive), kUnlit);
+  m.floppy.selected = 1;
+  monitor.Tick();
+  EXPECT_EQ(Back("FDD/B"), kLit);
+  EXPECT_EQ(Back("FDD/A"), kUnlit);
   EXPECT_EQ(monitor.windowTitle(), "HW Monitor");
   EXPECT_EQ(monitor.size(), QSize(610, 579));
 }

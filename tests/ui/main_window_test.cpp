@@ -127,6 +127,25 @@ TEST_F(MainWindowTest, OptionTogglesReachTheMachine) {
   EXPECT_FALSE(m.options.screenBW);
 }
 
+// Closing the window ends the looping sound first, then the program.
+TEST(MainWindowSound, CloseStopsTheSoundThenEnds) {
+  EnsureApplication();
+  std::vector<std::string> events;
+  struct SoundHost : QtHost {
+    using QtHost::QtHost;
+    std::vector<std::string>* events = nullptr;
+    void SoundStop() override { events->push_back("stop"); }
+  } host([](const std::string&, const std::string&, Icon) {}, [](int) {});
+  host.events = &events;
+  Machine m;
+  m.host = &host;
+  MainWindow window(m);
+  window.endProgram = [&](int status) { events.push_back("end " + std::to_string(status)); };
+  window.show();
+  window.close();
+  EXPECT_EQ(events, (std::vector<std::string>{"stop", "end 0"}));
+}
+
 TEST_F(MainWindowTest, ResetAndReset2DifferInByte0B22AndKeepRam) {
   struct Case {
     const char* command;

@@ -1,6 +1,6 @@
-// The emulator as a real program: it keeps running on idling ROMs, ends at
-// once when its window is closed (SIGTERM closes it), refuses a second copy
-// and ends on a missing ROM file.
+// The emulator as a real program: it keeps running on idling ROMs (silent,
+// with no sound server to play to), ends at once when its window is closed
+// (SIGTERM closes it), refuses a second copy and ends on a missing ROM file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -44,6 +44,9 @@ class EmulatorProcess : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KAVRILON2_MESSAGES", "stderr");
     env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
+    // No sound server: the emulator runs silent (and never reaches a real one).
+    env.insert("PULSE_SERVER", "unix:" + lockDir.filePath("no-sound-server"));
+    env.insert("XDG_RUNTIME_DIR", lockDir.path());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(EmulatorPath(), args);
@@ -81,6 +84,10 @@ TEST_F(EmulatorProcess, KeepsRunningAndEndsAtOnceWhenClosed) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_FALSE(LockHeld());
+  // Silent without a sound server, and says nothing about it.
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(err.find("ulse"), std::string::npos) << err;
+  EXPECT_EQ(err.find("udio"), std::string::npos) << err;
 }
 
 TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
@@ -94,6 +101,10 @@ TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
   EXPECT_NE(err.find("KAVRILON2: Application is already running!"), std::string::npos) << err;
   EXPECT_EQ(err.find("Rom File error"), std::string::npos) << err;
   EXPECT_EQ(first.state(), QProcess::Running);
+  // The first copy made its empty tape file; the second ended before touching one.
+  EXPECT_TRUE(WaitFor([this] { return QFileInfo(work.filePath("load.wav")).isFile(); }, 5000));
+  EXPECT_EQ(QFileInfo(work.filePath("load.wav")).size(), 0);
+  EXPECT_FALSE(QFileInfo::exists(other.filePath("load.wav")));
 }
 
 TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/host.h"
+#include "core/machine.h"
+#include "hw/ports.h"
+#include "media/tape.h"
+#include "support/temp_dir.h"
+#include "support/wav_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSlot = 142;
+
+TEST(TapeInput, OneSamplePerStatusReadWithItsLevelAndSlotMark) {
+  struct Case {
+    uint8_t sample;
+    bool level;
+  };
+  const Case cases[] = {{0, false}, {90, false}, {91, true}, {180, true}, {255, true}};
+  Machine m;
+  for (const Case& c : cases) m.tape.samples.push_back(c.sample);
+  int slot = 0;
+  for (const Case& c : cases) {
+    m.cpu.frameClock = slot * kSlot + 5;
+    const uint8_t status = PortIn(m, slot % 2 ? 0x5D : 0x59);  // both status ports read the tape
+    EXPECT_EQ((status & 0x20) != 0, c.level) << "sample " << int(c.sample);
+    EXPECT_EQ(m.sound.slotLevels[slot], c.level ? 17 : 16) << "sample " << int(c.sample);
+    ++slot;
+  }
+  EXPECT_EQ(m.tape.position, std::size(cases));  // each read consumed exactly one sample
+  EXPECT_EQ(PortIn(m, 0x59) & 0x20, 0);          // past the end the tape reads low
+}
+
+TEST(TapeInput, ASlotPastTheFrameIsClampedWithAMessage) {
+  Machine m;
+  HeadlessHost host;
+  m.host = &host;
+  m.tape.samples = {200};
+  m.cpu.frameClock = 441 * kSlot;
+  TapeInputLevel(m);
+  EXPECT_EQ(m.sound.slotLevels[440], 17);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "hiba hang");
+}
+
+TEST(TapeOutput, EveryWriteTogglesUnlessItFollowsALongPause) {
+  struct Case {
+    const char* why;
+    int last, now;
+    uint8_t before, after;  // output level
+    bool marked;
+  };
+  const Case cases[] = {
+      {"first write", 0, 1000, 0, 30, true},
+      {"800 T-states later", 1000, 1800, 30, 220, true},
+      {"and again", 1800, 2600, 220, 30, true},
+      {"62000 apart still toggles", 100, 62100, 30, 220, true},
+      {"62001 apart changes nothing", 100, 62101, 30, 30, false},
+      {"counted across the frame end", 62400, 100, 220, 30, true},
+      {"across the frame end, too long", 500, 450, 220, 220, false},
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    m.tape.lastOutputTime = c.last;
+    m.tape.outputLevel = c.before;
+    m.cpu.frameClock = c.now;
+    PortOut(m, static_cast<uint8_t>(0x50 + c.now % 8), 0x5A);
+    EXPECT_EQ(m.tape.outputLevel, c.after) << c.why;
+    EXPECT_EQ(m.tape.lastOutputTime, c.now) << c.why;
+    EXPECT_EQ(m.sound.slotLevels[c.now / kSlot], c.marked ? (c.after == 30 ? 16 : 17) : 0) << c.why;
+  }
+}
+
+TEST(TapeOutput, TwoWritesMarkTheSlotsOfBoth) {
+  Machine m;
+  m.tape.outputLevel = 30;
+  for (int t : {1000, 1800}) {
+    m.cpu.frameClock = t;
+    PortOut(m, 0x50, 0);
+  }
+  EXPECT_EQ(m.sound.slotLevels[1000 / kSlot], 17);
+  EXPECT_EQ(m.sound.slotLevels[1800 / kSlot], 16);
+  EXPECT_EQ(m.tape.outputLevel, 30);
+}
+
+class PlayFile : public testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir("kv_tape"); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return (dir / name).string();
+  }
+  fs::path dir;
+};
+
+// The samples of one short signal, whatever form of WAV file carries it.
+TEST_F(PlayFile, EveryWavFormGivesTheSameSamples) {
+  std::vector<uint8_t> signal;
+  for (int i = 0; i < 300; ++i) signal.push_back(static_cast<uint8_t>(i % 7 < 3 ? 40 + i % 50 : 200 - i % 60));
+  signal.push_back(0);
+  signal.push_back(255);
+  const std::vector<uint8_t> plain = MakeWav(signal);
+  ASSERT_EQ(plain.size(), 44 + signal.size());
+  // What the raw form reads from offset 44 is the signal itself.
+  EXPECT_EQ(std::vector<uint8_t>(plain.begin() + 44, plain.end()), signal);
+
+  struct Case {
+    const char* name;
+    WavForm form;
+  };
+  const Case cases[] = {
+      {"8-bit mono, 44-byte header", {}},
+      {"16-bit stereo", {2, 16}},
+      {"16-bit mono", {1, 16}},
+      {"8-bit with extra chunks", {1, 8, false, true}},
+      {"16-bit stereo, extensible, extra chunks", {2, 16, true, true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TapeSamples(MakeWav(signal, c.form)), signal) << c.name;
+    Machine m;
+    ASSERT_EQ(OpenPlayFile(m, Write("t.wav", MakeWav(signal, c.form)), false), "") << c.name;
+    std::vector<uint8_t> levels;
+    for (size_t i = 0; i < signal.size(); ++i) levels.push_back(TapeInputLevel(m));
+    for (size_t i = 0; i < signal.size(); ++i) ASSERT_EQ(levels[i], signal[i] >= 91) << c.name << " sample " << i;
+  }
+}
+
+TEST_F(PlayFile, AFileTheLibraryCannotReadPlaysItsRawBytesFromOffset44) {
+  std::vector<uint8_t> garbage(200);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+  EXPECT_EQ(TapeSamples(garbage), std::vector<uint8_t>(garbage.begin() + 44, garbage.end()));
+  EXPECT_TRUE(TapeSamples(std::vector<uint8_t>(30, 0xFF)).empty());  // shorter than the header
+
+  // A WAV header cut off inside its data still plays the data it has.
+  std::vector<uint8_t> cut = MakeWav(std::vector<uint8_t>(100, 200));
+  cut.resize(60);
+  EXPECT_EQ(TapeSamples(cut), std::vector<uint8_t>(16, 200));
+}
+
+TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
+  Machine m;
+  const std::string path = Write("a.wav", MakeWav({200, 10, 200, 10}));
+  ASSERT_EQ(OpenPlayFile(m, path, false), "");
+  EXPECT_EQ(m.tape.playName, path);
+  EXPECT_TRUE(TapeInputLevel(m));
+  EXPECT_FALSE(TapeInputLevel(m));
+  TapeRewind(m);
+  EXPECT_TRUE(TapeInputLevel(m));
+
+  const fs::path missing = dir / "load.wav";
+  EXPECT_EQ(OpenPlayFile(m, missing.string(), true), "");
+  ASSERT_TRUE(fs::is_regular_file(missing));
+  EXPECT_EQ(fs::file_size(missing), 0u);
+  EXPECT_FALSE(TapeInputLevel(m));  // a silent tape
+
+  // Something that is not a regular file is neither read nor replaced.
+  fs::create_directory(dir / "folder.wav");
+  EXPECT_NE(OpenPlayFile(m, (dir / "folder.wav").string(), true), "");
+  EXPECT_TRUE(fs::is_directory(dir / "folder.wav"));
+  EXPECT_TRUE(m.tape.samples.empty());
+  EXPECT_NE(OpenPlayFile(m, (dir / "nothing.wav").string(), false), "");
+  EXPECT_FALSE(fs::exists(dir / "nothing.wav"));
+}
+
+}  // namespace

@@ -18,6 +18,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                                   "given): a USB adapter, a pseudo-terminal.",
                                   "DEVICE");
   parser.addOption(serial);
+  parser.addPositionalArgument("FILE",
+                               "A media file to open, as the File menu would: a snapshot (.tvs) is restored and a "
+                               "cartridge (.crt) plugged in before the machine starts; a cassette (.cas) is injected "
+                               "at the end of frame 150, once the machine's BASIC has started.",
+                               "[FILE]");
 
   ParsedCommandLine result;
   if (!parser.parse(arguments)) {
@@ -36,10 +41,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return result;
   }
   result.line.serialDevice = parser.value(serial);
-  if (!parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "kavrilon2: unexpected argument %s (kavrilon2 --help lists the options)\n",
-                 qPrintable(parser.positionalArguments().first()));
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    std::fprintf(stderr, "kavrilon2: unexpected argument %s: one FILE at most (kavrilon2 --help lists the options)\n",
+                 qPrintable(files.at(1)));
     result.exitStatus = 2;
+  } else if (!files.isEmpty()) {
+    result.line.file = files.first();
   }
   return result;
 }

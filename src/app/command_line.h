@@ -7,6 +7,7 @@
 #include <optional>
 
 struct CommandLine {
+  QString file;  // the media FILE to open, empty when none
   QString serialDevice;  // --serial: the device behind "COM1:"; empty for the default
 };
 

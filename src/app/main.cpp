@@ -32,6 +32,10 @@
 #include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
 
+namespace {
+constexpr int64_t kCasCommandLineFrame = 150;
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("kavrilon2");
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
@@ -129,6 +133,14 @@ int main(int argc, char** argv) {
   AudioOutput audio(AudioOutput::Format{});
   host.SetAudio(&audio);
   StartLoop(m);
+  // The command line's FILE: a cassette waits until the machine's BASIC has
+  // started; a snapshot or cartridge takes effect before the first run.
+  if (const QString file = parsed.line.file; !file.isEmpty()) {
+    if (file.endsWith(".cas", Qt::CaseInsensitive))
+      host.AtFrame(kCasCommandLineFrame, [&window, file] { window.OpenFile(file); });
+    else
+      window.OpenFile(file);
+  }
 
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();

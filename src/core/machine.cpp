@@ -20,5 +20,5 @@ Machine::Machine() : host(&quietHost) {
 }
 
 std::string MachinePath(const Machine& m, const std::string& name) {
-  return m.dir.empty() ? name : m.dir + "/" + name;
+  return m.dir.empty() || name.starts_with('/') ? name : m.dir + "/" + name;
 }

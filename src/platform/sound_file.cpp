@@ -29,7 +29,8 @@ sf_count_t Seek(sf_count_t offset, int whence, void* user) {
 sf_count_t Read(void* ptr, sf_count_t count, void* user) {
   Memory& mem = *static_cast<Memory*>(user);
   const sf_count_t n = std::clamp<sf_count_t>(Length(user) - mem.at, 0, count);
-  std::memcpy(ptr, mem.bytes->data() + mem.at, static_cast<size_t>(n));
+  // An empty file has no data pointer at all, and memcpy may not be handed a null one.
+  if (n > 0) std::memcpy(ptr, mem.bytes->data() + mem.at, static_cast<size_t>(n));
   mem.at += n;
   return n;
 }

@@ -22,7 +22,10 @@
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/typing.h"
+#include "media/cas.h"
 #include "media/floppy.h"
+#include "media/media_files.h"
+#include "media/snapshot.h"
 #include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
@@ -50,11 +53,18 @@ class TvcrunHost : public Host {
   bool printerToStdout = false;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  struct Cas {
+    int64_t frame;
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Cas> cas;  // sorted by frame, command-line order within one; checked before the run
+  size_t nextCas = 0;
   SerialDevice serial;  // closed unless --serial
   Typist typist;        // the --type texts
   std::string romDir;   // where the reset looked for the ROM files, for the message
 
-  // The key events of the frame that just ended (frame 0: before the run).
+  // The key events and cassette files of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
     typist.Frame(*machine, frames);
     for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
@@ -64,6 +74,8 @@ class TvcrunHost : public Host {
       else
         KeyUp(*machine, k.code);
     }
+    for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas)
+      LoadCAS(*machine, cas[nextCas].name, cas[nextCas].bytes);
   }
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
@@ -272,7 +284,32 @@ int main(int argc, char** argv) {
   }
 
   AppendFile printerFile;
+
+  // Every media file is read and checked before the machine starts: one
+  // that cannot be read is a usage error, one the loader refuses ends the
+  // run before it begins.
   TvcrunHost host;
+  for (const auto& c : o.cas) {
+    host.cas.push_back({c.frame, c.file, {}});
+    if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasHeaderSize + kCasMaxData + 1, Oversize::Cut);
+        !e.empty())
+      return Usage("--cas: " + ReadFailure(c.file, e));
+    if (std::string why = CheckCAS(c.file, host.cas.back().bytes); !why.empty()) {
+      std::cerr << "tvcrun: " << why << "\n";
+      return 1;
+    }
+  }
+  std::stable_sort(host.cas.begin(), host.cas.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  std::vector<uint8_t> snapshot;
+  if (!o.snapshot.empty()) {
+    if (std::string e = ReadRegularFile(o.snapshot, snapshot, kSnapshotSize, Oversize::Cut); !e.empty())
+      return Usage("--snapshot: " + ReadFailure(o.snapshot, e));
+    if (!IsSnapshot(snapshot)) {
+      std::cerr << "tvcrun: " << o.snapshot << ": Snapshot not valid!\n";
+      return 1;
+    }
+  }
+
   if (o.printer == "-") {
     host.printerToStdout = true;
   } else if (!o.printer.empty()) {
@@ -320,11 +357,18 @@ int main(int argc, char** argv) {
   host.paced = o.paced;
   host.recording = !o.wav.empty();
   host.appFolder = ApplicationFolder();
+  if (!o.cart.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(MachinePath(*m, o.cart), probe, kExpansionSize, Oversize::Cut); !e.empty())
+      return Usage("--cart: " + ReadFailure(MachinePath(*m, o.cart), e));
+    m->mem.cartridge = o.cart;
+  }
 
   CpuInit(*m);
   HardwareReset(*m);
   if (m->fatal) return 1;
   StartLoop(*m);  // the silent image plays from the start
+  if (!snapshot.empty()) LoadSnapShot(*m, snapshot);
 
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
@@ -385,6 +429,14 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < d.length; ++i) bytes.push_back(MemPeek(*m, (d.start + i) & 0xFFFF));
     if (std::string e = WriteFileAtomic(d.file, bytes); !e.empty()) status = CannotWrite(d.file, e);
+  }
+  if (const auto& c = o.saveCas) {
+    const std::vector<uint8_t> cas = SaveCAS(*m, ClampCasAddress(c->start), ClampCasAddress(c->end));
+    if (std::string e = WriteFileAtomic(c->file, cas); !e.empty()) status = CannotWrite(c->file, e);
+  }
+  if (!o.saveSnapshot.empty()) {
+    if (std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty())
+      status = CannotWrite(o.saveSnapshot, e);
   }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);

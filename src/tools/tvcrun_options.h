@@ -31,6 +31,12 @@ struct TvcrunOptions {
   std::vector<TypeText> types;  // typed through the keyboard matrix from the end of frame `frame`
   struct Disasm { int start, count; };               // listing lines printed at the end
   std::vector<Disasm> disasms;
+  struct Cas { std::string file; int64_t frame; };   // injected at the end of `frame`, 0 = before the run
+  std::vector<Cas> cas;
+  struct SaveCas { std::string file; int start, end; };
+  std::optional<SaveCas> saveCas;                    // RAM start..end-1 as a cassette file after the run
+  std::string snapshot, saveSnapshot;                // restored before the run; saved after it
+  std::string cart;                                  // plugged in before the reset, found like the ROM files
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.

@@ -3,18 +3,25 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QMimeData>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "media/cartridge.h"
+#include "media/media_files.h"
+#include "ui/file_panel.h"
 #include "platform/program_end.h"
 #include "sound/tone.h"
 #include "ui/assembler_window.h"
@@ -103,6 +110,10 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   help_->setGeometry(0, 0, kSurfaceWidth, kSurfaceHeight);
   help_->hide();
   stage_->setFixedSize(surface_->size());
+  filePanel_ = new FilePanel(m_, surface_);
+  filePanel_->move((kSurfaceWidth - filePanel_->width()) / 2, 100);
+  filePanel_->done = [this] { ReturnFocus(); };
+  setAcceptDrops(true);
 
   menuBar()->setNativeMenuBar(false);  // the surface's geometry must not depend on the desktop
   BuildMenus();
@@ -140,16 +151,21 @@ QAction* MainWindow::AddCommand(const QString& caption, std::function<void()> ha
 
 void MainWindow::BuildMenus() {
   Options& o = m_.options;
-  // Items whose windows and media are not here yet exist with no handler.
+  // Items whose windows are not here yet exist with no handler.
   QMenu* file = menuBar()->addMenu("&File");
-  AddItem(file, "File/Load cas", nullptr);
-  AddItem(file, "File/Save cas", nullptr);
+  auto panel = [this](FilePanel::Command command) { return [this, command] { filePanel_->Open(command); }; };
+  AddItem(file, "File/Load cas", panel(FilePanel::Command::LoadCas));
+  AddItem(file, "File/Save cas", panel(FilePanel::Command::SaveCas));
   file->addSeparator();
-  AddItem(file, "File/Load Snap", nullptr);
-  AddItem(file, "File/Save Snap", nullptr);
+  AddItem(file, "File/Load Snap", panel(FilePanel::Command::LoadSnap));
+  AddItem(file, "File/Save Snap", panel(FilePanel::Command::SaveSnap));
   file->addSeparator();
-  AddItem(file, "File/Load CRT", nullptr);
-  AddItem(file, "File/Unload", nullptr);
+  AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
+  AddItem(file, "File/Unload", [this] {
+    filePanel_->hide();
+    UnloadCRT(m_);
+    ReturnFocus();
+  });
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); });
@@ -415,4 +431,22 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   e->accept();
   StopSound(m_);
   endProgram(0);
+}
+
+void MainWindow::OpenFile(const QString& path) {
+  OpenMediaFile(m_, path.toStdString());
+  ReturnFocus();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) e->acceptProposedAction();
+}
+
+// A dropped file opens at once, between two frames like a menu command.
+void MainWindow::dropEvent(QDropEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  e->acceptProposedAction();
+  OpenFile(urls.first().toLocalFile());
 }

@@ -14,6 +14,7 @@
 
 struct Machine;
 class AssemblerWindow;
+class FilePanel;
 class HelpPanel;
 class QAction;
 class QMenu;
@@ -66,6 +67,12 @@ class MainWindow : public QMainWindow {
   QAction* item(const QString& path) const { return items_.value(path); }
   ScreenPicture* picture() const { return picture_; }
   HelpPanel* help() const { return help_; }
+  FilePanel* filePanel() const { return filePanel_; }
+
+  // What the file panel does for the file's extension: ".tvs" restores,
+  // ".crt" plugs in and resets, ".cas" injects; other names get a message.
+  // Used for dropped files and the command line's FILE.
+  void OpenFile(const QString& path);
   // What is drawn on the window itself: 575 x 577, the border bands.
   const QImage& surface() const;
   QTimer* redrawTimer() const { return redrawTimer_; }
@@ -77,6 +84,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   class Surface;
@@ -99,6 +108,7 @@ class MainWindow : public QMainWindow {
   Surface* surface_ = nullptr;
   ScreenPicture* picture_ = nullptr;
   HelpPanel* help_ = nullptr;
+  FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

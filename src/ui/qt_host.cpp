@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <iostream>
 #include <thread>
 
@@ -19,6 +20,11 @@
 QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
 
 QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end_(std::move(end)) {}
+
+void QtHost::AtFrame(int64_t frame, std::function<void()> action) {
+  actionFrame_ = frame;
+  action_ = std::move(action);
+}
 
 QtHost::~QtHost() { delete printer_.data(); }
 
@@ -36,6 +42,7 @@ void QtHost::FloppyLog(const std::string& line) {
 }
 
 void QtHost::Yield() {
+  if (++frames_ == actionFrame_ && action_) std::exchange(action_, nullptr)();
   QCoreApplication::processEvents();
   // Windows closed during a run are deleted only here: a nested
   // processEvents never runs deferred deletes on its own.

@@ -5,6 +5,7 @@
 // test ever meets a modal box.
 
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ class QtHost : public Host {
   // work (typing, Pause).
   void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
+  // Runs `action` once, at the yield of the frame numbered `frame` (the
+  // first frame of the program's life is 1).
+  void AtFrame(int64_t frame, std::function<void()> action);
+
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
 
@@ -65,6 +70,9 @@ class QtHost : public Host {
   AudioOutput* audio_ = nullptr;
   std::vector<uint8_t> printerSound_;  // read from the application folder at its first use
   bool printerSoundRead_ = false;
+  int64_t frames_ = 0;
+  int64_t actionFrame_ = 0;
+  std::function<void()> action_;
   HwMonitor* hwMonitor_ = nullptr;
   Machine* machine_ = nullptr;
   QPointer<PrinterWindow> printer_;

@@ -116,7 +116,9 @@ TEST_F(TvcrunWav, TwoTonesAndASampledRamp) {
   ASSERT_EQ(runs.size(), 16u);
   for (int v = 0; v < 16; ++v) {
     EXPECT_EQ(runs[v].first, 128 + 8 * v);
-    if (v > 0 && v < 15) EXPECT_NEAR(runs[v].second, 882, 20) << "volume " << v;
+    if (v > 0 && v < 15) {
+      EXPECT_NEAR(runs[v].second, 882, 20) << "volume " << v;
+    }
   }
 }
 

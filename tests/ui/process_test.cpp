@@ -116,6 +116,31 @@ TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   EXPECT_NE(err.find("Error: Rom File error: TVC12_D7.rom"), std::string::npos) << err;
 }
 
+// The command line's FILE: more than one is a usage error; a name the
+// emulator does not open, or a cartridge it cannot read, is told and the
+// machine runs on.
+TEST_F(EmulatorProcess, CommandLineFile) {
+  QProcess& two = Start(work.path(), {"a.cas", "b.cas"});
+  ASSERT_TRUE(two.waitForFinished(10000));
+  EXPECT_EQ(two.exitCode(), 2);
+  EXPECT_NE(two.readAllStandardError().toStdString().find("one FILE at most"), std::string::npos);
+
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs and .crt files)"},
+                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"}}) {
+    QProcess& p = Start(work.path(), {c.file});
+    ASSERT_TRUE(WaitFor(LockHeld, 10000));
+    EXPECT_FALSE(p.waitForFinished(1000)) << c.file;  // still running
+    p.kill();
+    p.waitForFinished(5000);
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.file << ": " << err;
+  }
+}
+
 // A FIFO named like the system ROM is never opened for a blocking read: the
 // start-up ends with the ROM loading's message instead of hanging in open().
 TEST_F(EmulatorProcess, AFifoAsTheSystemRomEndsWithTheMessage) {

@@ -4,37 +4,15 @@
 
 #include "platform/mmapper.h"
 #include "sound/saa.h"
-
-namespace {
-
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-}  // namespace
+#include "sound/wav.h"
 
 std::array<uint8_t, kPlayerImageBytes> BuildPlayerImage() {
-  constexpr int channels = 2, rate = 22050, bits = 8;
+  constexpr int channels = 2, rate = 22050;
   constexpr double duration = 0.2;
-  const uint32_t data = static_cast<uint32_t>(rate * duration * channels);
+  const auto header = WavHeader(channels, rate, 8, static_cast<uint32_t>(rate * duration * channels));
   std::array<uint8_t, kPlayerImageBytes> w{};
+  std::copy(header.begin(), header.end(), w.begin());
   std::fill(w.begin() + kPlayerHeaderBytes, w.end(), 128);
-  std::copy_n("RIFF", 4, w.begin());
-  Put32(&w[4], kPlayerImageBytes - 8);
-  std::copy_n("WAVEfmt ", 8, w.begin() + 8);
-  Put32(&w[16], 16);
-  Put16(&w[20], 1);
-  Put16(&w[22], channels);
-  Put32(&w[24], rate);
-  Put32(&w[28], channels * bits * rate / 8);
-  Put16(&w[32], 2);
-  Put16(&w[34], bits);
-  std::copy_n("data", 4, w.begin() + 36);
-  Put32(&w[40], data);
   return w;
 }
 

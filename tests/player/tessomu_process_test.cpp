@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "core/machine.h"
@@ -36,7 +37,8 @@ class Tessomu : public ::testing::Test {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    ASSERT_TRUE(emulatorLock.Acquire());  // the emulator is there while this test holds its lock
+    emulatorLock = std::make_unique<SingleInstance>("kavrilon2");  // after the lock folder is set
+    ASSERT_TRUE(emulatorLock->Acquire());  // the emulator is there while this test holds its lock
   }
   void TearDown() override {
     for (pid_t p : players) {
@@ -94,7 +96,7 @@ class Tessomu : public ::testing::Test {
 
   fs::path dir;
   std::string suffix;
-  SingleInstance emulatorLock{"kavrilon2"};
+  std::unique_ptr<SingleInstance> emulatorLock;
   std::vector<pid_t> players;
 };
 
@@ -132,7 +134,7 @@ TEST_F(Tessomu, ASecondPlayerEndsAtOnceAndTheWatchEndsTheFirst) {
   EXPECT_EQ(EndsWithin(second, 2000ms), 0);
   Forget(second);
   EXPECT_EQ(EndsWithin(first, 100ms), -1) << "the first one runs on";
-  emulatorLock.Release();  // the emulator is gone
+  emulatorLock.reset();  // the emulator is gone
   EXPECT_EQ(EndsWithin(first, 3000ms), 0);
   Forget(first);
 }

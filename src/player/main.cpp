@@ -4,12 +4,13 @@
 // It ends when the emulator's main window is gone.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <thread>
 
 #include "platform/audio_output.h"
 #include "platform/mmapper.h"
@@ -35,6 +36,15 @@ void ShowError(const std::string& text) {
     return;
   }
   QMessageBox::critical(nullptr, "Tessomu", QString::fromStdString(text));
+}
+
+// Waits `ms` inside the event loop, handling window events as they come.
+// Qt's sound output is driven by events of this thread too: a plain sleep
+// between passes can stall it.
+void WaitHandlingEvents(int ms) {
+  QEventLoop wait;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+  wait.exec();
 }
 
 // The emulator is there while its main window is (X11), or else while it holds its lock.
@@ -66,7 +76,7 @@ int main(int argc, char** argv) {
   RaisePriority();
 
   BlockLoop loop;
-  AudioOutput out({22050, 2, 40});
+  AudioOutput out({22050, 2, 60});
   bool sync = true;
   window.onSync = [&sync] { sync = true; };
   window.emulatorPresent = EmulatorPresent;
@@ -91,7 +101,7 @@ int main(int argc, char** argv) {
         for (;;) {
           out.Loop(data, dataBytes, 0);
           if (InStartWindow(Clock(), offset)) break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          WaitHandlingEvents(1);
         }
       }
       const int a = Clock();
@@ -104,8 +114,7 @@ int main(int argc, char** argv) {
           window.ShowFillTime(half, a);
         }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(8));
-      QCoreApplication::processEvents();
+      WaitHandlingEvents(8);
     }
   } catch (const MMapperError& e) {
     ShowError(e.description);

@@ -17,6 +17,7 @@
 #include "platform/mmapper.h"
 #include "platform/single_instance.h"
 #include "sound/saa.h"
+#include "support/pulse_server.h"
 #include "support/temp_dir.h"
 #include "ui/saa_link.h"
 
@@ -75,12 +76,15 @@ class Tessomu : public ::testing::Test {
 
   // The emulator's side: the card's block step once every 20 ms until
   // `blocks` blocks have been taken by the player (or the time is up).
-  int Exchange(MMapper& block, MMapper& handshake, int blocks, std::chrono::seconds limit) {
+  int Exchange(MMapper& block, MMapper& handshake, int blocks, std::chrono::seconds limit,
+               std::initializer_list<std::pair<int, int>> registers = {{0x1C, 1}}) {
     Machine m;
     SaaMapLink link(block, handshake, [](const std::string& e) { ADD_FAILURE() << e; });
     m.saa.link = &link;
-    SaaWrite(m, 0xFF, 0x1C);
-    SaaWrite(m, 0xFE, 1);
+    for (auto [reg, value] : registers) {
+      SaaWrite(m, 0xFF, static_cast<uint8_t>(reg));
+      SaaWrite(m, 0xFE, static_cast<uint8_t>(value));
+    }
     int taken = 0;
     uint8_t last = 0;
     for (auto until = std::chrono::steady_clock::now() + limit; taken < blocks && std::chrono::steady_clock::now() < until;) {
@@ -137,6 +141,38 @@ TEST_F(Tessomu, ASecondPlayerEndsAtOnceAndTheWatchEndsTheFirst) {
   emulatorLock.reset();  // the emulator is gone
   EXPECT_EQ(EndsWithin(first, 3000ms), 0);
   Forget(first);
+}
+
+// Heard for real: the player plays into a null sink of the test's own
+// sound server, and the recording carries channel 0's tone at its table
+// frequency (octave 3, frequency 0: 245 Hz).
+TEST_F(Tessomu, PlaysTheCardsToneThroughTheSoundServer) {
+  pulse_test::Server server;
+  ASSERT_TRUE(server.Start()) << "pulseaudio did not start";
+  ::setenv("PULSE_SERVER", server.address().c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", server.dir().c_str(), 1);
+  MMapper block, handshake;
+  block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);
+  handshake.CreateMap(SoundMapName(kHandshakeMap), 1);
+  Start();
+  ::unsetenv("PULSE_SERVER");
+  // The recording starts once the player's stream is there: the sink then
+  // runs at the recorder's short latency.
+  std::this_thread::sleep_for(1000ms);
+  pulse_test::Recorder recorder;
+  ASSERT_TRUE(recorder.Start(server));
+  EXPECT_GE(Exchange(block, handshake, 45, 15s, {{0x00, 0xFF}, {0x08, 0}, {0x10, 0x03}, {0x14, 1}, {0x1C, 1}}), 45);
+  const std::vector<uint8_t> heard = recorder.samples();
+  recorder.Stop();
+  ASSERT_GT(heard.size(), 22050u * 2) << "the sink delivered too little";
+  // The last second heard, while the blocks still came: rises through the middle level.
+  const std::vector<uint8_t> second(heard.end() - 22050, heard.end());
+  long sum = 0;
+  for (uint8_t b : second) sum += b;
+  const int middle = static_cast<int>(sum / 22050);
+  int rises = 0;
+  for (size_t i = 1; i < second.size(); ++i) rises += second[i] > middle && second[i - 1] <= middle;
+  EXPECT_NEAR(rises, 245, 245 * 0.01 + 1) << "middle level " << middle;
 }
 
 }  // namespace

@@ -191,7 +191,10 @@ void MainWindow::BuildMenus() {
   AddItem(options, "Options/Screen noise", toggle(&Options::screenNoise, "Options/Screen noise"), true,
           o.screenNoise);
   AddItem(options, "Options/Sound", toggle(&Options::sound, "Options/Sound"), true, o.sound);
-  AddItem(options, "Options/Sound SAA1099", nullptr);
+  AddItem(options, "Options/Sound SAA1099", [this] {
+    if (startPlayer) startPlayer();
+    ReturnFocus();
+  });
   AddItem(
       options, "Options/Floppy",
       [this] {

@@ -60,6 +60,8 @@ class MainWindow : public QMainWindow {
   int scale() const;
   // What a View item ("TVC monitor", "Printer", "Serial", ...) does to show its window.
   void SetView(const QString& caption, std::function<void()> show) { views_.insert(caption, std::move(show)); }
+  // Options / Sound SAA1099: starts the sound player (again; a second one ends at once).
+  std::function<void()> startPlayer;
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
   QAction* item(const QString& path) const { return items_.value(path); }

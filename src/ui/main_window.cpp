@@ -301,6 +301,7 @@ void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
 }
 
 void MainWindow::OnFrame() {
+  picture_->FrameDone();
   typist_.Frame(m_, ++frames_);
   if (skipped_ && typist_.Idle()) ReportSkipped();
   while (paused_ && m_.cpu.running == 1) {

@@ -121,6 +121,26 @@ TEST_F(MainWindowUse, KeysGoUpWhenTheScreenLosesTheFocus) {
   EXPECT_EQ(m.keyboard.matrix[4], 0);
 }
 
+TEST_F(MainWindowUse, AQuickTapLastsOneFrame) {
+  // Down and up among the events of one yield: the matrix holds the key
+  // through the next frame, so the machine's scan sees it, then lets go.
+  // A key held across yields goes up with its release.
+  ScreenPicture* picture = window->picture();
+  std::vector<int> a, b;
+  RunFrames(8, [&](int n) {
+    if (n == 2) QTest::keyClick(picture, Qt::Key_A);
+    if (n == 4) QTest::keyPress(picture, Qt::Key_B);
+    if (n == 6) QTest::keyRelease(picture, Qt::Key_B);
+    a.push_back(Held(4, 6));
+    b.push_back(Held(6, 0));
+  });
+  EXPECT_EQ(a, (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(b, (std::vector<int>{0, 0, 0, 1, 1, 0, 0, 0}));
+  // A stopped machine ends no frames: its keys go up at once.
+  QTest::keyClick(picture, Qt::Key_A);
+  EXPECT_FALSE(Held(4, 6));
+}
+
 TEST_F(MainWindowUse, LoneAltStaysWithTheScreen) {
   ScreenPicture* picture = window->picture();
   picture->setFocus();

@@ -26,7 +26,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return result;
   }
   if (parser.isSet(help)) {
-    std::fputs(qPrintable(parser.helpText()), stdout);
+    // Before the application object exists the parser cannot know the
+    // program's name and writes a placeholder in the usage line.
+    std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "kavrilon2")), stdout);
     result.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
     return result;
   }

@@ -19,7 +19,10 @@ QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end
 QtHost::~QtHost() { delete printer_.data(); }
 
 PrinterWindow* QtHost::Printer() {
-  if (!printer_) printer_ = new PrinterWindow(*machine_);
+  if (!printer_) {
+    printer_ = new PrinterWindow(*machine_);
+    if (printerMade_) printerMade_(printer_);
+  }
   return printer_;
 }
 

@@ -23,6 +23,7 @@
 #include "hw/reset.h"
 #include "run/run_loop.h"
 #include "ui/main_window.h"
+#include "ui/printer_window.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
 #include "ui/tool_placement.h"
@@ -358,6 +359,39 @@ TEST_F(MainWindowUse, ToolWindowsOpenBesideAndWhereTheyWereLeft) {
   KeepPlaced(&again, window.get(), "test");
   again.show();
   EXPECT_EQ(again.pos(), left);
+}
+
+TEST_F(MainWindowUse, ToolsThatFitNoSideStayWhereTheyWereLeft) {
+  // Too big for any side of the main window: it covers the main window
+  // wherever it opens, so the place the user chose is kept.
+  window->move(0, 0);
+  const QRect avail = window->screen()->availableGeometry();
+  QWidget tool;
+  tool.resize(avail.size() - QSize(60, 60));
+  KeepPlaced(&tool, window.get(), "big");
+  tool.show();
+  EXPECT_TRUE(avail.contains(tool.frameGeometry()));
+  const QPoint left = avail.topLeft() + QPoint(30, 30);
+  tool.move(left);
+  QCoreApplication::processEvents();
+  tool.hide();
+  tool.show();
+  EXPECT_EQ(tool.pos(), left);
+
+  // The printer window is made anew at every opening; each one comes back
+  // where the last was left.
+  host.SetMachine(&m);
+  host.SetPrinterMade([this](PrinterWindow* p) { KeepPlaced(p, window.get(), "printer"); });
+  PrinterWindow* printer = host.Printer();
+  printer->show();
+  const QPoint there = avail.bottomRight() - QPoint(printer->width() + 5, printer->height() + 5);
+  printer->move(there);
+  QCoreApplication::processEvents();
+  printer->close();  // deleted on close
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(host.HasPrinter());
+  host.Printer()->show();
+  EXPECT_EQ(host.Printer()->pos(), there);
 }
 
 }  // namespace

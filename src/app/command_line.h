@@ -7,6 +7,8 @@
 #include <optional>
 
 struct CommandLine {
+  bool fullZ80 = false;  // --full-z80: start with "Full Z80" on
+  QString file;  // the media FILE to open, empty when none
   QString serialDevice;  // --serial: the device behind "COM1:"; empty for the default
 };
 

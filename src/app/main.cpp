@@ -1,32 +1,40 @@
 // kavrilon2: the emulator with its windows. Start-up runs in the machine's
 // order: the single-instance check first (before any file or device is
 // touched), the serial port, then the main window, the machine's power-on,
-// the monitor and serial windows created hidden, and the Z80 monitor's Run
-// pressed in code. Once that first run ends, the program lives on in its
-// windows.
+// the monitor and serial windows created hidden, the tone generator's
+// output, and the Z80 monitor's Run pressed in code. Once that first run
+// ends, the program lives on in its windows.
 
 #include <QApplication>
 #include <cstdio>
 #include <memory>
 
 #include "app/command_line.h"
+#include "ui/saa_start.h"
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/tape.h"
+#include "platform/audio_output.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
+#include "sound/tone.h"
 #include "ui/hw_monitor.h"
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/saa_panel.h"
 #include "ui/tape_window.h"
 #include "ui/tool_placement.h"
 #include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
+
+namespace {
+constexpr int64_t kCasCommandLineFrame = 150;
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("kavrilon2");
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   m.host = &host;
+  m.options.fullZ80 = parsed.line.fullZ80;  // before the window, whose menu shows it
   OpenPlayFile(m, kDefaultTape, true);  // a missing tape file is created empty; failures leave a silent tape
   host.SetMachine(&m);
 
@@ -105,8 +114,35 @@ int main(int argc, char** argv) {
   });
   host.SetFrameHook([&window] { window.OnFrame(); });
 
+  // The card's panel exists, hidden, from the start: the block step records through it.
+  SaaPanel saaPanel(m);
+  KeepPlaced(&saaPanel, &window, "saaPanel");
+  window.SetView("SAA1099", [&saaPanel] { saaPanel.show(); });
+  SaaCard saa;
+  if (!StartSaaCard(m, saa)) return 1;
+  saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
+  window.startPlayer = [&m] { StartPlayer(m, false); };
+
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+  AtProgramEnd([&saa] {
+    saa.block.CloseMap();
+    saa.handshake.CloseMap();
+  });
   AtProgramEnd([&serial] { serial.Close(); });
+
+  // The tone generator: its image (built with the machine) plays looped from
+  // now on, silent until the machine makes a sound.
+  AudioOutput audio(AudioOutput::Format{});
+  host.SetAudio(&audio);
+  StartLoop(m);
+  // The command line's FILE: a cassette waits until the machine's BASIC has
+  // started; a snapshot or cartridge takes effect before the first run.
+  if (const QString file = parsed.line.file; !file.isEmpty()) {
+    if (file.endsWith(".cas", Qt::CaseInsensitive))
+      host.AtFrame(kCasCommandLineFrame, [&window, file] { window.OpenFile(file); });
+    else
+      window.OpenFile(file);
+  }
 
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,21 @@ struct Keyboard {
 };
 
 inline constexpr int kSoundSlots = 441;  // frame clock div 142, clamped to 440
+inline constexpr int kSoundRate = 22050;  // samples per second of the sound image
+inline constexpr int kSoundSlices = 50;   // one 441-sample slice per frame fills a second
+inline constexpr int kWavHeaderSize = 44;
 
+// The built-in sound: the looping one-second WAV image that the host plays,
+// and what the frame update keeps between frames.
 struct Sound {
-  std::array<uint8_t, kSoundSlots> slotLevels{};  // level per slot of the frame (16..46)
+  std::array<uint8_t, kSoundSlots> slotLevels{};  // level per slot of the frame (16..46), 0 = not written
+  // Header and samples; built once when the machine is made and never
+  // resized, so the samples stay at one address while they play.
+  std::vector<uint8_t> image;
+  int slice = 0;  // the 441-sample slice of the image that the next sampled frame fills
+  int held = 0;   // the last level the sampled path used
+  int prevEnable = 0, prevPitch = 0, prevAmplitude = 0;  // oscillator parameters of the last update
+  bool refilled = false;  // the image holds a square wave that the sampled path has not yet silenced
 };
 
 struct Printer {
@@ -78,4 +91,29 @@ struct Uart {
   std::string outEcho;  // written by the machine since the window last showed it
   uint32_t inChanges = 0;  // counts every change of the incoming queue, for the window's box
 };
-struct Saa {};
+inline constexpr int kSaaChunkPairs = 441;                     // 20 ms at 22050 Hz
+inline constexpr int kSaaChunkBytes = 2 * kSaaChunkPairs;      // left, right
+inline constexpr int kSaaBlockChunks = 5;
+inline constexpr int kSaaBlockBytes = kSaaBlockChunks * kSaaChunkBytes;  // 4410: 100 ms
+
+class SaaLink;  // where full sound blocks go: the player's shared maps, or a recorder
+
+// The SAA1099 card: the registers the program writes, the synthesis state
+// kept from chunk to chunk, and the sound block being filled.
+struct Saa {
+  uint8_t latch = 0;  // the register address that a data write reaches
+  std::array<uint8_t, 6> ampLeft{}, ampRight{}, freq{}, octave{}, freqEnable{}, noiseEnable{};
+  std::array<uint8_t, 2> noiseMode{}, envEnable{}, envInverseRight{}, envExternalClock{}, env3Bit{}, envMode{};
+  uint8_t allOutEnable = 0, resetRequest = 0;
+
+  std::array<double, 6> tonePhase{};
+  std::array<uint8_t, 6> toneLevel{};  // 0 or 255
+  std::array<float, 2> envPhase{};
+  std::array<uint8_t, 2> envLevel{};
+  uint64_t noiseState = 0x9E3779B97F4A7C15ull;  // seeded, so a run repeats
+
+  std::array<uint8_t, kSaaBlockBytes> block{};
+  int chunks = 0;  // how many chunks the block holds, 0..5
+
+  SaaLink* link = nullptr;  // none: blocks are rendered and kept, never delivered
+};

@@ -33,6 +33,23 @@ class Host {
   // A byte handed to the printer by a port 6 strobe.
   virtual void PrinterByte(uint8_t) {}
 
+  // The built-in sound's output: unsigned 8-bit mono samples at 22050 Hz.
+  // SoundLoop replaces whatever plays by a copy of `count` samples played
+  // over and over, starting at sample `from`.
+  virtual void SoundLoop(const uint8_t* /*samples*/, int /*count*/, int /*from*/) {}
+  // Samples first..first+count-1 of the loop (based at `samples`) were
+  // rewritten. `follow` is the sample the playback should be hearing now;
+  // an output that has drifted well away from it moves there.
+  virtual void SoundPatch(const uint8_t* /*samples*/, int /*first*/, int /*count*/, int /*follow*/) {}
+  // Plays the WAV file `name` from the application folder once, replacing
+  // the loop; one that cannot be played leaves silence.
+  virtual void SoundFile(const std::string& /*name*/) {}
+  // Ends whatever plays.
+  virtual void SoundStop() {}
+  // The machine stands still for `ms` milliseconds of real time while the
+  // sound plays on.
+  virtual void Wait(int /*ms*/) {}
+
   // One line of the floppy controller's register traffic, for the hardware
   // monitor's FDD command log.
   virtual void FloppyLog(const std::string&) {}

@@ -51,5 +51,5 @@ struct Machine {
   Host* host;  // never null; a quiet headless host by default
 };
 
-// The file name `name` as the machine opens it: relative to m.dir.
+// The file name `name` as the machine opens it: relative to m.dir (an absolute name as it is).
 std::string MachinePath(const Machine& m, const std::string& name);

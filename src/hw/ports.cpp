@@ -21,7 +21,7 @@ void WritePort6(Machine& m, uint8_t value) {
     m.ports[kStatus] &= 0x7F;
     PrinterStrobe(m, m.printer.byte);
     if (!m.printer.soundPlaying) {
-      StartPrinterSound(m);
+      PlayPrinterNoise(m);
       m.printer.soundPlaying = true;
     }
     if (m.printer.byte == 10) m.printer.soundPlaying = false;

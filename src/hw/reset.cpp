@@ -8,6 +8,7 @@
 #include "core/host.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
+#include "media/cartridge.h"
 #include "media/floppy.h"
 #include "platform/files.h"
 
@@ -21,7 +22,6 @@ constexpr RomFile kRoms12[3] = {{"TVC12_D4.rom", kSys}, {"TVC12_D3.rom", kSys2},
 constexpr RomFile kRoms22[3] = {{"TVC22_D6.rom", kSys}, {"TVC22_D4.rom", kSys2}, {"TVC22_D7.rom", kExt}};
 constexpr int kRomSize = 8192;
 constexpr int kHbfSize = 16384;
-constexpr int kCartSize = 16384;
 
 // Reads the file's first `size` bytes into a zeroed buffer: a short file
 // leaves the rest zero, a long one is cut. False when it cannot be read or
@@ -57,22 +57,20 @@ bool LoadRoms(Machine& m) {
   return true;
 }
 
-bool LoadCartridge(Machine& m) {
-  std::fill(m.mem.expansion.begin(), m.mem.expansion.end(), 0);
+// A cartridge that cannot be read is reported and unplugged; the reset goes
+// on without it, so a bad file never ends the user's session.
+void LoadCartridge(Machine& m) {
+  std::vector<uint8_t> file;
   const std::string& name = m.mem.cartridge;
-  if (name.empty()) {
-    std::fill_n(m.mem.image.begin() + kCart, kCartSize, 0);
-    return true;
+  if (!name.empty()) {
+    const size_t limit = name == kMexCartridge ? kExpansionSize : kCartSize;
+    if (!ReadRegularFile(MachinePath(m, name), file, limit, Oversize::Cut).empty()) {
+      m.host->Message("CRT Rom File error: " + name, "Error", Icon::Critical);
+      m.mem.cartridge.clear();
+      RefreshPageMap(m);
+    }
   }
-  std::vector<uint8_t> buf;
-  if (name == kMexCartridge) {
-    if (!ReadRegion(m, name, buf, kExpansionSize)) return Fail(m, "CRT Rom File error: ");
-    m.mem.expansion = std::move(buf);  // the file is in the expansion memory's own order
-    return true;
-  }
-  if (!ReadRegion(m, name, buf, kCartSize)) return Fail(m, "CRT Rom File error: ");
-  std::copy(buf.begin(), buf.end(), m.mem.image.begin() + kCart);
-  return true;
+  ApplyCartridge(m, m.mem.cartridge.empty() ? nullptr : &file);
 }
 
 }  // namespace
@@ -95,7 +93,8 @@ void HardwareReset(Machine& m) {
   m.cpu = PowerOnCpu(m.cpu);
   m.cpu.cycleTotal = cycleTotal;
 
-  if (!LoadRoms(m) || !LoadCartridge(m)) return;
+  if (!LoadRoms(m)) return;
+  LoadCartridge(m);
   m.ports[kStatus] = 0xFF;
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kLongPause = 62001;  // an output edge after this long changes nothing
 constexpr uint8_t kLow = 30, kHigh = 220;
-constexpr size_t kLongestPlayFile = size_t(1) << 30;  // about 100 minutes of 16-bit stereo at 44.1 kHz
 
 }  // namespace
 
@@ -37,9 +36,9 @@ void TapeOutputToggle(Machine& m) {
   m.sound.slotLevels[SoundSlot(m)] = t.outputLevel == kLow ? 16 : 17;
 }
 
-std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file) {
+std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file, size_t longest) {
   std::vector<uint8_t> samples;
-  if (DecodeSoundFile(file, samples)) return samples;
+  if (DecodeSoundFile(file, samples, longest)) return samples;
   if (file.size() > kTapeHeaderSize) samples.assign(file.begin() + kTapeHeaderSize, file.end());
   return samples;
 }

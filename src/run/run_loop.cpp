@@ -109,15 +109,19 @@ bool TakeRequest(Machine& m) {
 }
 
 // Holds the frame to its period of real time since the mark (20 ms, or
-// 80 ms at "Slow"): sleep in 10 ms slices while more than 10 ms remain,
-// then busy-wait to the period.
+// 80 ms at "Slow"). The wait sleeps to the deadline instead of spinning;
+// the sleep's late wake-up (tens of microseconds) is not carried into the
+// next frame, while a frame that ran past its deadline starts the next one
+// from now, its lost time not made up.
 void Pace(Clock::time_point& mark, int periodMs) {
-  using ms = std::chrono::duration<float, std::milli>;
-  while (ms(Clock::now() - mark).count() < periodMs - 10.0f)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  while (std::chrono::duration<double, std::ratio<1, 10000>>(Clock::now() - mark).count() < periodMs * 10.0) {
+  constexpr auto kLateWake = std::chrono::milliseconds(1);
+  const Clock::time_point deadline = mark + std::chrono::milliseconds(periodMs);
+  Clock::time_point now = Clock::now();
+  if (now < deadline) {
+    std::this_thread::sleep_until(deadline);
+    now = Clock::now();
   }
-  mark = Clock::now();
+  mark = now - deadline < kLateWake ? deadline : now;
 }
 
 __attribute__((noinline)) void EndFrame(Machine& m, Clock::time_point& mark) {

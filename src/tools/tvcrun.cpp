@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "core/cpu.h"
@@ -21,14 +22,22 @@
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/typing.h"
+#include "media/cas.h"
 #include "media/floppy.h"
+#include "media/media_files.h"
+#include "media/snapshot.h"
 #include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
 #include "serial/uart.h"
+#include "sound/loop_cursor.h"
+#include "sound/printer_sound.h"
+#include "sound/tone.h"
+#include "sound/wav.h"
 #include "tools/registers.h"
+#include "tools/saa_recorder.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
 
@@ -45,11 +54,18 @@ class TvcrunHost : public Host {
   bool printerToStdout = false;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  struct Cas {
+    int64_t frame;
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Cas> cas;  // sorted by frame, command-line order within one; checked before the run
+  size_t nextCas = 0;
   SerialDevice serial;  // closed unless --serial
   Typist typist;        // the --type texts
   std::string romDir;   // where the reset looked for the ROM files, for the message
 
-  // The key events of the frame that just ended (frame 0: before the run).
+  // The key events and cassette files of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
     typist.Frame(*machine, frames);
     for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
@@ -59,6 +75,8 @@ class TvcrunHost : public Host {
       else
         KeyUp(*machine, k.code);
     }
+    for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas)
+      LoadCAS(*machine, cas[nextCas].name, cas[nextCas].bytes);
   }
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
@@ -68,6 +86,8 @@ class TvcrunHost : public Host {
   std::string failure;
 
   void Yield() override {
+    Hear(kSliceLength);
+    if (saa) saa->Frame();
     if (machine->cpu.missedOp) {
       const Cpu& c = machine->cpu;
       std::ostringstream where;
@@ -110,6 +130,34 @@ class TvcrunHost : public Host {
       machine->cpu.running = 0;
     }
   }
+
+  // --wav: an ideal audio output that plays 441 samples per emulated frame.
+  bool paced = false, recording = false;
+  SaaRecorder* saa = nullptr;  // --saa-wav
+  std::string appFolder;
+  LoopCursor sound;
+  std::vector<uint8_t> heard;
+
+  void Hear(int samples) {
+    if (!recording) return;
+    const size_t at = heard.size();
+    heard.resize(at + samples);
+    sound.Read(heard.data() + at, samples);
+  }
+  void SoundLoop(const uint8_t* samples, int count, int from) override { sound.Loop(samples, count, from); }
+  void SoundPatch(const uint8_t* samples, int first, int count, int follow) override {
+    sound.Patch(samples, first, count);
+    sound.Follow(follow, kFollowSlack);
+  }
+  void SoundFile(const std::string& name) override {
+    if (recording && name == kPrinterSoundFile) sound.Once(LoadPrinterSound(appFolder));
+  }
+  void SoundStop() override { sound.Stop(); }
+  void Wait(int ms) override {
+    Hear(kSoundRate * ms / 1000);
+    if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
   bool keepFddLog = false;
   std::string fddLog;
   void FloppyLog(const std::string& line) override {
@@ -118,6 +166,13 @@ class TvcrunHost : public Host {
     fddLog += '\n';
   }
 };
+
+// The folder of the running program, where "matrixprinter3.wav" lies.
+std::string ApplicationFolder() {
+  std::error_code e;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", e);
+  return e ? std::string(".") : exe.parent_path().string();
+}
 
 int Usage(const std::string& why) {
   std::cerr << "tvcrun: " << why << "\n";
@@ -232,7 +287,32 @@ int main(int argc, char** argv) {
   }
 
   AppendFile printerFile;
+
+  // Every media file is read and checked before the machine starts: one
+  // that cannot be read is a usage error, one the loader refuses ends the
+  // run before it begins.
   TvcrunHost host;
+  for (const auto& c : o.cas) {
+    host.cas.push_back({c.frame, c.file, {}});
+    if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasHeaderSize + kCasMaxData + 1, Oversize::Cut);
+        !e.empty())
+      return Usage("--cas: " + ReadFailure(c.file, e));
+    if (std::string why = CheckCAS(c.file, host.cas.back().bytes); !why.empty()) {
+      std::cerr << "tvcrun: " << why << "\n";
+      return 1;
+    }
+  }
+  std::stable_sort(host.cas.begin(), host.cas.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  std::vector<uint8_t> snapshot;
+  if (!o.snapshot.empty()) {
+    if (std::string e = ReadRegularFile(o.snapshot, snapshot, kSnapshotSize, Oversize::Cut); !e.empty())
+      return Usage("--snapshot: " + ReadFailure(o.snapshot, e));
+    if (!IsSnapshot(snapshot)) {
+      std::cerr << "tvcrun: " << o.snapshot << ": Snapshot not valid!\n";
+      return 1;
+    }
+  }
+
   if (o.printer == "-") {
     host.printerToStdout = true;
   } else if (!o.printer.empty()) {
@@ -266,6 +346,7 @@ int main(int argc, char** argv) {
   m->options.noRom = o.noRom;
   m->options.basic22 = o.basic22;
   m->options.floppy = o.floppy;
+  m->options.fullZ80 = o.fullZ80;
   m->options.fast = !o.paced;
   m->floppy.diskFile = o.disk;
   host.keepFddLog = !o.fddLog.empty();
@@ -277,9 +358,26 @@ int main(int argc, char** argv) {
     OpenPlayFile(*m, MachinePath(*m, kDefaultTape), false);
   }
 
+  host.paced = o.paced;
+  host.recording = !o.wav.empty();
+  SaaRecorder saaRecorder(*m);
+  if (!o.saaWav.empty()) {
+    m->saa.link = &saaRecorder;
+    host.saa = &saaRecorder;
+  }
+  host.appFolder = ApplicationFolder();
+  if (!o.cart.empty()) {
+    std::vector<uint8_t> probe;
+    if (std::string e = ReadRegularFile(MachinePath(*m, o.cart), probe, kExpansionSize, Oversize::Cut); !e.empty())
+      return Usage("--cart: " + ReadFailure(MachinePath(*m, o.cart), e));
+    m->mem.cartridge = o.cart;
+  }
+
   CpuInit(*m);
   HardwareReset(*m);
   if (m->fatal) return 1;
+  StartLoop(*m);  // the silent image plays from the start
+  if (!snapshot.empty()) LoadSnapShot(*m, snapshot);
 
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
@@ -341,6 +439,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < d.length; ++i) bytes.push_back(MemPeek(*m, (d.start + i) & 0xFFFF));
     if (std::string e = WriteFileAtomic(d.file, bytes); !e.empty()) status = CannotWrite(d.file, e);
   }
+  if (const auto& c = o.saveCas) {
+    const std::vector<uint8_t> cas = SaveCAS(*m, ClampCasAddress(c->start), ClampCasAddress(c->end));
+    if (std::string e = WriteFileAtomic(c->file, cas); !e.empty()) status = CannotWrite(c->file, e);
+  }
+  if (!o.saveSnapshot.empty()) {
+    if (std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty())
+      status = CannotWrite(o.saveSnapshot, e);
+  }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
   for (const auto& d : o.disasms)
@@ -352,5 +458,17 @@ int main(int argc, char** argv) {
                  seconds > 0 ? tstates / seconds / 1e6 : 0.0);
   }
   status |= WritePictures(*m, o);
+  if (!o.saaWav.empty()) {
+    if (std::string e = WriteFileAtomic(o.saaWav, MakeWav8(2, kSoundRate, saaRecorder.heard)); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << o.saaWav << ": " << e << "\n";
+      status = 1;
+    }
+  }
+  if (!o.wav.empty()) {
+    if (std::string e = WriteFileAtomic(o.wav, MakeWav8(1, kSoundRate, host.heard)); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << o.wav << ": " << e << "\n";
+      status = 1;
+    }
+  }
   return status | CheckStandardOutput();
 }

@@ -5,6 +5,8 @@
 
 #include "tools/tvcrun_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <set>
@@ -93,6 +95,8 @@ const std::vector<OptionRow>& Rows() {
       {"--basic22", nullptr, "the option \"Basic 2.2\" on (the TVC22_* ROM set)", false, Switch(&TvcrunOptions::basic22)},
       {"--floppy", nullptr, "the option \"Floppy\" on (hbf.rom and the disk controller)", false,
        Switch(&TvcrunOptions::floppy)},
+      {"--full-z80", nullptr, "the whole Z80 instruction set (the option \"Full Z80\"): no \"Missing OP\"", false,
+       Switch(&TvcrunOptions::fullZ80)},
       {"--port", "N=V", "store V in port array element N before running; repeatable", true,
        [](TvcrunOptions& o, const std::string& v) {
          int64_t n = 0, x = 0;
@@ -194,6 +198,49 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::screenshot)},
       {"--border", "FILE.png", "the main window's 575 x 577 surface at the end: border bands, picture at (32, 32)", false,
        Text(&TvcrunOptions::border)},
+      {"--saa-wav", "FILE",
+       "the SAA1099 card's sound as a player taking every block would get it (one chunk a frame), as a stereo WAV "
+       "file",
+       false, Text(&TvcrunOptions::saaWav)},
+      {"--wav", "FILE", "the built-in sound as the audio output would have played it (441 samples a frame), as a WAV file",
+       false, Text(&TvcrunOptions::wav)},
+      {"--cas", "FILE[@FRAME]",
+       "inject a cassette file into RAM at 19EF before the run, or at the end of frame FRAME; repeatable", true,
+       [](TvcrunOptions& o, const std::string& v) {
+         // A name may hold an @ of its own: only a number after the last one is a frame.
+         std::string file, frame;
+         int64_t n = 0;
+         if (Split(v, '@', file, frame) && ParseInRange(frame, 0, INT64_MAX, n).empty()) {
+           o.cas.push_back({file, n});
+           return std::string();
+         }
+         if (Split(v, '@', file, frame) &&
+             std::all_of(frame.begin(), frame.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+           return ParseInRange(frame, 0, INT64_MAX, n);  // a frame number out of range
+         o.cas.push_back({v, 0});
+         return std::string();
+       }},
+      {"--save-cas", "FILE@START:END",
+       "after the run, save RAM START..END-1 (read through the memory map) as a cassette file; addresses are raised "
+       "to 6639 (19EF) at least",
+       false,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string file, range;
+         if (!Split(v, '@', file, range)) return std::string("needs FILE@START:END");
+         int64_t start = 0, end = 0;
+         std::string e = Pair(range, ':', "FILE@START:END", 0, 0xFFFF, 0, 0xFFFF, start, end);
+         if (e.empty()) o.saveCas = TvcrunOptions::SaveCas{file, static_cast<int>(start), static_cast<int>(end)};
+         return e;
+       }},
+      {"--snapshot", "FILE",
+       "restore a snapshot after the reset, before --port, --load and --reg; the run starts as Run does", false,
+       Text(&TvcrunOptions::snapshot)},
+      {"--save-snapshot", "FILE", "save a snapshot of the machine after the run", false,
+       Text(&TvcrunOptions::saveSnapshot)},
+      {"--cart", "FILE",
+       "plug in a cartridge before the reset; FILE is found like the ROM files, and the name mex4mb.crt fills the 4 MB "
+       "expansion",
+       false, Text(&TvcrunOptions::cart)},
       {"--stats", nullptr, "print \"frames F instructions N tstates T seconds S mhz M\" to standard error at the end",
        false, Switch(&TvcrunOptions::stats)},
   };

@@ -10,7 +10,7 @@
 struct TvcrunOptions {
   bool help = false;
   std::string dir;
-  bool noRom = false, basic22 = false, floppy = false, paced = false;
+  bool noRom = false, basic22 = false, floppy = false, paced = false, fullZ80 = false;
   std::vector<std::pair<int, int>> ports;            // element, value
   struct Load { std::string file; int address; };
   std::vector<Load> loads;
@@ -22,14 +22,22 @@ struct TvcrunOptions {
   std::string printer;
   std::string serial, serialMode;                    // the serial device and its mode text
   std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
+  std::string saaWav;                                // the SAA1099 card's sound, as a stereo WAV
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
+  std::string wav;                                   // the built-in sound as heard, written at the end
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
   struct TypeText { std::string text; int64_t frame; };
   std::vector<TypeText> types;  // typed through the keyboard matrix from the end of frame `frame`
   struct Disasm { int start, count; };               // listing lines printed at the end
   std::vector<Disasm> disasms;
+  struct Cas { std::string file; int64_t frame; };   // injected at the end of `frame`, 0 = before the run
+  std::vector<Cas> cas;
+  struct SaveCas { std::string file; int start, end; };
+  std::optional<SaveCas> saveCas;                    // RAM start..end-1 as a cassette file after the run
+  std::string snapshot, saveSnapshot;                // restored before the run; saved after it
+  std::string cart;                                  // plugged in before the reset, found like the ROM files
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.

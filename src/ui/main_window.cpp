@@ -3,19 +3,27 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QMimeData>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "media/cartridge.h"
+#include "media/media_files.h"
+#include "ui/file_panel.h"
 #include "platform/program_end.h"
+#include "sound/tone.h"
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
 #include "ui/screen_picture.h"
@@ -102,6 +110,10 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   help_->setGeometry(0, 0, kSurfaceWidth, kSurfaceHeight);
   help_->hide();
   stage_->setFixedSize(surface_->size());
+  filePanel_ = new FilePanel(m_, surface_);
+  filePanel_->move((kSurfaceWidth - filePanel_->width()) / 2, 100);
+  filePanel_->done = [this] { ReturnFocus(); };
+  setAcceptDrops(true);
 
   menuBar()->setNativeMenuBar(false);  // the surface's geometry must not depend on the desktop
   BuildMenus();
@@ -139,16 +151,21 @@ QAction* MainWindow::AddCommand(const QString& caption, std::function<void()> ha
 
 void MainWindow::BuildMenus() {
   Options& o = m_.options;
-  // Items whose windows and media are not here yet exist with no handler.
+  // Items whose windows are not here yet exist with no handler.
   QMenu* file = menuBar()->addMenu("&File");
-  AddItem(file, "File/Load cas", nullptr);
-  AddItem(file, "File/Save cas", nullptr);
+  auto panel = [this](FilePanel::Command command) { return [this, command] { filePanel_->Open(command); }; };
+  AddItem(file, "File/Load cas", panel(FilePanel::Command::LoadCas));
+  AddItem(file, "File/Save cas", panel(FilePanel::Command::SaveCas));
   file->addSeparator();
-  AddItem(file, "File/Load Snap", nullptr);
-  AddItem(file, "File/Save Snap", nullptr);
+  AddItem(file, "File/Load Snap", panel(FilePanel::Command::LoadSnap));
+  AddItem(file, "File/Save Snap", panel(FilePanel::Command::SaveSnap));
   file->addSeparator();
-  AddItem(file, "File/Load CRT", nullptr);
-  AddItem(file, "File/Unload", nullptr);
+  AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
+  AddItem(file, "File/Unload", [this] {
+    filePanel_->hide();
+    UnloadCRT(m_);
+    ReturnFocus();
+  });
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); });
@@ -174,7 +191,10 @@ void MainWindow::BuildMenus() {
   AddItem(options, "Options/Screen noise", toggle(&Options::screenNoise, "Options/Screen noise"), true,
           o.screenNoise);
   AddItem(options, "Options/Sound", toggle(&Options::sound, "Options/Sound"), true, o.sound);
-  AddItem(options, "Options/Sound SAA1099", nullptr);
+  AddItem(options, "Options/Sound SAA1099", [this] {
+    if (startPlayer) startPlayer();
+    ReturnFocus();
+  });
   AddItem(
       options, "Options/Floppy",
       [this] {
@@ -195,6 +215,8 @@ void MainWindow::BuildMenus() {
         ReturnFocus();
       },
       true, o.basic22);
+  // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
+  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80);
 
   QMenu* speed = menuBar()->addMenu("&Speed");
   for (const char* caption : {"Pause", "Slow", "Normal", "Fast"}) {
@@ -387,21 +409,25 @@ void MainWindow::Redraw() {
     RenderPicture(m_);
   }
   picture_->update();
-  if (m_.options.monitorBorder) {  // and its "Border" box
-    BorderDraw();
-    surface_->update();
-  }
+  if (m_.options.monitorBorder) BorderDraw();  // and its "Border" box
 }
 
 void MainWindow::BorderDraw() {
+  // Only the bands whose colour changed are drawn and repainted: a steady
+  // border costs nothing per redraw.
   QImage& img = surface_->image;
+  int first = kBorderSlots, last = -1;
   for (int s = 0; s < kBorderSlots; ++s) {
     const QRgb colour = 0xFF000000u | m_.video.border[s];
+    if (reinterpret_cast<const QRgb*>(img.constScanLine(std::min(2 * s, img.height() - 1)))[0] == colour) continue;
     for (int row = 2 * s; row < 2 * s + 2 && row < img.height(); ++row) {
       auto* line = reinterpret_cast<QRgb*>(img.scanLine(row));
       std::fill(line, line + img.width(), colour);
     }
+    first = std::min(first, s), last = s;
   }
+  const int z = surface_->scale;
+  if (last >= 0) surface_->update(0, 2 * first * z, img.width() * z, 2 * (last - first + 1) * z);
   BorderDrawn(m_);
 }
 
@@ -415,5 +441,24 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine loop.
   e->accept();
+  StopSound(m_);
   endProgram(0);
+}
+
+void MainWindow::OpenFile(const QString& path) {
+  OpenMediaFile(m_, path.toStdString());
+  ReturnFocus();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) e->acceptProposedAction();
+}
+
+// A dropped file opens at once, between two frames like a menu command.
+void MainWindow::dropEvent(QDropEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  e->acceptProposedAction();
+  OpenFile(urls.first().toLocalFile());
 }

@@ -14,6 +14,7 @@
 
 struct Machine;
 class AssemblerWindow;
+class FilePanel;
 class HelpPanel;
 class QAction;
 class QMenu;
@@ -61,11 +62,19 @@ class MainWindow : public QMainWindow {
   int scale() const;
   // What a View item ("TVC monitor", "Printer", "Serial", ...) does to show its window.
   void SetView(const QString& caption, std::function<void()> show) { views_.insert(caption, std::move(show)); }
+  // Options / Sound SAA1099: starts the sound player (again; a second one ends at once).
+  std::function<void()> startPlayer;
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
   QAction* item(const QString& path) const { return items_.value(path); }
   ScreenPicture* picture() const { return picture_; }
   HelpPanel* help() const { return help_; }
+  FilePanel* filePanel() const { return filePanel_; }
+
+  // What the file panel does for the file's extension: ".tvs" restores,
+  // ".crt" plugs in and resets, ".cas" injects; other names get a message.
+  // Used for dropped files and the command line's FILE.
+  void OpenFile(const QString& path);
   // What is drawn on the window itself: 575 x 577, the border bands.
   const QImage& surface() const;
   QTimer* redrawTimer() const { return redrawTimer_; }
@@ -77,6 +86,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   class Surface;
@@ -99,6 +110,7 @@ class MainWindow : public QMainWindow {
   Surface* surface_ = nullptr;
   ScreenPicture* picture_ = nullptr;
   HelpPanel* help_ = nullptr;
+  FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;

@@ -5,11 +5,14 @@
 // test ever meets a modal box.
 
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/host.h"
 
+class AudioOutput;
 class HwMonitor;
 class PrinterWindow;
 class Z80Monitor;
@@ -32,11 +35,18 @@ class QtHost : public Host {
   // Shows the message, then ends the program at once with status 1.
   void Fatal(const std::string& text) override;
   void RedrawMonitor() override;
+  // The built-in sound goes to the audio output, when there is one.
+  void SoundLoop(const uint8_t* samples, int count, int from) override;
+  void SoundPatch(const uint8_t* samples, int first, int count, int follow) override;
+  void SoundFile(const std::string& name) override;
+  void SoundStop() override;
+  void Wait(int ms) override;
   // The character goes to the printer window, made hidden when there is none.
   void PrinterByte(uint8_t byte) override;
   void FloppyLog(const std::string& line) override;
 
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
+  void SetAudio(AudioOutput* audio) { audio_ = audio; }
   void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }
   void SetMachine(Machine* m) { machine_ = m; }
   // The printer window: the one there is, or a new one (hidden, empty).
@@ -49,6 +59,10 @@ class QtHost : public Host {
   // work (typing, Pause).
   void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
+  // Runs `action` once, at the yield of the frame numbered `frame` (the
+  // first frame of the program's life is 1).
+  void AtFrame(int64_t frame, std::function<void()> action);
+
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
 
@@ -56,6 +70,12 @@ class QtHost : public Host {
   MessageFn message_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
+  AudioOutput* audio_ = nullptr;
+  std::vector<uint8_t> printerSound_;  // read from the application folder at its first use
+  bool printerSoundRead_ = false;
+  int64_t frames_ = 0;
+  int64_t actionFrame_ = 0;
+  std::function<void()> action_;
   HwMonitor* hwMonitor_ = nullptr;
   Machine* machine_ = nullptr;
   QPointer<PrinterWindow> printer_;

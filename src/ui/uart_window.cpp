@@ -112,14 +112,18 @@ void UartWindow::ReceiveTick() {
   }
 }
 
-void UartWindow::SendTick() {
+// What the machine wrote since the box last showed it, at the box's end.
+void UartWindow::ShowEcho() {
   Uart& u = m_.uart;
-  if (!u.outEcho.empty()) {  // what the machine wrote since the last tick, at the box's end
-    CaretToEnd(out_);
-    out_->insertPlainText(BytesText(u.outEcho));
-    u.outEcho.clear();
-  }
-  if (u.out.empty()) return;
+  if (u.outEcho.empty()) return;
+  CaretToEnd(out_);
+  out_->insertPlainText(BytesText(u.outEcho));
+  u.outEcho.clear();
+}
+
+void UartWindow::SendTick() {
+  ShowEcho();
+  if (m_.uart.out.empty()) return;
   UartSendTick(m_, &port_);
   out_->clear();
 }
@@ -148,8 +152,8 @@ void UartWindow::Clear() {
 
 // Whatever the machine had queued and not yet sent gives way to the box's text.
 void UartWindow::Send() {
+  ShowEcho();  // the machine's bytes are part of the box the moment it writes them
   UartReplaceOut(m_, TextBytes(out_->toPlainText()));
-  m_.uart.outEcho.clear();
 }
 
 void UartWindow::CtrlC() { UartReplaceOut(m_, std::string("\x03\x0D", 2)); }

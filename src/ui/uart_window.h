@@ -42,6 +42,7 @@ class UartWindow : public QWidget {
 
  private:
   void ShowOutgoing();
+  void ShowEcho();
 
   Machine& m_;
   SerialDevice& port_;

@@ -137,6 +137,8 @@ inline uint8_t Rr(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | m.cpu.
 inline uint8_t Sla(Machine& m, int x) { return ShiftResult(m.cpu, x << 1, x >> 7); }
 inline uint8_t Sra(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | (x & 0x80), x & 1); }
 inline uint8_t Srl(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1, x & 1); }
+// SLL, the Z80's undocumented shift: left, 1 into bit 0 ("Full Z80" only).
+inline uint8_t Sll(Machine& m, int x) { return ShiftResult(m.cpu, x << 1 | 1, x >> 7); }
 
 inline void BitTest(Machine& m, int x, int b) {
   Cpu& c = m.cpu;
@@ -223,14 +225,32 @@ inline const DaaRow* FindDaaRow(int a, int nf, int cf, int hf) {
   return nullptr;
 }
 
+// The Z80's own rule, which agrees with every row of the table and also
+// covers the values outside them: 6 for a low digit past 9 or a half carry,
+// 0x60 (and CF) for a value past 0x99 or a carry; subtracted after a
+// subtraction.
+inline void DaaOutsideTable(Cpu& c) {
+  int correction = 0;
+  if (c.HF || (c.A & 0x0F) > 9) correction |= 0x06;
+  if (c.CF || c.A > 0x99) {
+    correction |= 0x60;
+    c.CF = 1;
+  }
+  c.A = static_cast<uint8_t>(c.NF ? c.A - correction : c.A + correction);
+}
+
 // HF follows the real instruction: after an addition it is the carry out of
-// the low nibble's correction, after a subtraction the borrow.
+// the low nibble's correction, after a subtraction the borrow. Outside the
+// table's rows the machine's processor leaves A and CF alone; with "Full
+// Z80" the Z80's rule applies there too.
 inline void Daa(Machine& m) {
   Cpu& c = m.cpu;
   const int lo = c.A & 0x0F;
   if (const DaaRow* row = FindDaaRow(c.A, c.NF, c.CF, c.HF)) {
     c.A = static_cast<uint8_t>(c.A + row->correction);
     c.CF = row->newCF;
+  } else if (m.options.fullZ80) {
+    DaaOutsideTable(c);
   }
   c.HF = c.NF ? (c.HF && lo < 6) : lo > 9;
   SetSZP(c, c.A);

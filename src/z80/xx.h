@@ -62,7 +62,8 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
 #define KV_LD(op) case op: LdRR(m, (op) >> 3 & 7, (op) & 7, t); break;
 #define KV_ALU(op) case op: Alu(m, (op) >> 3 & 7, Source(m, (op) & 7, t)); break;
 
-// Internal to the one file that includes the page: the run loop.
+// Internal to the files that include the page: the run loop, and the index
+// pages, which run it after a prefix that has no form for the opcode.
 
 KV_INLINE bool xx(Machine& m) {
   Cpu& c = m.cpu;

@@ -2,7 +2,8 @@
 // through memory, NEG, interrupt control, the I and R transfers, RLD/RRD
 // and the block instructions. Opcodes the machine's processor does not
 // have (the undocumented repeats, IN F,(C), OUT (C),0 and every undefined
-// code) are reported as missing.
+// code) are reported as missing; with "Full Z80" they run as on a Z80,
+// the undefined codes as 8-T-state no-operations.
 //
 // A block instruction runs one step per pass of the run loop; a step that
 // repeats moves PC back onto the ED byte, so interrupts are taken between
@@ -88,6 +89,35 @@ inline bool OutStep(Machine& m, int dir) {
   return c.B != 0;
 }
 
+inline void Neg(Cpu& c) {
+  c.CF = c.A != 0;
+  c.PF = c.A == 0x80;
+  c.A = static_cast<uint8_t>(256 - c.A);
+  c.HF = (c.A & 0x0F) != 0;
+  c.SF = c.A >> 7;
+  c.ZF = c.A == 0;
+  c.NF = 1;
+}
+
+// The opcodes only a Z80 has, reached through the missing-opcode branch
+// with "Full Z80" on: the repeats of NEG, RETN and IM, IN F,(C), OUT (C),0;
+// every other code does nothing for 8 T-states.
+KV_OUTLINE void FullZ80Only(Machine& m) {
+  Cpu& c = m.cpu;
+  int len = 1, t = 8;
+  switch (c.opcode) {
+    case 0x4C: case 0x54: case 0x5C: case 0x64: case 0x6C: case 0x74: case 0x7C: Neg(c); break;
+    case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D: c.IFF1 = c.IFF2; PopPC(m); len = 0; t = 14; break;
+    case 0x4E: case 0x66: case 0x6E: c.IM = 0; break;
+    case 0x76: c.IM = 1; break;
+    case 0x7E: c.IM = 2; break;
+    case 0x70: InC(m); t = 12; break;            // IN F,(C): the flags of the byte read, the byte dropped
+    case 0x71: PortOut(m, c.C, 0); t = 12; break;  // OUT (C),0
+    default: break;
+  }
+  Finish(c, len, t);
+}
+
 }  // namespace
 
 void xxED(Machine& m) {
@@ -116,15 +146,7 @@ void xxED(Machine& m) {
       len = 3;
       t = 20;
       break;
-    case 0x44:
-      c.CF = c.A != 0;
-      c.PF = c.A == 0x80;
-      c.A = static_cast<uint8_t>(256 - c.A);
-      c.HF = (c.A & 0x0F) != 0;
-      c.SF = c.A >> 7;
-      c.ZF = c.A == 0;
-      c.NF = 1;
-      break;
+    case 0x44: Neg(c); break;
     case 0x45: case 0x4D: c.IFF1 = c.IFF2; PopPC(m); len = 0; t = 14; break;
     case 0x46: c.IM = 0; break;
     case 0x56: c.IM = 1; break;
@@ -159,7 +181,12 @@ void xxED(Machine& m) {
     case 0xB3: again = OutStep(m, 1); break;
     case 0xBB: again = OutStep(m, -1); break;
 
-    default: MissingOP(m); return;
+    default:
+      if (m.options.fullZ80)
+        FullZ80Only(m);
+      else
+        MissingOP(m);
+      return;
   }
   if (op >= 0xB0) {
     len = again ? -1 : 1;

@@ -5,6 +5,11 @@
 // four emulator traps F0 to F3 in their place (they charge nothing and
 // leave R alone). Every other opcode of these pages is reported as missing.
 //
+// With "Full Z80" on, the missing opcodes run as on a Z80: the forms on
+// the halves of the index register are the unprefixed instruction with IXH
+// and IXL standing in for H and L, and any other opcode is the unprefixed
+// one after a 4-T-state prefix. The traps stay traps.
+//
 // The hand-over to the indexed CB page differs between the pages: DD moves
 // PC onto the d byte, FD leaves it on the CB byte; the run loop fetches
 // the final opcode at PC + 1 and PC + 2 accordingly.
@@ -14,11 +19,45 @@
 #include "core/cpu.h"
 #include "z80/exec_common.h"
 #include "z80/executors.h"
+#include "z80/xx.h"  // the unprefixed page (inline): a prefix before an opcode without an index form runs it
 
 namespace {
 
 inline void SetHigh(int& x, int v) { x = (v & 0xFF) << 8 | (x & 0xFF); }
 inline void SetLow(int& x, int v) { x = (x & 0xFF00) | (v & 0xFF); }
+
+// The opcodes whose H or L operand a DD or FD prefix turns into the high
+// or low half of the index register (the (HL) forms have their own cases).
+constexpr bool UsesIndexHalves(int op) {
+  if ((op >= 0x24 && op <= 0x26) || (op >= 0x2C && op <= 0x2E)) return true;
+  if (op < 0x40 || op >= 0xC0) return false;
+  const int src = op & 7, dst = op >> 3 & 7;
+  if (src == 6 || (op < 0x80 && dst == 6)) return false;
+  return src == 4 || src == 5 || (op < 0x80 && (dst == 4 || dst == 5));
+}
+
+// An opcode this page does not have. The prefix byte costs 4 T-states and
+// the opcode then runs on the unprefixed page, in the same pass.
+KV_OUTLINE void MissingIndexForm(Machine& m, int& X) {
+  if (!m.options.fullZ80) {
+    MissingOP(m);
+    return;
+  }
+  Cpu& c = m.cpu;
+  c.prefix = Prefix::None;
+  c.frameClock += 4;
+  if (UsesIndexHalves(c.opcode)) {
+    const uint8_t h = c.H, l = c.L;
+    c.H = static_cast<uint8_t>(X >> 8);
+    c.L = static_cast<uint8_t>(X);
+    xx(m);
+    X = c.H << 8 | c.L;
+    c.H = h;
+    c.L = l;
+  } else {
+    xx(m);
+  }
+}
 
 template <bool kIY>
 void IndexPage(Machine& m) {
@@ -96,11 +135,11 @@ void IndexPage(Machine& m) {
           case 0x7C: c.A = static_cast<uint8_t>(X >> 8); len = 1; t = 8; break;
           case 0x26: SetHigh(X, Imm8(m, 1)); len = 2; t = 11; break;
           case 0x6F: SetLow(X, c.A); len = 1; t = 8; break;
-          default: MissingOP(m); return;
+          default: MissingIndexForm(m, X); return;
         }
         break;
       }
-      MissingOP(m);
+      MissingIndexForm(m, X);
       return;
   }
   Finish(c, len, t);

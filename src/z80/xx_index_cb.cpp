@@ -3,6 +3,10 @@
 // the machine's processor; the register-copy forms and SLL are reported as
 // missing. PC was left on the d byte (DD) or on the CB byte (FD), so the
 // two pages step it by 2 and 3 to the byte after the final opcode.
+//
+// With "Full Z80" on, those forms run as on a Z80: SLL (Ix+d), and the
+// register forms, which do the memory operation and also copy the result
+// into the register (BIT only tests).
 
 #include "core/cpu.h"
 #include "z80/exec_common.h"
@@ -10,12 +14,40 @@
 
 namespace {
 
+// The register-copy forms and SLL, reached through the missing-opcode branch.
+template <bool kIY>
+KV_OUTLINE void FullZ80Only(Machine& m) {
+  Cpu& c = m.cpu;
+  const int op = c.opcode;
+  const int at = ((kIY ? c.IY : c.IX) + c.disp) & 0xFFFF;
+  const uint8_t x = MemPeek(m, at);
+  const int field = op >> 3 & 7;
+  uint8_t v = x;
+  switch (op >> 6) {
+    case 0:
+      if (!Shift(m, field, x, v)) v = Sll(m, x);
+      break;
+    case 1:
+      BitTest(m, x, field);
+      Finish(c, kIY ? 3 : 2, 20);
+      return;
+    case 2: v = ResBit(x, field); break;
+    default: v = SetBit(x, field); break;
+  }
+  MemPoke(m, at, v);
+  if ((op & 7) != 6) Reg8(c, op & 7) = v;
+  Finish(c, kIY ? 3 : 2, 23);
+}
+
 template <bool kIY>
 void IndexCbPage(Machine& m) {
   Cpu& c = m.cpu;
   const int op = c.opcode;
   if ((op & 7) != 6 || op == 0x36) {
-    MissingOP(m);
+    if (m.options.fullZ80)
+      FullZ80Only<kIY>(m);
+    else
+      MissingOP(m);
     return;
   }
   const int at = ((kIY ? c.IY : c.IX) + c.disp) & 0xFFFF;

@@ -199,10 +199,12 @@ TEST_F(Reset, Cartridges) {
   HardwareReset(m);
   EXPECT_EQ(MemPeek(m, 0xC000), 0);
 
-  m.mem.cartridge = "missing.crt";
+  m.mem.cartridge = "missing.crt";  // told, unplugged, and the reset goes on
   HardwareReset(m);
-  EXPECT_TRUE(m.fatal);
-  EXPECT_EQ(host.messages.back().text, "CRT Rom File error: ");
+  EXPECT_FALSE(m.fatal);
+  EXPECT_EQ(host.messages.back().text, "CRT Rom File error: missing.crt");
+  EXPECT_EQ(m.mem.cartridge, "");
+  EXPECT_EQ(m.ports[kStatus], 0xFF);
 }
 
 TEST_F(Reset, ExpansionCartridgeFillsBanksInItsOwnOrder) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "core/host.h"
 #include "core/machine.h"
@@ -121,6 +122,8 @@ TEST_F(PlayFile, EveryWavFormGivesTheSameSamples) {
       {"16-bit mono", {1, 16}},
       {"8-bit with extra chunks", {1, 8, false, true}},
       {"16-bit stereo, extensible, extra chunks", {2, 16, true, true}},
+      {"32-bit float mono", {1, 32, false, false, true}},
+      {"32-bit float stereo, extensible", {2, 32, true, false, true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TapeSamples(MakeWav(signal, c.form)), signal) << c.name;
@@ -130,6 +133,15 @@ TEST_F(PlayFile, EveryWavFormGivesTheSameSamples) {
     for (size_t i = 0; i < signal.size(); ++i) levels.push_back(TapeInputLevel(m));
     for (size_t i = 0; i < signal.size(); ++i) ASSERT_EQ(levels[i], signal[i] >= 91) << c.name << " sample " << i;
   }
+
+  // Float samples beyond full scale are clipped; one that is not a number is silence.
+  std::vector<uint8_t> odd = MakeWav({0, 0, 0, 0}, {1, 32, false, false, true});
+  const float values[4] = {2.0f, -2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  std::memcpy(odd.data() + odd.size() - sizeof values, values, sizeof values);
+  EXPECT_EQ(TapeSamples(odd), (std::vector<uint8_t>{255, 0, 255, 128}));
+
+  // A decoded stream stops at its bound (a small compressed file can stand for more than memory holds).
+  EXPECT_EQ(TapeSamples(MakeWav(signal, {2, 16}), 100), std::vector<uint8_t>(signal.begin(), signal.begin() + 100));
 }
 
 TEST_F(PlayFile, AFileTheLibraryCannotReadPlaysItsRawBytesFromOffset44) {

@@ -113,7 +113,7 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
       {"DIR", "."},           {"N=V", "1=2"},       {"FILE@ADDR", "f@0"},        {"NAME=V", "A=1"},
       {"N", "1"},             {"FILE", "f"},        {"FILE.png", "f.png"},       {"START:COUNT", "0:1"},
       {"FILE@START:LEN", "f@0:1"}, {"FRAME:CODE:down|up", "1:65:down"}, {"TEXT@FRAME", "ab@1"},
-      {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"}};
+      {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"}};
   const std::set<std::string> repeatable = {"--port", "--load", "--reg", "--key", "--dump-mem", "--disasm",
                                             "--cas", "--type"};
   const std::string help = TvcrunHelp();
@@ -173,7 +173,8 @@ TEST_F(TvcrunBadInput, AFullDiskFailsEveryOutputAndKeepsTheOldFile) {
   for (const Disk& disk : disks) {
     const std::string out = (disk.folder / "out").string();
     for (const std::string& option : {"--screenshot " + out, "--border " + out, "--dump-mem " + out + "@0:4096",
-                                      "--printer " + out}) {
+                                      "--printer " + out, "--save-cas " + out + "@0x19EF:0x3000",
+                                      "--save-snapshot " + out}) {
       const ProcessResult r = Run(kFlat + "--load " + prog + "@0 " + option, disk.prefix);
       EXPECT_EQ(r.status, 1) << option << "\n" << r.out;
       EXPECT_EQ(r.out, "tvcrun: cannot write " + out + ": " + disk.reason + "\n") << option;

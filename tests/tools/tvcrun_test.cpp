@@ -82,6 +82,20 @@ TEST_F(Tvcrun, StopsAfterFramesOrInstructions) {
   EXPECT_EQ(nlohmann::json::parse(r.out)["cycles"], 12000);
 }
 
+// LD IY,1234h; LD A,IYH; *BREAK: runs with --full-z80, is a missing opcode without.
+TEST_F(Tvcrun, FullZ80RunsTheUndocumentedForms) {
+  const std::string prog = Write("iyh.bin", {0xFD, 0x21, 0x34, 0x12, 0xFD, 0x7C, 0xFD, 0xF3});
+  const std::string args = "--no-rom --frames 2 --port 2=0xB0 --load " + prog + "@0x8000 --reg PC=0x8000 --dump-regs";
+  auto r = Run("--full-z80 " + args);
+  ASSERT_EQ(r.status, 0) << Stderr();
+  EXPECT_EQ(nlohmann::json::parse(r.out)["A"], 0x12);
+  EXPECT_EQ(nlohmann::json::parse(r.out)["PC"], 0x8008);
+  EXPECT_EQ(Stderr(), "");
+  r = Run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(Stderr().find("Missing OP 2"), std::string::npos) << Stderr();
+}
+
 TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
   struct Row {
     std::string args;
@@ -89,6 +103,7 @@ TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
   };
   const Row rows[] = {
       {"--bogus", 2},
+      {"--full-z80 --full-z80", 2},
       {"--frames", 2},
       {"--frames 0", 2},
       {"--port 2", 2},

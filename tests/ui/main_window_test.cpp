@@ -10,6 +10,8 @@
 
 #include "core/cpu.h"
 #include "core/machine.h"
+#include "hw/memory.h"
+#include "hw/ports.h"
 #include "hw/reset.h"
 #include "ui/help_panel.h"
 #include "ui/main_window.h"
@@ -127,6 +129,62 @@ TEST_F(MainWindowTest, OptionTogglesReachTheMachine) {
   EXPECT_FALSE(m.options.sound);
   Trigger("Options/Screen BW");
   EXPECT_FALSE(m.options.screenBW);
+}
+
+// "Full Z80" is off at start; with it on a program that loads A from the
+// high half of IY runs to its break trap, with it off the opcode is missing.
+TEST_F(MainWindowTest, FullZ80RunsTheUndocumentedForms) {
+  EXPECT_FALSE(Checked("Options/Full Z80"));
+  EXPECT_FALSE(m.options.fullZ80);
+  const std::vector<uint8_t> program = {0xFD, 0x21, 0x34, 0x12,  // LD IY,1234h
+                                        0xFD, 0x7C,              // LD A,IYH
+                                        0xDD, 0x7D,              // LD A,IXL
+                                        0xFD, 0xF3};             // *BREAK
+  Z80Monitor monitor(m);  // made first: its break boxes write the machine's breaks
+  for (bool on : {true, false}) {
+    Trigger("Options/Full Z80");
+    EXPECT_EQ(Checked("Options/Full Z80"), on);
+    ASSERT_EQ(m.options.fullZ80, on);
+    HardwareReset(m);
+    SetPortElement(m, 2, 0xB0);  // flat RAM
+    for (size_t i = 0; i < program.size(); ++i) MemPoke(m, 0x8000 + static_cast<int>(i), program[i]);
+    m.cpu.PC = 0x8000;
+    m.cpu.IX = 0xAB56;
+    m.cpu.A = 0;
+    m.breaks.debug = m.breaks.onCount = true;  // the off case runs on from the reset: stop it there
+    m.breaks.count = 100;
+    SetBreaks(m.breaks);
+    shown.clear();
+    monitor.Run();  // the monitor's Run button
+    if (on) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(m.cpu.A, 0x56);
+      EXPECT_EQ(m.cpu.PC, 0x800A);
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].text, "Missing OP 2");
+      EXPECT_EQ(m.cpu.A, 0xFF) << "the reset's A";
+    }
+  }
+}
+
+// Closing the window ends the looping sound first, then the program.
+TEST(MainWindowSound, CloseStopsTheSoundThenEnds) {
+  EnsureApplication();
+  std::vector<std::string> events;
+  struct SoundHost : QtHost {
+    using QtHost::QtHost;
+    std::vector<std::string>* events = nullptr;
+    void SoundStop() override { events->push_back("stop"); }
+  } host([](const std::string&, const std::string&, Icon) {}, [](int) {});
+  host.events = &events;
+  Machine m;
+  m.host = &host;
+  MainWindow window(m);
+  window.endProgram = [&](int status) { events.push_back("end " + std::to_string(status)); };
+  window.show();
+  window.close();
+  EXPECT_EQ(events, (std::vector<std::string>{"stop", "end 0"}));
 }
 
 TEST_F(MainWindowTest, ResetAndReset2DifferInByte0B22AndKeepRam) {

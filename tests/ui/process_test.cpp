@@ -1,6 +1,6 @@
-// The emulator as a real program: it keeps running on idling ROMs, ends at
-// once when its window is closed (SIGTERM closes it), refuses a second copy
-// and ends on a missing ROM file.
+// The emulator as a real program: it keeps running on idling ROMs (silent,
+// with no sound server to play to), ends at once when its window is closed
+// (SIGTERM closes it), refuses a second copy and ends on a missing ROM file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -44,6 +44,9 @@ class EmulatorProcess : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KAVRILON2_MESSAGES", "stderr");
     env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
+    // No sound server: the emulator runs silent (and never reaches a real one).
+    env.insert("PULSE_SERVER", "unix:" + lockDir.filePath("no-sound-server"));
+    env.insert("XDG_RUNTIME_DIR", lockDir.path());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(EmulatorPath(), args);
@@ -81,6 +84,10 @@ TEST_F(EmulatorProcess, KeepsRunningAndEndsAtOnceWhenClosed) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_FALSE(LockHeld());
+  // Silent without a sound server, and says nothing about it.
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(err.find("ulse"), std::string::npos) << err;
+  EXPECT_EQ(err.find("udio"), std::string::npos) << err;
 }
 
 TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
@@ -100,6 +107,43 @@ TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
   EXPECT_FALSE(QFileInfo::exists(other.filePath("load.wav")));
 }
 
+// A system ROM that waits some frames, loads A from the high half of IY
+// and idles: a missing opcode (reported, then the reset runs it again)
+// unless the emulator starts with --full-z80. The wait lets the window
+// run its events between two reports.
+TEST_F(EmulatorProcess, FullZ80FromTheCommandLine) {
+  QFile rom(work.filePath("TVC12_D4.rom"));
+  ASSERT_TRUE(rom.open(QIODevice::ReadWrite));
+  rom.write(QByteArray("\x01\x00\x00"          // LD BC,0
+                       "\x0B\x78\xB1\x20\xFB"  // DEC BC; LD A,B; OR C; JR NZ,-5
+                       "\xFD\x21\x34\x12"      // LD IY,1234h
+                       "\xFD\x7C\x18\xFE",     // LD A,IYH; JR $
+                       14));
+  rom.close();
+  for (bool full : {true, false}) {
+    QProcess& p = Start(work.path(), full ? QStringList{"--full-z80"} : QStringList{});
+    ASSERT_TRUE(WaitFor(LockHeld, 10000)) << (p.waitForFinished(2000), p.readAllStandardError().toStdString());
+    std::string err;
+    // Off: the report comes at once. On: a second of running reports nothing.
+    WaitFor(
+        [&] {
+          p.waitForReadyRead(20);
+          err += p.readAllStandardError().toStdString();
+          return err.find("Missing OP") != std::string::npos;
+        },
+        full ? 1500 : 10000);
+    kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    err += p.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find("Missing OP") != std::string::npos, !full) << err;
+  }
+  QProcess help;
+  help.start(EmulatorPath(), {"--help"});
+  ASSERT_TRUE(help.waitForFinished(10000));
+  EXPECT_EQ(help.exitCode(), 0);
+  EXPECT_TRUE(help.readAllStandardOutput().contains("--full-z80"));
+}
+
 TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   QFile::remove(work.filePath("TVC12_D7.rom"));
   QProcess& p = Start(work.path());
@@ -107,6 +151,31 @@ TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   EXPECT_EQ(p.exitCode(), 1);
   const std::string err = p.readAllStandardError().toStdString();
   EXPECT_NE(err.find("Error: Rom File error: TVC12_D7.rom"), std::string::npos) << err;
+}
+
+// The command line's FILE: more than one is a usage error; a name the
+// emulator does not open, or a cartridge it cannot read, is told and the
+// machine runs on.
+TEST_F(EmulatorProcess, CommandLineFile) {
+  QProcess& two = Start(work.path(), {"a.cas", "b.cas"});
+  ASSERT_TRUE(two.waitForFinished(10000));
+  EXPECT_EQ(two.exitCode(), 2);
+  EXPECT_NE(two.readAllStandardError().toStdString().find("one FILE at most"), std::string::npos);
+
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs and .crt files)"},
+                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"}}) {
+    QProcess& p = Start(work.path(), {c.file});
+    ASSERT_TRUE(WaitFor(LockHeld, 10000));
+    EXPECT_FALSE(p.waitForFinished(1000)) << c.file;  // still running
+    p.kill();
+    p.waitForFinished(5000);
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.file << ": " << err;
+  }
 }
 
 // A FIFO named like the system ROM is never opened for a blocking read: the

@@ -63,6 +63,13 @@ TEST_F(UartWindowTest, MachineBytesShowInTheOutBoxUntilSent) {
   window->SendTick();
   EXPECT_EQ(pty.Receive(2), "AT");
   EXPECT_EQ(window->outBox()->toPlainText(), "");
+
+  // The box holds what the machine wrote before the timer showed it: Send sends it with the box.
+  window->outBox()->setPlainText("AT");
+  for (char c : std::string("DT")) PortOut(m, 0x20, static_cast<uint8_t>(c));
+  Click("Send");
+  window->SendTick();
+  EXPECT_EQ(pty.Receive(4), "ATDT");
 }
 
 TEST_F(UartWindowTest, CtrlCReplacesTheQueueAndCameraButtonsAppend) {

@@ -176,6 +176,29 @@ TEST(Alu, DecimalAdjust) {
   }
 }
 
+// With "Full Z80" the values outside the table follow the Z80's rule, and
+// that rule gives every row of the table its own correction and carry.
+TEST(Alu, DecimalAdjustFullZ80) {
+  for (int v = 0; v < 0x800; ++v) {
+    const int a = v & 0xFF, nf = v >> 8 & 1, hf = v >> 9 & 1, cf = v >> 10 & 1;
+    Machine m;
+    m.options.fullZ80 = true;
+    Cpu& c = m.cpu;
+    c.A = static_cast<uint8_t>(a);
+    c.NF = static_cast<uint8_t>(nf);
+    c.HF = static_cast<uint8_t>(hf);
+    c.CF = static_cast<uint8_t>(cf);
+    Daa(m);
+    int correction = ((a & 0x0F) > 9 || hf ? 0x06 : 0) | (a > 0x99 || cf ? 0x60 : 0);
+    EXPECT_EQ(c.A, (nf ? a - correction : a + correction) & 0xFF) << v;
+    EXPECT_EQ(c.CF, correction >= 0x60) << v;
+    if (const DaaRow* row = FindDaaRow(a, nf, cf, hf)) {
+      EXPECT_EQ(row->correction, (nf ? -correction : correction) & 0xFF) << v;
+      EXPECT_EQ(row->newCF, correction >= 0x60) << v;
+    }
+  }
+}
+
 // No helper ever writes YF or XF, whatever they hold.
 TEST(Alu, HelpersLeaveYfAndXf) {
   for (int yx : {0, 1}) {

@@ -410,8 +410,9 @@ TEST(Traps, FdF0ToF3) {
       {0xF0, 0, 1, 0, 0, 0}, {0xF0, 1, 1, 1, 0, 0}, {0xF1, 0, 1, 0, 1, 0},
       {0xF2, 0, 1, 0, 0, 1}, {0xF3, 0, 0, 0, 0, 0},
   };
-  for (const TrapRow& r : rows) {
+  for (const TrapRow& r : rows) for (bool full : {false, true}) {
     Rig g({0xFD, r.op});
+    g.m.options.fullZ80 = full;  // the traps are the same in both settings
     g.m.cpu.IFF1 = static_cast<uint8_t>(r.iff1);
     g.m.cpu.opcode = 0xFD;
     xx(g.m);
@@ -462,23 +463,66 @@ TEST(MissingOp, ReportsTheCountAndResets) {
 }
 
 // Every opcode of every page is either run or reported as missing, and the
-// reported ones are exactly the list the vector tests leave out.
+// reported ones are exactly the list the vector tests leave out; with
+// "Full Z80" on none is reported.
 TEST(MissingOp, ExactlyTheListedOpcodes) {
   const std::vector<std::vector<int>> pages = {{}, {0xCB}, {0xED}, {0xDD}, {0xFD}, {0xDD, 0xCB}, {0xFD, 0xCB}};
-  for (const auto& prefix : pages) {
-    for (int op = 0; op < 256; ++op) {
-      std::vector<int> program = prefix, bytes = prefix;
-      if (prefix.size() == 2) program.push_back(0x05);  // the d byte
-      program.push_back(op);
-      program.push_back(0x00);
-      bytes.push_back(op);
-      Rig g(program);
-      g.Passes(1);
-      std::string n;
-      for (int b : bytes) n += std::to_string(b) + " ";
-      EXPECT_EQ(!g.host.messages.empty(), vec::IsMissing(bytes)) << n;
+  for (bool full : {false, true}) {
+    for (const auto& prefix : pages) {
+      for (int op = 0; op < 256; ++op) {
+        std::vector<int> program = prefix, bytes = prefix;
+        if (prefix.size() == 2) program.push_back(0x05);  // the d byte
+        program.push_back(op);
+        program.push_back(0x00);
+        bytes.push_back(op);
+        Rig g(program);
+        g.m.options.fullZ80 = full;
+        g.Passes(1);
+        std::string n = full ? "full: " : "";
+        for (int b : bytes) n += std::to_string(b) + " ";
+        EXPECT_EQ(!g.host.messages.empty(), !full && vec::IsMissing(bytes)) << n;
+      }
     }
   }
+}
+
+// The forms only "Full Z80" runs, in the places the vectors do not reach:
+// prefix chains, the ED holes past 0x80 and the register copy into H of a
+// DD CB form.
+TEST(FullZ80, Forms) {
+  auto full = [](std::function<void(Rig&)> more) {
+    return [more](Rig& g) {
+      g.m.options.fullZ80 = true;
+      if (more) more(g);
+    };
+  };
+  RunRows({
+      {"DD DD LD IX,nn: each idle prefix 4 T-states", {0xDD, 0xDD, 0x21, 0x34, 0x12}, full(nullptr), 1, {18}, 0x8005,
+       [](Rig& g, const std::string& n) { EXPECT_EQ(g.m.cpu.IX, 0x1234) << n; }},
+      {"DD FD INC IYH", {0xDD, 0xFD, 0x24}, full([](Rig& g) { g.m.cpu.IY = 0x12FF; g.m.cpu.H = 0x55; }), 1, {12},
+       0x8003, [](Rig& g, const std::string& n) {
+         EXPECT_EQ(g.m.cpu.IY, 0x13FF) << n;
+         EXPECT_EQ(g.m.cpu.H, 0x55) << n;
+       }},
+      {"DD ED NEG", {0xDD, 0xED, 0x44}, full([](Rig& g) { g.m.cpu.A = 1; }), 1, {12}, 0x8003,
+       [](Rig& g, const std::string& n) { EXPECT_EQ(g.m.cpu.A, 0xFF) << n; }},
+      {"DD EX DE,HL keeps HL", {0xDD, 0xEB}, full([](Rig& g) { g.m.cpu.H = 1; g.m.cpu.D = 2; }), 1, {8}, 0x8002,
+       [](Rig& g, const std::string& n) {
+         EXPECT_EQ(g.m.cpu.H, 2) << n;
+         EXPECT_EQ(g.m.cpu.IX, 0xFFFF) << n;
+       }},
+      {"ED C0 does nothing", {0xED, 0xC0}, full(nullptr), 1, {8}, 0x8002, nullptr},
+      {"ED BF does nothing", {0xED, 0xBF}, full([](Rig& g) { g.m.cpu.B = 2; }), 1, {8}, 0x8002,
+       [](Rig& g, const std::string& n) { EXPECT_EQ(g.m.cpu.B, 2) << n; }},
+      {"OUT (C),0", {0xED, 0x71}, full([](Rig& g) { g.m.cpu.C = 0x7F; g.m.ports[0x7F] = 0x11; }), 1, {12}, 0x8002,
+       [](Rig& g, const std::string& n) { EXPECT_EQ(g.m.ports[0x7F], 0) << n; }},
+      {"RES 0,(IX+1),H", {0xDD, 0xCB, 0x01, 0x84}, full([](Rig& g) { g.m.cpu.IX = 0x9000; g.Poke(0x9001, 0xFF); }), 1,
+       {23}, 0x8004, [](Rig& g, const std::string& n) {
+         EXPECT_EQ(g.Peek(0x9001), 0xFE) << n;
+         EXPECT_EQ(g.m.cpu.H, 0xFE) << n;
+         EXPECT_EQ(g.m.cpu.IX, 0x9000) << n;
+       }},
+  });
 }
 
 }  // namespace

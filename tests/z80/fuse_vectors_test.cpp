@@ -105,14 +105,16 @@ std::vector<int> BytesOf(const std::string& name) {
 
 bool Same(const vec::State& a, const vec::State& b) { return vec::Describe(a) == vec::Describe(b); }
 
-TEST(FuseVectors, AllImplementedInstructions) {
+// Every case the setting runs; with "Full Z80" off each missing opcode is
+// run too, to see that it still reports itself and resets the machine.
+void RunFuse(bool fullZ80) {
   if (!fs::exists(kDir / "tests.in")) GTEST_SKIP() << "no vectors at " << kDir;
   const std::vector<Case> inputs = ReadInputs(kDir / "tests.in");
   const std::vector<Case> expected = ReadExpected(kDir / "tests.expected");
   ASSERT_EQ(inputs.size(), expected.size());
   ASSERT_GT(inputs.size(), 1000u);
 
-  vec::Rig rig;
+  vec::Rig rig(fullZ80);
   Machine& m = rig.m;
   uint8_t* mem = m.mem.image.data();
   vec::Tally tally;
@@ -127,8 +129,16 @@ TEST(FuseVectors, AllImplementedInstructions) {
     const Case& ex = expected[n];
     ASSERT_EQ(in.name, ex.name);
     const std::vector<int> bytes = BytesOf(in.name);
-    if (vec::IsMissing(bytes) || vec::IsTrap(bytes)) {
+    if (vec::NotRun(bytes, fullZ80)) {
       ++tally.excepted[vec::IsTrap(bytes) ? vec::kTrap : vec::kMissing];
+      if (vec::IsTrap(bytes)) continue;
+      rig.Load(in.s);
+      std::fill_n(mem, 0x10000, 0);
+      for (const auto& [addr, data] : in.memory)
+        for (size_t i = 0; i < data.size(); ++i) mem[(addr + i) & 0xFFFF] = static_cast<uint8_t>(data[i]);
+      RunLoop(m);
+      if (rig.host.messages.empty() || rig.host.messages[0].text.rfind("Missing OP ", 0) != 0 || m.cpu.PC != 0)
+        fail(in.name + ": no \"Missing OP\" and reset with \"Full Z80\" off");
       continue;
     }
     static constexpr uint8_t kFill[4] = {0xDE, 0xAD, 0xBE, 0xEF};
@@ -155,7 +165,7 @@ TEST(FuseVectors, AllImplementedInstructions) {
     }
     vec::State wantRegs = ex.s;
     const uint32_t applied = vec::AdjustExpected(
-        bytes, in.s, passes, wantRegs, inValue, harnessIn, [&](int a) { return want[a]; },
+        bytes, fullZ80, in.s, passes, wantRegs, inValue, harnessIn, [&](int a) { return want[a]; },
         [&](int a, int v) { want[a] = static_cast<uint8_t>(v); });
     for (int e = 0; e < vec::kCount; ++e)
       if (applied >> e & 1) ++tally.excepted[e];
@@ -184,8 +194,11 @@ TEST(FuseVectors, AllImplementedInstructions) {
       }
     if (ok) ++tally.passed;
   }
-  std::cout << tally.Report("FUSE") << std::endl;
+  std::cout << tally.Report(fullZ80 ? "FUSE, Full Z80 on" : "FUSE, Full Z80 off") << std::endl;
   EXPECT_EQ(tally.passed, tally.run);
 }
+
+TEST(FuseVectors, FullZ80Off) { RunFuse(false); }
+TEST(FuseVectors, FullZ80On) { RunFuse(true); }
 
 }  // namespace

@@ -75,7 +75,9 @@ vec::State StateOf(const json& j) {
 
 bool operator==(const vec::State& a, const vec::State& b) { return vec::Describe(a) == vec::Describe(b); }
 
-void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const std::string& label) {
+// With "Full Z80" off the first case of each missing opcode is run too, to
+// see that it still reports itself and resets the machine.
+void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const std::string& label, bool fullZ80) {
   if (!fs::is_directory(kDir)) GTEST_SKIP() << "no vectors at " << kDir;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(kDir))
@@ -83,7 +85,7 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
 
-  vec::Rig rig;
+  vec::Rig rig(fullZ80);
   Machine& m = rig.m;
   uint8_t* mem = m.mem.image.data();
   static const std::vector<uint8_t> zero(0x10000, 0);
@@ -97,10 +99,18 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
   for (const fs::path& file : files) {
     const std::vector<int> bytes = BytesOf(file.filename().string());
     ASSERT_TRUE(ReadGz(file, text)) << file;
-    if (vec::IsMissing(bytes) || vec::IsTrap(bytes)) {  // counted, not parsed
+    if (vec::NotRun(bytes, fullZ80)) {  // counted, not parsed
       int n = 0;
       for (size_t at = text.find("\"initial\""); at != std::string::npos; at = text.find("\"initial\"", at + 1)) ++n;
       tally.excepted[vec::IsTrap(bytes) ? vec::kTrap : vec::kMissing] += n;
+      if (vec::IsTrap(bytes)) continue;
+      const json first = json::parse(CountCycles(text))[0];
+      rig.Load(StateOf(first["initial"]));
+      for (const auto& r : first["initial"]["ram"]) mem[static_cast<int>(r[0])] = static_cast<uint8_t>(static_cast<int>(r[1]));
+      RunLoop(m);
+      if (rig.host.messages.empty() || rig.host.messages[0].text.rfind("Missing OP ", 0) != 0 || m.cpu.PC != 0)
+        fail(file.filename().string() + ": no \"Missing OP\" and reset with \"Full Z80\" off");
+      std::fill_n(mem, 0x10000, 0);
       continue;
     }
     const json cases = json::parse(CountCycles(text));
@@ -124,7 +134,7 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
         return std::find_if(ram.begin(), ram.end(), [a](const auto& r) { return r.first == a; });
       };
       const uint32_t applied = vec::AdjustExpected(
-          bytes, init, 1, want, inValue, harnessIn,
+          bytes, fullZ80, init, 1, want, inValue, harnessIn,
           [&](int a) { auto it = find(a); return it == ram.end() ? 0 : it->second; },
           [&](int a, int v) { auto it = find(a); if (it == ram.end()) ram.emplace_back(a, v); else it->second = v; });
       for (int e = 0; e < vec::kCount; ++e)
@@ -170,21 +180,33 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
       if (ok) ++tally.passed;
     }
   }
-  std::cout << tally.Report("SingleStepTests " + label) << std::endl;
+  std::cout << tally.Report("SingleStepTests " + label + (fullZ80 ? ", Full Z80 on" : ", Full Z80 off")) << std::endl;
   EXPECT_EQ(tally.passed, tally.run);
 }
 
-bool Page(const std::vector<int>& b, std::initializer_list<int> prefix) {
-  if (b.size() != prefix.size() + 1) return false;
-  return std::equal(prefix.begin(), prefix.end(), b.begin());
+// One test per page and setting of "Full Z80".
+const struct PageRow {
+  const char* label;
+  std::vector<int> prefix;
+} kPages[] = {{"unprefixed", {}},  {"CB", {0xCB}},         {"ED", {0xED}},        {"DD", {0xDD}},
+              {"FD", {0xFD}},      {"DD CB", {0xDD, 0xCB}}, {"FD CB", {0xFD, 0xCB}}};
+
+class SingleStepVectors : public testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(SingleStepVectors, Page) {
+  const PageRow& row = kPages[std::get<0>(GetParam())];
+  RunPage(
+      [&](const std::vector<int>& b) {
+        return b.size() == row.prefix.size() + 1 && std::equal(row.prefix.begin(), row.prefix.end(), b.begin());
+      },
+      row.label, std::get<1>(GetParam()));
 }
 
-TEST(SingleStepVectors, Unprefixed) { RunPage([](const auto& b) { return Page(b, {}); }, "unprefixed"); }
-TEST(SingleStepVectors, CB) { RunPage([](const auto& b) { return Page(b, {0xCB}); }, "CB"); }
-TEST(SingleStepVectors, ED) { RunPage([](const auto& b) { return Page(b, {0xED}); }, "ED"); }
-TEST(SingleStepVectors, DD) { RunPage([](const auto& b) { return Page(b, {0xDD}); }, "DD"); }
-TEST(SingleStepVectors, FD) { RunPage([](const auto& b) { return Page(b, {0xFD}); }, "FD"); }
-TEST(SingleStepVectors, DDCB) { RunPage([](const auto& b) { return Page(b, {0xDD, 0xCB}); }, "DD CB"); }
-TEST(SingleStepVectors, FDCB) { RunPage([](const auto& b) { return Page(b, {0xFD, 0xCB}); }, "FD CB"); }
+INSTANTIATE_TEST_SUITE_P(, SingleStepVectors, testing::Combine(testing::Range(0, 7), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                           std::string name = kPages[std::get<0>(info.param)].label;
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name + (std::get<1>(info.param) ? "_FullZ80On" : "_FullZ80Off");
+                         });
 
 }  // namespace

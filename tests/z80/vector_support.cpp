@@ -27,6 +27,11 @@ const std::set<int> kIndexPage = {
     0x96, 0x9E, 0xA6, 0xAE, 0xB6, 0xBE, 0xE1, 0xE3, 0xE5, 0xE9, 0xF9};
 // LD E,IXH, LD IXH,D, LD A,IXH, and the mended LD IXH,n and LD IXL,A.
 const std::set<int> kDdOnly = {0x5C, 0x62, 0x7C, 0x26, 0x6F};
+// The Z80's forms on the index register's halves (IXH/IXL, IYH/IYL).
+const std::set<int> kHalves = {
+    0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x44, 0x45, 0x4C, 0x4D, 0x54, 0x55, 0x5C, 0x5D, 0x60, 0x61,
+    0x62, 0x63, 0x64, 0x65, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6F, 0x7C, 0x7D, 0x84, 0x85,
+    0x8C, 0x8D, 0x94, 0x95, 0x9C, 0x9D, 0xA4, 0xA5, 0xAC, 0xAD, 0xB4, 0xB5, 0xBC, 0xBD};
 
 int Bit(int v, int n) { return v >> n & 1; }
 
@@ -57,12 +62,21 @@ bool IsMissing(const std::vector<int>& b) {
   }
 }
 
+std::vector<int> WithoutIdlePrefixes(const std::vector<int>& b) {
+  size_t i = 0;
+  while (i + 1 < b.size() && (b[i] == 0xDD || b[i] == 0xFD) && b[i + 1] != 0xCB && !kIndexPage.count(b[i + 1]) &&
+         !kHalves.count(b[i + 1]))
+    ++i;
+  return std::vector<int>(b.begin() + static_cast<long>(i), b.end());
+}
+
 bool IsTrap(const std::vector<int>& b) {
   return b.size() >= 2 && b[0] == 0xFD && b[1] >= 0xF0 && b[1] <= 0xF3;
 }
 
-Rig::Rig() {
+Rig::Rig(bool fullZ80) {
   m.host = &host;
+  m.options.fullZ80 = fullZ80;
   m.options.noRom = true;           // a reset by a missing opcode must not look for ROM files
   m.options.crtIntEnable = false;   // no interrupt sources: the vectors run without interrupts
   m.options.soundIntEnabled = false;
@@ -118,9 +132,12 @@ State Rig::Read() const {
   return s;
 }
 
-uint32_t AdjustExpected(const std::vector<int>& bytes, const State& init, int passes, State& x,
+uint32_t AdjustExpected(const std::vector<int>& prefixed, bool fullZ80, const State& init, int passes, State& x,
                         int inValue, int harnessIn, const std::function<int(int)>& peek,
                         const std::function<void(int, int)>& poke) {
+  // A DD or FD before an opcode without an index form only delays it.
+  const std::vector<int> bytes = WithoutIdlePrefixes(prefixed);
+  const int idle = static_cast<int>(prefixed.size() - bytes.size());
   uint32_t applied = 0;
   auto set = [&](int& field, int value, Exception e) {
     if (field != value) applied |= 1u << e;
@@ -139,13 +156,13 @@ uint32_t AdjustExpected(const std::vector<int>& bytes, const State& init, int pa
     set(x.A, init.R, kRCount);
     set(x.F, (x.F & 0x3F) | (init.R & 0x80) | (init.R == 0) << 6, kRCount);
   }
-  if (plain && op == 0x76) set(x.PC, init.PC, kHaltPC);
+  if (plain && op == 0x76) set(x.PC, (init.PC + idle) & 0xFFFF, kHaltPC);
   if (plain && op == 0xF5) {
     const int a = (init.SP - 2) & 0xFFFF, v = peek(a);
     if ((v & 0xD7) != v) applied |= 1u << kPushAF;
     poke(a, v & 0xD7);
   }
-  if (plain && op == 0x27 && !FindDaaRow(init.A, Bit(init.F, 1), Bit(init.F, 0), Bit(init.F, 4))) {
+  if (!fullZ80 && plain && op == 0x27 && !FindDaaRow(init.A, Bit(init.F, 1), Bit(init.F, 0), Bit(init.F, 4))) {
     set(x.A, init.A, kDaaRows);
     set(x.F, szp((x.F & ~1) | (init.F & 1), init.A), kDaaRows);
   }

@@ -37,7 +37,7 @@ enum Exception {
   kIoBlockFlags,  // INI/OUTI and their repeats take their flags from the B decrement
   kDaaRows,    // DAA outside its table's rows leaves A and CF alone
   kHaltPC,     // HALT keeps PC on its byte until an interrupt
-  kMissing,    // undocumented opcodes are reported as missing (case not run)
+  kMissing,    // undocumented opcodes are reported as missing unless "Full Z80" is on (case not run)
   kWz,         // MEMPTR/WZ is not modelled
   kQ,          // Q (flags of the previous instruction, SCF/CCF) is not modelled
   kP,          // P (LD A,I / LD A,R interrupt quirk) is not modelled
@@ -60,11 +60,20 @@ struct Tally {
 // as missing.
 bool IsMissing(const std::vector<int>& bytes);
 bool IsTrap(const std::vector<int>& bytes);
+// Not run in the given setting of "Full Z80": the emulator's traps always,
+// the missing opcodes with the option off.
+inline bool NotRun(const std::vector<int>& bytes, bool fullZ80) {
+  return IsTrap(bytes) || (!fullZ80 && IsMissing(bytes));
+}
+// The bytes without the DD and FD prefixes that stand before an opcode
+// without an index form (the opcode then runs as if unprefixed).
+std::vector<int> WithoutIdlePrefixes(const std::vector<int>& bytes);
 
-// The machine the vectors run on: flat RAM, no ROM, no interrupt sources.
+// The machine the vectors run on: flat RAM, no ROM, no interrupt sources,
+// "Full Z80" as given.
 class Rig {
  public:
-  Rig();
+  explicit Rig(bool fullZ80);
   Machine m;
   HeadlessHost host;
 
@@ -87,8 +96,8 @@ class Rig {
 // out), `passes` the instructions run, `inValue` the machine's answer to
 // the instruction's port read and `harnessIn` the vector's (-1 when it
 // reads no port). Expected memory is reached through peek and poke.
-uint32_t AdjustExpected(const std::vector<int>& bytes, const State& init, int passes, State& expected,
-                        int inValue, int harnessIn, const std::function<int(int)>& peek,
+uint32_t AdjustExpected(const std::vector<int>& bytes, bool fullZ80, const State& init, int passes,
+                        State& expected, int inValue, int harnessIn, const std::function<int(int)>& peek,
                         const std::function<void(int, int)>& poke);
 
 std::string Describe(const State& s);

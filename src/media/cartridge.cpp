@@ -1,0 +1,37 @@
+#include "media/cartridge.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hw/memory.h"
+#include "hw/reset.h"
+
+void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file) {
+  // memset rather than a byte loop: the 4 MB clear stays one call also in
+  // the sanitizer builds, where every instrumented byte store is checked.
+  std::memset(m.mem.expansion.data(), 0, m.mem.expansion.size());
+  if (!file) {
+    std::fill_n(m.mem.image.begin() + kCart, kCartSize, 0);
+    return;
+  }
+  if (m.mem.cartridge == kMexCartridge) {
+    // The file is in the expansion memory's own order, bank fastest.
+    std::copy_n(file->begin(), std::min<size_t>(file->size(), kExpansionSize), m.mem.expansion.begin());
+    return;
+  }
+  const size_t n = std::min<size_t>(file->size(), kCartSize);
+  std::copy_n(file->begin(), n, m.mem.image.begin() + kCart);
+  std::fill(m.mem.image.begin() + kCart + static_cast<long>(n), m.mem.image.begin() + kCart + kCartSize, 0);
+}
+
+void LoadCRT(Machine& m, const std::string& name) {
+  m.mem.cartridge = name;
+  RefreshPageMap(m);
+  HardwareReset(m);
+}
+
+void UnloadCRT(Machine& m) {
+  m.mem.cartridge.clear();
+  RefreshPageMap(m);
+  Reset2Command(m);
+}

@@ -1,0 +1,73 @@
+#include "media/media_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/host.h"
+#include "media/cartridge.h"
+#include "media/cas.h"
+#include "media/snapshot.h"
+#include "platform/files.h"
+
+namespace {
+
+// A cassette longer than this is refused by its length alone; reading it
+// whole first would only waste memory.
+constexpr size_t kCasReadLimit = kCasHeaderSize + kCasMaxData + 1;
+
+bool Read(Machine& m, const std::string& name, std::vector<uint8_t>& bytes, size_t limit) {
+  const std::string reason = ReadRegularFile(MachinePath(m, name), bytes, limit, Oversize::Cut);
+  if (reason.empty()) return true;
+  m.host->Message(ReadFailure(name, reason), "Error", Icon::Critical);
+  return false;
+}
+
+bool Write(Machine& m, const std::string& file, const std::vector<uint8_t>& bytes) {
+  const std::string reason = WriteFileAtomic(MachinePath(m, file), bytes);
+  if (reason.empty()) return true;
+  m.host->Message(WriteFailure(file, reason), "Error", Icon::Critical);
+  return false;
+}
+
+bool EndsWith(const std::string& name, const std::string& extension) {
+  if (name.size() < extension.size()) return false;
+  return std::equal(extension.begin(), extension.end(), name.end() - static_cast<long>(extension.size()),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+}  // namespace
+
+std::string ReadFailure(const std::string& file, const std::string& reason) { return "cannot read " + file + ": " + reason; }
+std::string WriteFailure(const std::string& file, const std::string& reason) {
+  return "cannot write " + file + ": " + reason;
+}
+
+MediaResult LoadCasFile(Machine& m, const std::string& name) {
+  std::vector<uint8_t> bytes;
+  if (!Read(m, name, bytes, kCasReadLimit)) return MediaResult::Unreadable;
+  return LoadCAS(m, name, bytes) ? MediaResult::Done : MediaResult::Refused;
+}
+
+MediaResult LoadSnapshotFile(Machine& m, const std::string& name) {
+  std::vector<uint8_t> bytes;
+  if (!Read(m, name, bytes, kSnapshotSize)) return MediaResult::Unreadable;
+  return LoadSnapShot(m, bytes) ? MediaResult::Done : MediaResult::Refused;
+}
+
+bool SaveCasFile(Machine& m, const std::string& file, int start, int end) {
+  return Write(m, file, SaveCAS(m, start, end));
+}
+
+bool SaveSnapshotFile(Machine& m, const std::string& file) { return Write(m, file, SaveSnapshot(m)); }
+
+MediaResult OpenMediaFile(Machine& m, const std::string& name) {
+  if (EndsWith(name, ".cas")) return LoadCasFile(m, name);
+  if (EndsWith(name, ".tvs")) return LoadSnapshotFile(m, name);
+  if (EndsWith(name, ".crt")) {
+    LoadCRT(m, name);  // the reset reads it, and reports a file it cannot read
+    return m.mem.cartridge == name ? MediaResult::Done : MediaResult::Unreadable;
+  }
+  m.host->Message(name + ": not a file the emulator opens (it opens .cas, .tvs and .crt files)", "Error",
+                  Icon::Warning);
+  return MediaResult::Refused;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The media commands over files, shared by the window and tvcrun: every
+// read through ReadRegularFile, every write through WriteFileAtomic, every
+// failure told through the host. Names are relative to the machine's folder.
+
+#include <string>
+
+#include "core/machine.h"
+
+enum class MediaResult { Done, Unreadable, Refused };
+
+MediaResult LoadCasFile(Machine& m, const std::string& name);
+MediaResult LoadSnapshotFile(Machine& m, const std::string& name);
+// `file` is the whole name, extension included. False when it could not be
+// written; any old file of that name is then as it was.
+bool SaveCasFile(Machine& m, const std::string& file, int start, int end);
+bool SaveSnapshotFile(Machine& m, const std::string& file);
+
+// What the panel does for the file's extension (any letter case): ".tvs"
+// restores, ".crt" plugs in and resets, ".cas" injects. Any other name is
+// refused with a message naming the accepted extensions.
+MediaResult OpenMediaFile(Machine& m, const std::string& name);
+
+// The text shown for a file that cannot be read or written.
+std::string ReadFailure(const std::string& file, const std::string& reason);
+std::string WriteFailure(const std::string& file, const std::string& reason);

@@ -33,8 +33,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return result;
   }
   if (parser.isSet(help)) {
-    // Before the application object exists the parser cannot know the
-    // program's name and writes a placeholder in the usage line.
+    // Without an application object Qt cannot name the program itself.
     std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "kavrilon2")), stdout);
     result.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
     return result;

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     uart.show();
     uart.raise();
   });
+  host.SetPrinterMade([&window](PrinterWindow* p) { KeepPlaced(p, &window, "printer"); });
   window.SetView("Printer", [&host] {
     PrinterWindow* p = host.Printer();
     p->show();
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   });
   TapeWindow tape(m);
   window.SetTapeWindow(&tape);
-  KeepPlaced(&hwMonitor, &window, "hwMonitor");
+  window.SetHwMonitor(&hwMonitor);
   KeepPlaced(&uart, &window, "uart");
   window.SetView("Tape", [&tape] {
     tape.show();

@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
   TessomuWindow window;
   window.show();
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  // Started by the emulator it goes down to the task bar; started by hand it
+  // stays a window. Asked before the window is mapped, X11 ignores it.
+  if (QCoreApplication::arguments().contains("--minimized")) window.showMinimized();
   RaisePriority();
 
   BlockLoop loop;

@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow {
 
   // The Z80 monitor, placed beside this window whenever it is shown.
   void SetZ80Monitor(Z80Monitor* monitor);
+  // The hardware monitor (View "TVC monitor"), placed the same way.
+  void SetHwMonitor(QWidget* monitor);
   // The window of View "Tape", placed beside this one; its buttons give the
   // focus back to the screen.
   void SetTapeWindow(TapeWindow* tape);
@@ -111,6 +113,7 @@ class MainWindow : public QMainWindow {
   FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
+  QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;

@@ -48,6 +48,7 @@ bool StartSaaCard(Machine& m, SaaCard& card) {
 }
 
 void StartPlayer(Machine& m, bool report) {
-  const std::string error = StartDetached(AppFile("tessomu"));
+  // The player starts minimised: it is the emulator's companion, not a window to work in.
+  const std::string error = StartDetached(AppFile("tessomu"), {"--minimized"});
   if (!error.empty() && report) m.host->Message("Tessomu open error!", "", Icon::None);
 }

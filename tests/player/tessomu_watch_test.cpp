@@ -36,7 +36,8 @@ class Display {
     const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
     ::close(fds[0]);
     if (pid_ <= 0 || n <= 0) return false;
-    name_ = ":" + std::string(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n'));
+    name_ = ":";
+    name_.append(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n'));
     return true;
   }
   ~Display() { pulse_test::EndProcess(pid_); }

@@ -19,8 +19,8 @@ TEST(TvcrunSaaWav, AToneOnChannelZeroIsHeardOnTheLeftAtItsTableFrequency) {
   // Channel 0: left 15, frequency 0, octave 3 (245 Hz in the tone table), tone on, all out on; then idle.
   std::vector<uint8_t> program;
   for (auto [reg, value] : {std::pair{0x00, 0x0F}, {0x08, 0x00}, {0x10, 0x03}, {0x14, 0x01}, {0x1C, 0x01}})
-    program.insert(program.end(), {0x3E, static_cast<uint8_t>(reg), 0xD3, 0xFF, 0x3E, static_cast<uint8_t>(value), 0xD3, 0xFE});
-  program.insert(program.end(), {0x18, 0xFE});
+    for (int b : {0x3E, reg, 0xD3, 0xFF, 0x3E, value, 0xD3, 0xFE}) program.push_back(static_cast<uint8_t>(b));
+  for (int b : {0x18, 0xFE}) program.push_back(static_cast<uint8_t>(b));  // JR to itself
   std::ofstream(dir / "saa.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(program.data()), static_cast<std::streamsize>(program.size()));
   const fs::path wav = dir / "saa.wav";

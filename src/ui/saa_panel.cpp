@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -171,9 +173,12 @@ void SaaPanel::ToggleRecord() {
     return;
   }
   // The template's header stands in front of the blocks as it is; a
-  // missing template leaves 44 zero bytes there.
+  // missing template leaves 44 zero bytes there. The build puts it beside
+  // the program, which is seldom the folder the machine runs in.
+  const QString appDir = appDir_.isEmpty() ? QCoreApplication::applicationDirPath() : appDir_;
   std::vector<uint8_t> header;
-  ReadRegularFile(MachinePath(m_, kTemplate), header, kHeaderBytes, Oversize::Cut);
+  for (const std::string& at : {MachinePath(m_, kTemplate), QDir(appDir).filePath(kTemplate).toStdString()})
+    if (header.clear(); ReadRegularFile(at, header, kHeaderBytes, Oversize::Cut).empty()) break;
   header.resize(kHeaderBytes, 0);
   const std::string path = MachinePath(m_, kRecording);
   auto file = std::make_unique<AppendFile>();

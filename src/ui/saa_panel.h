@@ -1,9 +1,11 @@
 #pragma once
 // The panel "SAA1099P": every register of the card set by hand while
 // "Manual setup" is ticked (written into the chip every 200 ms), and
-// Record, which copies "techno.wav" to "record.wav" and appends every
-// block delivered to the player after its 44-byte header.
+// Record, which copies "techno.wav" (from the machine's folder, else from
+// the application folder) to "record.wav" and appends every block
+// delivered to the player after its 44-byte header.
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -33,6 +35,8 @@ class SaaPanel : public QWidget {
   void RecordBlock(const std::array<uint8_t, kSaaBlockBytes>& block);
 
   QTimer* timer() const { return timer_; }
+  // The folder beside the program, where the build puts "techno.wav" (tests name their own).
+  void SetAppDir(const QString& dir) { appDir_ = dir; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -61,4 +65,5 @@ class SaaPanel : public QWidget {
   QPushButton* record_;
   QTimer* timer_;
   std::unique_ptr<AppendFile> recording_;
+  QString appDir_;
 };

@@ -109,6 +109,20 @@ TEST_F(SaaPanelTest, RecordCopiesTheTemplateAndAppendsEveryBlock) {
   EXPECT_EQ(static_cast<uint8_t>(file[44 + 4410]), 0x81);
 }
 
+TEST_F(SaaPanelTest, RecordFindsTheTemplateBesideTheProgram) {
+  // The machine's folder has none (the usual case): the build's copy in
+  // the application folder gives the header.
+  QTemporaryDir app;
+  ASSERT_TRUE(app.isValid());
+  std::ofstream(app.filePath("techno.wav").toStdString(), std::ios::binary) << "RIFF" << std::string(40, 'A');
+  panel.SetAppDir(app.path());
+  Get<QCheckBox>("manual")->setChecked(true);
+  Get<QPushButton>("Record")->click();
+  ASSERT_TRUE(panel.recording());
+  Get<QPushButton>("Record")->click();
+  EXPECT_EQ(File("record.wav"), "RIFF" + std::string(40, 'A'));
+}
+
 // The card's start-up with maps of this test alone and no player beside the test program.
 TEST_F(SaaPanelTest, StartUpChecksTheTonesFileAndReportsAMissingPlayer) {
   const std::string suffix = "_kvtest_" + std::to_string(::getpid());

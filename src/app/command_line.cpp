@@ -33,7 +33,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return result;
   }
   if (parser.isSet(help)) {
-    std::fputs(qPrintable(parser.helpText()), stdout);
+    // Without an application object Qt cannot name the program itself.
+    std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "kavrilon2")), stdout);
     result.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
     return result;
   }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "ui/saa_start.h"
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
@@ -25,6 +26,7 @@
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/saa_panel.h"
 #include "ui/tape_window.h"
 #include "ui/tool_placement.h"
 #include "ui/uart_window.h"
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     uart.show();
     uart.raise();
   });
+  host.SetPrinterMade([&window](PrinterWindow* p) { KeepPlaced(p, &window, "printer"); });
   window.SetView("Printer", [&host] {
     PrinterWindow* p = host.Printer();
     p->show();
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
   });
   TapeWindow tape(m);
   window.SetTapeWindow(&tape);
-  KeepPlaced(&hwMonitor, &window, "hwMonitor");
+  window.SetHwMonitor(&hwMonitor);
   KeepPlaced(&uart, &window, "uart");
   window.SetView("Tape", [&tape] {
     tape.show();
@@ -111,7 +114,20 @@ int main(int argc, char** argv) {
   });
   host.SetFrameHook([&window] { window.OnFrame(); });
 
+  // The card's panel exists, hidden, from the start: the block step records through it.
+  SaaPanel saaPanel(m);
+  KeepPlaced(&saaPanel, &window, "saaPanel");
+  window.SetView("SAA1099", [&saaPanel] { saaPanel.show(); });
+  SaaCard saa;
+  if (!StartSaaCard(m, saa)) return 1;
+  saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
+  window.startPlayer = [&m] { StartPlayer(m, false); };
+
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
+  AtProgramEnd([&saa] {
+    saa.block.CloseMap();
+    saa.handshake.CloseMap();
+  });
   AtProgramEnd([&serial] { serial.Close(); });
 
   // The tone generator: its image (built with the machine) plays looped from

@@ -91,4 +91,29 @@ struct Uart {
   std::string outEcho;  // written by the machine since the window last showed it
   uint32_t inChanges = 0;  // counts every change of the incoming queue, for the window's box
 };
-struct Saa {};
+inline constexpr int kSaaChunkPairs = 441;                     // 20 ms at 22050 Hz
+inline constexpr int kSaaChunkBytes = 2 * kSaaChunkPairs;      // left, right
+inline constexpr int kSaaBlockChunks = 5;
+inline constexpr int kSaaBlockBytes = kSaaBlockChunks * kSaaChunkBytes;  // 4410: 100 ms
+
+class SaaLink;  // where full sound blocks go: the player's shared maps, or a recorder
+
+// The SAA1099 card: the registers the program writes, the synthesis state
+// kept from chunk to chunk, and the sound block being filled.
+struct Saa {
+  uint8_t latch = 0;  // the register address that a data write reaches
+  std::array<uint8_t, 6> ampLeft{}, ampRight{}, freq{}, octave{}, freqEnable{}, noiseEnable{};
+  std::array<uint8_t, 2> noiseMode{}, envEnable{}, envInverseRight{}, envExternalClock{}, env3Bit{}, envMode{};
+  uint8_t allOutEnable = 0, resetRequest = 0;
+
+  std::array<double, 6> tonePhase{};
+  std::array<uint8_t, 6> toneLevel{};  // 0 or 255
+  std::array<float, 2> envPhase{};
+  std::array<uint8_t, 2> envLevel{};
+  uint64_t noiseState = 0x9E3779B97F4A7C15ull;  // seeded, so a run repeats
+
+  std::array<uint8_t, kSaaBlockBytes> block{};
+  int chunks = 0;  // how many chunks the block holds, 0..5
+
+  SaaLink* link = nullptr;  // none: blocks are rendered and kept, never delivered
+};

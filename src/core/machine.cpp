@@ -1,7 +1,6 @@
 #include "core/machine.h"
 
 #include "core/host.h"
-#include "sound/tone.h"
 
 namespace {
 // Stateless, so one instance can serve every machine that has no host of its own.
@@ -16,7 +15,6 @@ Machine::Machine() : host(&quietHost) {
   mem.image.assign(kImageSize, 0);
   mem.expansion.assign(kExpansionSize, 0);
   ports[89] = 0xFF;
-  BuildSoundImage(*this, 1, kSoundRate, 1.0);  // one second of silence, played looped
 }
 
 std::string MachinePath(const Machine& m, const std::string& name) {

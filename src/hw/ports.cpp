@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kSlotLength = 142;  // T-states per sound slot
-constexpr int kLastSlot = kSoundSlots - 1;
 
 void WritePort6(Machine& m, uint8_t value) {
   if (!(value & 0x80)) {  // printer strobe, active low
@@ -41,12 +39,6 @@ uint8_t ReadStatus(Machine& m) {
 
 }  // namespace
 
-int SoundSlot(Machine& m) {
-  const int slot = m.cpu.frameClock / kSlotLength;
-  if (slot <= kLastSlot) return slot;
-  m.host->Message("hiba hang", "", Icon::None);
-  return kLastSlot;
-}
 
 void SetPortElement(Machine& m, int n, uint8_t value) {
   m.ports[n] = value;

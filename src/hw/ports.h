@@ -20,8 +20,3 @@ inline int32_t SoundReload(const Machine& m) {
 // Store a port array element directly (tvcrun --port, snapshots), keeping
 // the page map current.
 void SetPortElement(Machine& m, int n, uint8_t value);
-
-// The sound slot of the frame clock (frame clock div 142); past the last
-// slot it shows "hiba hang" and gives the last one. Port 6 and the tape
-// mark their levels there.
-int SoundSlot(Machine& m);

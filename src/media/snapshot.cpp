@@ -9,6 +9,7 @@
 
 #include "core/host.h"
 #include "hw/memory.h"
+#include "video/border.h"
 
 namespace {
 
@@ -106,5 +107,6 @@ bool LoadSnapShot(Machine& m, const std::vector<uint8_t>& f) {
   std::copy_n(f.begin() + kImage, kImageSize, m.mem.image.begin());
   c.prefix = Prefix::None;  // a snapshot is taken between two instructions
   RefreshPageMap(m);
+  BorderRestore(m);  // the border drawn from the old port 0 would stay until the next write
   return true;
 }

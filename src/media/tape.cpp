@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "hw/ports.h"
+#include "sound/tone.h"
 #include "platform/files.h"
 #include "platform/sound_file.h"
 

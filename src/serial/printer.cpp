@@ -1,7 +1,7 @@
 #include "serial/printer.h"
 
 #include "core/host.h"
-#include "debug/display_chars.h"
+#include "core/display_chars.h"
 
 void PrinterStrobe(Machine& m, uint8_t byte) { m.host->PrinterByte(byte); }
 

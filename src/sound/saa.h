@@ -1,9 +1,37 @@
 #pragma once
+// The SAA1099 card behind ports 0xFE and 0xFF: six square-wave channels,
+// two noise generators, two envelope generators, rendered in software as
+// 8-bit stereo at 22050 Hz, one chunk of 441 sample pairs per frame and
+// five chunks to a 4410-byte block, which the block step hands to the
+// player through a SaaLink.
+
+#include <array>
 #include <cstdint>
 
 #include "core/machine.h"
 
-// The SAA1099 behind ports 0xFE (register select) and 0xFF (data).
+// Where full blocks go. The emulator's link is the player's two shared
+// maps; tvcrun's keeps every block. Called once per frame at most.
+class SaaLink {
+ public:
+  virtual ~SaaLink() = default;
+  virtual uint8_t ReadHandshake() = 0;
+  virtual void WriteHandshake(uint8_t value) = 0;
+  virtual void WriteBlock(const std::array<uint8_t, kSaaBlockBytes>& block) = 0;
+};
+
+// The handshake byte: the player asks (1), the emulator delivers (2), the player takes it (0).
+inline constexpr uint8_t kSaaIdle = 0, kSaaRequest = 1, kSaaDelivered = 2;
+
+// Port 0xFF (odd) latches the register address; port 0xFE (even) writes the latched register.
 void SaaWrite(Machine& m, uint8_t port, uint8_t value);
-// Once per paced frame: the block step towards the player.
+
+// Hz by octave x 256 + frequency register, 2048 entries.
+const std::array<int, 2048>& SaaToneTable();
+
+// Appends one chunk to the block unless it holds five already; takes a
+// pending reset request first.
+void SaaRenderChunk(Machine& m);
+
+// Once per paced frame: one chunk, and a full block for a player that asks.
 void SaaFrame(Machine& m);

@@ -58,18 +58,31 @@ void BuildSoundImage(Machine& m, int channels, int rate, double seconds) {
   m.sound.image.resize(kWavHeaderSize + length, kSilence);
 }
 
+namespace {
+// The machine is made without its sound image (the ground room knows no
+// sound); the first use builds one second of silence.
+void EnsureImage(Machine& m) {
+  if (m.sound.image.empty()) BuildSoundImage(m, 1, kSoundRate, 1.0);
+}
+}  // namespace
+
 int LoopStart(const Machine& m) {
   return (m.sound.slice + kSoundSlices - kLoopLagSlices) % kSoundSlices * kSliceLength;
 }
 
 std::span<const uint8_t> ToneSlice(const Machine& m) {
+  if (m.sound.image.empty()) return {};
   return {m.sound.image.data() + kWavHeaderSize + m.sound.slice * kSliceLength, static_cast<size_t>(kSliceLength)};
 }
 
-void StartLoop(Machine& m) { m.host->SoundLoop(Samples(m), SampleCount(m), LoopStart(m)); }
+void StartLoop(Machine& m) {
+  EnsureImage(m);
+  m.host->SoundLoop(Samples(m), SampleCount(m), LoopStart(m));
+}
 
 void SoundFrameUpdate(Machine& m) {
   if (!m.options.sound) return;  // the image and its playback stay as they are
+  EnsureImage(m);
   Sound& s = m.sound;
   const int enable = m.ports[5] & 0x10;
   const int pitch = (m.ports[5] & 0x0F) * 256 + m.ports[4];
@@ -105,3 +118,12 @@ void PlayPrinterNoise(Machine& m) {
 }
 
 void StopSound(Machine& m) { m.host->SoundStop(); }
+
+int SoundSlot(Machine& m) {
+  constexpr int kSlotLength = 142;  // T-states per sound slot
+  constexpr int kLastSlot = kSoundSlots - 1;
+  const int slot = m.cpu.frameClock / kSlotLength;
+  if (slot <= kLastSlot) return slot;
+  m.host->Message("hiba hang", "", Icon::None);
+  return kLastSlot;
+}

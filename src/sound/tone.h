@@ -38,3 +38,8 @@ std::span<const uint8_t> ToneSlice(const Machine& m);
 
 // The run loop's frame hook.
 inline void ToneFrame(Machine& m) { SoundFrameUpdate(m); }
+
+// The sound slot of the frame clock (frame clock div 142); past the last
+// slot it shows "hiba hang" and gives the last one. Port 6 and the tape
+// mark their levels there.
+int SoundSlot(Machine& m);

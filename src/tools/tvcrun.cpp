@@ -37,6 +37,7 @@
 #include "sound/tone.h"
 #include "sound/wav.h"
 #include "tools/registers.h"
+#include "tools/saa_recorder.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
 
@@ -86,6 +87,7 @@ class TvcrunHost : public Host {
 
   void Yield() override {
     Hear(kSliceLength);
+    if (saa) saa->Frame();
     if (machine->cpu.missedOp) {
       const Cpu& c = machine->cpu;
       std::ostringstream where;
@@ -131,6 +133,7 @@ class TvcrunHost : public Host {
 
   // --wav: an ideal audio output that plays 441 samples per emulated frame.
   bool paced = false, recording = false;
+  SaaRecorder* saa = nullptr;  // --saa-wav
   std::string appFolder;
   LoopCursor sound;
   std::vector<uint8_t> heard;
@@ -357,6 +360,11 @@ int main(int argc, char** argv) {
 
   host.paced = o.paced;
   host.recording = !o.wav.empty();
+  SaaRecorder saaRecorder(*m);
+  if (!o.saaWav.empty()) {
+    m->saa.link = &saaRecorder;
+    host.saa = &saaRecorder;
+  }
   host.appFolder = ApplicationFolder();
   if (!o.cart.empty()) {
     std::vector<uint8_t> probe;
@@ -450,6 +458,12 @@ int main(int argc, char** argv) {
                  seconds > 0 ? tstates / seconds / 1e6 : 0.0);
   }
   status |= WritePictures(*m, o);
+  if (!o.saaWav.empty()) {
+    if (std::string e = WriteFileAtomic(o.saaWav, MakeWav8(2, kSoundRate, saaRecorder.heard)); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << o.saaWav << ": " << e << "\n";
+      status = 1;
+    }
+  }
   if (!o.wav.empty()) {
     if (std::string e = WriteFileAtomic(o.wav, MakeWav8(1, kSoundRate, host.heard)); !e.empty()) {
       std::cerr << "tvcrun: cannot write " << o.wav << ": " << e << "\n";

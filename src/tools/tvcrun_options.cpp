@@ -198,6 +198,10 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::screenshot)},
       {"--border", "FILE.png", "the main window's 575 x 577 surface at the end: border bands, picture at (32, 32)", false,
        Text(&TvcrunOptions::border)},
+      {"--saa-wav", "FILE",
+       "the SAA1099 card's sound as a player taking every block would get it (one chunk a frame), as a stereo WAV "
+       "file",
+       false, Text(&TvcrunOptions::saaWav)},
       {"--wav", "FILE", "the built-in sound as the audio output would have played it (441 samples a frame), as a WAV file",
        false, Text(&TvcrunOptions::wav)},
       {"--cas", "FILE[@FRAME]",

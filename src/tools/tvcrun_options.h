@@ -22,6 +22,7 @@ struct TvcrunOptions {
   std::string printer;
   std::string serial, serialMode;                    // the serial device and its mode text
   std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
+  std::string saaWav;                                // the SAA1099 card's sound, as a stereo WAV
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
   std::string wav;                                   // the built-in sound as heard, written at the end

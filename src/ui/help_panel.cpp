@@ -1,6 +1,7 @@
 #include "ui/help_panel.h"
 
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,13 +9,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/help_text.h"
 
 namespace {
 
 constexpr char kDefaultContact[] = "kavrilon2@users.noreply.invalid";
+constexpr qreal kSmallestPoints = 6;
 
 // A picture of the machine: the computer with a TV showing the border and
 // the start-up screen's colour bars.
@@ -114,15 +118,17 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
   link_ = new ContactLink(ContactAddress(), this);
   layout->addWidget(link_);
 
-  auto* text = new QPlainTextEdit(this);
-  text->setReadOnly(true);
-  text->setPlainText(kHelpText);
+  text_ = new QPlainTextEdit(this);
+  text_->setReadOnly(true);
+  text_->setPlainText(kHelpText);
   QFont mono("Monospace");
   mono.setStyleHint(QFont::TypeWriter);
-  mono.setPointSizeF(text->font().pointSizeF() - 1);
-  text->setFont(mono);
-  text->setLineWrapMode(QPlainTextEdit::NoWrap);  // the text is laid out in columns
-  layout->addWidget(text, 1);
+  textPoints_ = text_->font().pointSizeF() - 1;
+  mono.setPointSizeF(textPoints_);
+  text_->setFont(mono);
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);  // the text is laid out in columns
+  text_->viewport()->installEventFilter(this);
+  layout->addWidget(text_, 1);
 
   ok_ = new QPushButton("OK", this);
   connect(ok_, &QPushButton::clicked, this, &QWidget::hide);
@@ -132,6 +138,30 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::WindowText, Qt::white);
   setPalette(pal);
   for (QLabel* l : {title, credits}) l->setPalette(pal);
+}
+
+bool HelpPanel::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == text_->viewport() && e->type() == QEvent::Resize) FitText();
+  return false;
+}
+
+void HelpPanel::FitText() {
+  const QStringList lines = text_->toPlainText().split('\n');
+  // The document's margins and the cursor take a few pixels of the box.
+  const qreal room = text_->viewport()->width() - 2 * text_->document()->documentMargin() - 4;
+  QFont font = text_->font();
+  qreal points = textPoints_;
+  for (; points > kSmallestPoints; points -= 0.5) {
+    font.setPointSizeF(points);
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= room) break;
+  }
+  if (points != text_->font().pointSizeF()) {
+    font.setPointSizeF(points);
+    text_->setFont(font);
+  }
 }
 
 void HelpPanel::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QPlainTextEdit;
 class QPushButton;
 
 // The contact address: a setting of the program ("help/contactAddress"),
@@ -39,13 +40,21 @@ class HelpPanel : public QWidget {
   explicit HelpPanel(QWidget* parent = nullptr);
   ContactLink* link() const { return link_; }
   QPushButton* okButton() const { return ok_; }
+  QPlainTextEdit* text() const { return text_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // The text is laid out in columns, so it is never wrapped: the font
+  // shrinks (down to a readable floor) until the widest line fits the box.
+  void FitText();
+
   ContactLink* link_;
   QPushButton* ok_;
+  QPlainTextEdit* text_;
+  qreal textPoints_;  // the size the font is fitted down from
 };
 
 // The program's icon, drawn rather than shipped: a small TV with a keyboard.

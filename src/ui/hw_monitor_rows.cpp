@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/machine.h"
-#include "debug/display_chars.h"
+#include "core/display_chars.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "media/floppy.h"

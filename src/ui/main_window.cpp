@@ -191,7 +191,10 @@ void MainWindow::BuildMenus() {
   AddItem(options, "Options/Screen noise", toggle(&Options::screenNoise, "Options/Screen noise"), true,
           o.screenNoise);
   AddItem(options, "Options/Sound", toggle(&Options::sound, "Options/Sound"), true, o.sound);
-  AddItem(options, "Options/Sound SAA1099", nullptr);
+  AddItem(options, "Options/Sound SAA1099", [this] {
+    if (startPlayer) startPlayer();
+    ReturnFocus();
+  });
   AddItem(
       options, "Options/Floppy",
       [this] {
@@ -225,13 +228,17 @@ void MainWindow::BuildMenus() {
   items_.value("Speed/Fast")->setChecked(o.fast);
 
   QMenu* view = menuBar()->addMenu("&View");
+  // The keys come back to the screen, but the window asked for comes to the
+  // front: activating this window raises it over the tool windows.
   AddItem(view, "View/TVC monitor", [this] {
     if (auto show = views_.value("TVC monitor")) show();
     ReturnFocus();
+    if (hwMonitor_) hwMonitor_->raise();
   });
   AddItem(view, "View/Z80 monitor", [this] {
     if (z80Monitor_) z80Monitor_->show();
     ReturnFocus();
+    if (z80Monitor_) z80Monitor_->raise();
   });
   AddItem(view, "View/Assembler", [this] {
     // Closing the window destroys it; the next command makes a fresh one.
@@ -319,7 +326,13 @@ void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   KeepPlaced(monitor, this, "z80Monitor");
 }
 
+void MainWindow::SetHwMonitor(QWidget* monitor) {
+  hwMonitor_ = monitor;
+  KeepPlaced(monitor, this, "hwMonitor");
+}
+
 void MainWindow::OnFrame() {
+  picture_->FrameDone();
   typist_.Frame(m_, ++frames_);
   if (skipped_ && typist_.Idle()) ReportSkipped();
   while (paused_ && m_.cpu.running == 1) {

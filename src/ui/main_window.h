@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow {
 
   // The Z80 monitor, placed beside this window whenever it is shown.
   void SetZ80Monitor(Z80Monitor* monitor);
+  // The hardware monitor (View "TVC monitor"), placed the same way.
+  void SetHwMonitor(QWidget* monitor);
   // The window of View "Tape", placed beside this one; its buttons give the
   // focus back to the screen.
   void SetTapeWindow(TapeWindow* tape);
@@ -60,6 +62,8 @@ class MainWindow : public QMainWindow {
   int scale() const;
   // What a View item ("TVC monitor", "Printer", "Serial", ...) does to show its window.
   void SetView(const QString& caption, std::function<void()> show) { views_.insert(caption, std::move(show)); }
+  // Options / Sound SAA1099: starts the sound player (again; a second one ends at once).
+  std::function<void()> startPlayer;
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
   QAction* item(const QString& path) const { return items_.value(path); }
@@ -109,6 +113,7 @@ class MainWindow : public QMainWindow {
   FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
+  QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QHash<QString, QAction*> items_;

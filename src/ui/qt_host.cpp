@@ -29,7 +29,10 @@ void QtHost::AtFrame(int64_t frame, std::function<void()> action) {
 QtHost::~QtHost() { delete printer_.data(); }
 
 PrinterWindow* QtHost::Printer() {
-  if (!printer_) printer_ = new PrinterWindow(*machine_);
+  if (!printer_) {
+    printer_ = new PrinterWindow(*machine_);
+    if (printerMade_) printerMade_(printer_);
+  }
   return printer_;
 }
 

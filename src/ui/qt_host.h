@@ -51,6 +51,9 @@ class QtHost : public Host {
   void SetMachine(Machine* m) { machine_ = m; }
   // The printer window: the one there is, or a new one (hidden, empty).
   PrinterWindow* Printer();
+  // Called with each printer window Printer() makes (one per opening: the
+  // window is deleted when closed), e.g. to place it.
+  void SetPrinterMade(std::function<void(PrinterWindow*)> made) { printerMade_ = std::move(made); }
   bool HasPrinter() const { return !printer_.isNull(); }
   // Called at every yield after the window events: the main window's frame
   // work (typing, Pause).
@@ -77,4 +80,5 @@ class QtHost : public Host {
   Machine* machine_ = nullptr;
   QPointer<PrinterWindow> printer_;
   std::function<void()> frameHook_;
+  std::function<void(PrinterWindow*)> printerMade_;
 };

@@ -73,7 +73,11 @@ void ScreenPicture::keyPressEvent(QKeyEvent* e) {
   if (scan > 0 && scan < downCode_.size()) downCode_[scan] = code;
   // An auto-repeated press sets the bit again; nothing counts presses.
   if (code) {
-    if (code < static_cast<int>(held_.size())) held_[code] = true;
+    if (code < static_cast<int>(held_.size())) {
+      held_[code] = true;
+      downCycles_[code] = m_.cpu.cycleTotal;
+      releaseDue_[code] = false;
+    }
     keySink(code, true);
   }
 }
@@ -89,10 +93,27 @@ void ScreenPicture::keyReleaseEvent(QKeyEvent* e) {
   } else {
     code = VirtualKeyCode(scan, e->key(), e->modifiers() & Qt::KeypadModifier);
   }
-  if (code) {
-    if (code < static_cast<int>(held_.size())) held_[code] = false;
-    keySink(code, false);
+  if (!code) return;
+  if (code < static_cast<int>(held_.size())) {
+    // Down and up with no frame run between would leave the matrix as it
+    // was: the machine would never see the key. Only a running machine
+    // ends frames; a stopped one takes the release at once.
+    if (held_[code] && downCycles_[code] == m_.cpu.cycleTotal && m_.cpu.running == 1) {
+      releaseDue_[code] = true;
+      return;
+    }
+    held_[code] = false;
   }
+  keySink(code, false);
+}
+
+void ScreenPicture::FrameDone() {
+  for (size_t code = 0; code < releaseDue_.size(); ++code)
+    if (releaseDue_[code] && downCycles_[code] != m_.cpu.cycleTotal) {
+      releaseDue_[code] = false;
+      held_[code] = false;
+      keySink(static_cast<int>(code), false);
+    }
 }
 
 void ScreenPicture::focusOutEvent(QFocusEvent* e) {
@@ -104,6 +125,7 @@ void ScreenPicture::focusOutEvent(QFocusEvent* e) {
       keySink(static_cast<int>(code), false);
     }
   downCode_.fill(0);
+  releaseDue_.fill(false);
   QWidget::focusOutEvent(e);
 }
 

@@ -22,6 +22,11 @@ class ScreenPicture : public QWidget {
   void SetScale(int scale);
   int scale() const { return scale_; }
 
+  // Called once per frame at the yield, after the window events. A key that
+  // went down and up with no frame run between stays down until the yield
+  // after the next frame, so the machine's keyboard scan sees every tap.
+  void FrameDone();
+
  protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
@@ -38,6 +43,10 @@ class ScreenPicture : public QWidget {
   // Codes that went down here and have not gone up: released when the
   // picture loses the focus, since their key-up events go elsewhere.
   std::array<bool, 256> held_{};
+  // The machine's cycle total when each held code went down (it moves at
+  // every frame's end), and the codes whose release waits for a frame.
+  std::array<uint64_t, 256> downCycles_{};
+  std::array<bool, 256> releaseDue_{};
   int pictureHeight_ = 480;
   int scale_ = 1;
 };

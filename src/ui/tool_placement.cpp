@@ -39,14 +39,18 @@ class Placer : public QObject {
     if (!screen) return;
     // Before a window is first shown its frame is not known: its size stands in.
     const QSize size = tool_->frameGeometry().size();
+    const QRect beside = PlaceBeside(mainFrame, size, screen->availableGeometry());
+    // Where no side is free, the tool covers the main window wherever it
+    // goes: then the place the user chose is as good as any, and kept.
+    const bool besideFree = !beside.intersects(mainFrame);
     QRect target;
     const QVariant saved = QSettings("kavrilon2", "kavrilon2").value(key_);
     if (saved.isValid()) {
       const QRect there(saved.toPoint(), size);
       for (QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().contains(there) && !there.intersects(mainFrame)) target = there;
+        if (s->availableGeometry().contains(there) && (!besideFree || !there.intersects(mainFrame))) target = there;
     }
-    if (target.isNull()) target = PlaceBeside(mainFrame, size, screen->availableGeometry());
+    if (target.isNull()) target = beside;
     placing_ = true;
     tool_->move(target.topLeft());
     placing_ = false;

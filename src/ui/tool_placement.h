@@ -1,9 +1,10 @@
 #pragma once
 // Where the tool windows open: where the user last left them (kept in the
 // settings under "windows/<key>"), as long as that lies on a screen and
-// clear of the main window; otherwise beside the main window, inside the
-// screen's available area, so no tool window opens out of sight or
-// behind the machine's screen.
+// clear of the main window (or the tool fits on no side of the main window,
+// so it covers it wherever it goes); otherwise beside the main window,
+// inside the screen's available area, so no tool window opens out of sight
+// or behind the machine's screen.
 
 #include <QRect>
 #include <QString>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "debug/display_chars.h"
+#include "core/display_chars.h"
 
 struct Machine;
 

@@ -21,4 +21,6 @@ void BorderSet(Machine& m, uint8_t value) {
   std::fill(m.video.border.begin() + first, m.video.border.end(), colour);
 }
 
+void BorderRestore(Machine& m) { m.video.border.fill(kSixteenColours[BorderIndex(m.ports[0])]); }
+
 void BorderDrawn(Machine& m) { m.video.border.fill(m.video.border[kBorderSlots - 1]); }

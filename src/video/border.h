@@ -5,3 +5,7 @@
 
 // A write to port 0: colours the border slots from the current frame time on.
 void BorderSet(Machine& m, uint8_t value);
+
+// The border as port 0 now holds it, in every slot of the frame (after a
+// snapshot restores the ports without writing them).
+void BorderRestore(Machine& m);

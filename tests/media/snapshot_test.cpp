@@ -8,6 +8,7 @@
 #include "hw/ports.h"
 #include "media/snapshot.h"
 #include "support/flat_machine.h"
+#include "video/colours.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST(Snapshot, RoundTripRestoresEveryFieldAndTheWholeImage) {
     b.m.cpu.frameClock = 1234;
     b.m.cpu.cycleTotal = 625000;
     b.m.cpu.instructions = 99;
+    b.m.video.border.fill(0x123456);  // no colour of the palette
     ASSERT_TRUE(LoadSnapShot(b.m, file));
     EXPECT_TRUE(Look(b.m) == Look(a.m)) << "seed " << seed;
     EXPECT_EQ(SaveSnapshot(b.m), file);
@@ -71,6 +73,8 @@ TEST(Snapshot, RoundTripRestoresEveryFieldAndTheWholeImage) {
     EXPECT_EQ(b.m.cpu.cycleTotal, 625000u);
     EXPECT_EQ(b.m.cpu.instructions, 99);
     EXPECT_TRUE(b.host.messages.empty());
+    // The border shows the restored port 0 at once, not the colour b had.
+    for (uint32_t slot : b.m.video.border) ASSERT_EQ(slot, kSixteenColours[BorderIndex(a.m.ports[0])]);
   }
 }
 

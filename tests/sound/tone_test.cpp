@@ -37,7 +37,10 @@ class SoundHost : public HeadlessHost {
 struct ToneMachine {
   Machine m;
   SoundHost host;
-  ToneMachine() { m.host = &host; }
+  ToneMachine() {
+    m.host = &host;
+    BuildSoundImage(m, 1, kSoundRate, 1.0);  // as start-up does
+  }
   const uint8_t* samples() const { return m.sound.image.data() + 44; }
   // Pitch, oscillator on/off and volume as the machine's software writes them.
   void Set(int pitch, bool on, int volume) {
@@ -61,6 +64,8 @@ struct ToneMachine {
 
 TEST(ToneGenerator, ImageHeader) {
   Machine m;
+  EXPECT_TRUE(m.sound.image.empty()) << "made at the first use";
+  StartLoop(m);
   const std::vector<uint8_t>& img = m.sound.image;
   ASSERT_EQ(img.size(), 22094u);
   auto u32 = [&](int at) { return img[at] | img[at + 1] << 8 | img[at + 2] << 16 | uint32_t(img[at + 3]) << 24; };

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "core/cpu.h"
@@ -253,6 +255,21 @@ TEST_F(MainWindowTest, HelpPanelToggles) {
   Trigger("Help");
   window->help()->okButton()->click();
   EXPECT_FALSE(window->help()->isVisible());
+}
+
+TEST_F(MainWindowTest, HelpTextFitsItsBoxAtEveryZoom) {
+  // The text is laid out in columns and never wrapped: no line may run
+  // past the right edge of the box, and the font stays readable.
+  QPlainTextEdit* text = window->help()->text();
+  for (int zoom : {1, 2, 1}) {
+    window->SetZoom(zoom);
+    Trigger("Help");
+    ASSERT_TRUE(window->help()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "zoom " << zoom;
+    EXPECT_GE(text->font().pointSizeF(), 6.0);
+    Trigger("Help");
+  }
 }
 
 TEST_F(MainWindowTest, ContactLinkOpensMail) {

@@ -23,6 +23,7 @@
 #include "hw/reset.h"
 #include "run/run_loop.h"
 #include "ui/main_window.h"
+#include "ui/printer_window.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
 #include "ui/tool_placement.h"
@@ -119,6 +120,26 @@ TEST_F(MainWindowUse, KeysGoUpWhenTheScreenLosesTheFocus) {
   EXPECT_FALSE(Held(4, 6));
   QTest::keyRelease(picture, Qt::Key_A);  // the late release changes nothing
   EXPECT_EQ(m.keyboard.matrix[4], 0);
+}
+
+TEST_F(MainWindowUse, AQuickTapLastsOneFrame) {
+  // Down and up among the events of one yield: the matrix holds the key
+  // through the next frame, so the machine's scan sees it, then lets go.
+  // A key held across yields goes up with its release.
+  ScreenPicture* picture = window->picture();
+  std::vector<int> a, b;
+  RunFrames(8, [&](int n) {
+    if (n == 2) QTest::keyClick(picture, Qt::Key_A);
+    if (n == 4) QTest::keyPress(picture, Qt::Key_B);
+    if (n == 6) QTest::keyRelease(picture, Qt::Key_B);
+    a.push_back(Held(4, 6));
+    b.push_back(Held(6, 0));
+  });
+  EXPECT_EQ(a, (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(b, (std::vector<int>{0, 0, 0, 1, 1, 0, 0, 0}));
+  // A stopped machine ends no frames: its keys go up at once.
+  QTest::keyClick(picture, Qt::Key_A);
+  EXPECT_FALSE(Held(4, 6));
 }
 
 TEST_F(MainWindowUse, LoneAltStaysWithTheScreen) {
@@ -338,6 +359,39 @@ TEST_F(MainWindowUse, ToolWindowsOpenBesideAndWhereTheyWereLeft) {
   KeepPlaced(&again, window.get(), "test");
   again.show();
   EXPECT_EQ(again.pos(), left);
+}
+
+TEST_F(MainWindowUse, ToolsThatFitNoSideStayWhereTheyWereLeft) {
+  // Too big for any side of the main window: it covers the main window
+  // wherever it opens, so the place the user chose is kept.
+  window->move(0, 0);
+  const QRect avail = window->screen()->availableGeometry();
+  QWidget tool;
+  tool.resize(avail.size() - QSize(60, 60));
+  KeepPlaced(&tool, window.get(), "big");
+  tool.show();
+  EXPECT_TRUE(avail.contains(tool.frameGeometry()));
+  const QPoint left = avail.topLeft() + QPoint(30, 30);
+  tool.move(left);
+  QCoreApplication::processEvents();
+  tool.hide();
+  tool.show();
+  EXPECT_EQ(tool.pos(), left);
+
+  // The printer window is made anew at every opening; each one comes back
+  // where the last was left.
+  host.SetMachine(&m);
+  host.SetPrinterMade([this](PrinterWindow* p) { KeepPlaced(p, window.get(), "printer"); });
+  PrinterWindow* printer = host.Printer();
+  printer->show();
+  const QPoint there = avail.bottomRight() - QPoint(printer->width() + 5, printer->height() + 5);
+  printer->move(there);
+  QCoreApplication::processEvents();
+  printer->close();  // deleted on close
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(host.HasPrinter());
+  host.Printer()->show();
+  EXPECT_EQ(host.Printer()->pos(), there);
 }
 
 }  // namespace

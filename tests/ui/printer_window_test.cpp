@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "core/machine.h"
-#include "debug/display_chars.h"
+#include "core/display_chars.h"
 #include "platform/text_printer.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"

@@ -196,6 +196,7 @@ TEST_F(EmulatorProcess, HelpAndUnknownOptions) {
   EXPECT_EQ(help.exitCode(), 0);
   const std::string text = help.readAllStandardOutput().toStdString();
   EXPECT_NE(text.find("--help"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("Usage: kavrilon2 [options]", 0), 0u) << text;
   EXPECT_FALSE(LockHeld());
 
   QProcess& bad = Start(work.path(), {"--bogus"});

@@ -1,4 +1,4 @@
-#include "debug/display_chars.h"
+#include "core/display_chars.h"
 
 namespace {
 

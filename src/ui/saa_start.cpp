@@ -1,0 +1,54 @@
+#include "ui/saa_start.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "core/host.h"
+#include "core/machine.h"
+#include "platform/files.h"
+#include "platform/process_start.h"
+#include "sound/saa.h"
+#include "sound/saa_tones.h"
+
+namespace {
+
+std::string AppFile(const char* name) {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(name).toStdString();
+}
+
+// The check file from the machine's folder, else from the application folder beside the program.
+bool TonesFileValid(const Machine& m) {
+  for (const std::string& path : {MachinePath(m, "saatones.dat"), AppFile("saatones.dat")}) {
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(path, bytes).empty()) return SaaTonesValid(std::string(bytes.begin(), bytes.end()));
+  }
+  return false;
+}
+
+}  // namespace
+
+bool StartSaaCard(Machine& m, SaaCard& card) {
+  try {
+    card.block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);
+    card.handshake.CreateMap(SoundMapName(kHandshakeMap), 1);
+  } catch (const MMapperError& e) {
+    m.host->Fatal(e.description);
+    return false;
+  }
+  card.link = std::make_unique<SaaMapLink>(card.block, card.handshake,
+                                           [&m](const std::string& text) { m.host->Fatal(text); });
+  m.saa.link = card.link.get();
+  SaaToneTable();
+  if (!TonesFileValid(m)) {
+    m.host->Fatal("SAATONES.DAT file read error!");
+    return false;
+  }
+  StartPlayer(m, true);
+  return true;
+}
+
+void StartPlayer(Machine& m, bool report) {
+  // The player starts minimised: it is the emulator's companion, not a window to work in.
+  const std::string error = StartDetached(AppFile("tessomu"), {"--minimized"});
+  if (!error.empty() && report) m.host->Message("Tessomu open error!", "", Icon::None);
+}

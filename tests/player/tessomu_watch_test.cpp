@@ -1,0 +1,101 @@
+// The player's watch under a real X server: the emulator starts tessomu,
+// and once the emulator's main window "KAVRILON" is gone the player ends
+// within 3 s.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "platform/mmapper.h"
+#include "platform/single_instance.h"
+#include "support/pulse_server.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// An Xvfb of the test's own, on the first free display it picks.
+class Display {
+ public:
+  bool Start() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid_ = pulse_test::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, fds[1]);
+    ::close(fds[1]);
+    char buf[32] = {};
+    const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+    ::close(fds[0]);
+    if (pid_ <= 0 || n <= 0) return false;
+    name_ = ":";
+    name_.append(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n'));
+    return true;
+  }
+  ~Display() { pulse_test::EndProcess(pid_); }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+bool PlayerRunning() {
+  SingleInstance player("tessomu");
+  return !player.Acquire();
+}
+
+TEST(TessomuWatch, EndsWithinThreeSecondsAfterTheEmulatorsWindowIsGone) {
+  Display display;
+  ASSERT_TRUE(display.Start()) << "Xvfb did not start";
+  const fs::path dir = MakeTempDir("kv_watch");
+  for (const char* rom : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"})
+    fs::copy_file(fs::path(KV_DEMO_DIR) / rom, dir / rom);
+  const std::string suffix = "_kvtest_watch_" + std::to_string(::getpid());
+  // The emulator and its player inherit these (set here, so none is given twice).
+  ::setenv("KAVRILON2_LOCK_DIR", dir.c_str(), 1);
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  ::setenv("KAVRILON2_MAP_SUFFIX", suffix.c_str(), 1);
+  ::setenv("KAVRILON2_MESSAGES", "stderr", 1);
+  ::setenv("PULSE_SERVER", "unix:/nonexistent", 1);
+  const std::string emulator = fs::path(TESSOMU_PATH).parent_path() / "kavrilon2";
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  const pid_t pid = pulse_test::Spawn({emulator}, {});
+  ASSERT_GT(pid, 0);
+  bool started = false;
+  for (int i = 0; i < 200 && !started; ++i) {
+    std::this_thread::sleep_for(50ms);
+    started = PlayerRunning();
+  }
+  ASSERT_TRUE(started) << "the emulator did not start its player";
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_TRUE(PlayerRunning()) << "the player saw the window and runs on";
+
+  pulse_test::EndProcess(pid);  // the window goes with the emulator
+  const auto gone = std::chrono::steady_clock::now();
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() - gone < 5s) {
+    std::this_thread::sleep_for(50ms);
+    ended = !PlayerRunning();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gone).count();
+  EXPECT_TRUE(ended);
+  EXPECT_LT(seconds, 3.0);
+  for (const char* base : {kSoundBlockMap, kHandshakeMap}) {
+    std::string name(1, '/');
+    name += base + suffix;
+    ::shm_unlink(name.c_str());
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -25,32 +25,18 @@
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
+#include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
 
 namespace {
 
-struct Shown {
-  std::string text, title;
-};
-
-class FilePanelTest : public ::testing::Test {
+class FilePanelTest : public MainWindowFixture {
  protected:
-  FilePanelTest()
-      : host([this](const std::string& text, const std::string& title, Icon) { shown.push_back({text, title}); },
-             [this](int status) { ended.push_back(status); }) {
-    EnsureApplication();
-    WriteRomSet(dir.path().toStdString());
-    m.dir = dir.path().toStdString();
-    m.host = &host;
-    window = std::make_unique<MainWindow>(m);
-    window->endProgram = [this](int status) { ended.push_back(status); };
-    window->show();
-    CpuInit(m);
-    HardwareReset(m);
+  FilePanelTest() {
+    PowerOn();
     panel = window->filePanel();
   }
 
-  void Trigger(const char* path) { window->item(path)->trigger(); }
   void Write(const QString& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir.filePath(name).toStdString(), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -77,12 +63,6 @@ class FilePanelTest : public ::testing::Test {
   bool FocusOnScreen() { return window->focusWidget() == window->picture(); }
   int Word(int at) { return m.mem.image[at] | m.mem.image[at + 1] << 8; }
 
-  QTemporaryDir dir;
-  Machine m;
-  std::vector<Shown> shown;
-  std::vector<int> ended;
-  QtHost host;
-  std::unique_ptr<MainWindow> window;
   FilePanel* panel = nullptr;
 };
 

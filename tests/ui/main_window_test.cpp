@@ -17,50 +17,18 @@
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
+#include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "video/light_pen.h"
 
 namespace {
 
-struct Shown {
-  std::string text, title;
-  Icon icon;
-};
-
 // A machine on stand-in ROMs with its main window; messages and the
 // program's end are recorded instead of shown and done.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
  protected:
-  MainWindowTest()
-      : host([this](const std::string& text, const std::string& title,
-                    Icon icon) { shown.push_back({text, title, icon}); },
-             [this](int status) { ended.push_back(status); }) {
-    EnsureApplication();
-    ClearSettings();
-    WriteRomSet(dir.path().toStdString());
-    m.dir = dir.path().toStdString();
-    m.host = &host;
-    window = std::make_unique<MainWindow>(m);
-    window->endProgram = [this](int status) { ended.push_back(status); };
-    window->show();
-    CpuInit(m);
-    HardwareReset(m);
-  }
-
-  void Trigger(const char* path) {
-    QAction* a = window->item(path);
-    ASSERT_NE(a, nullptr) << path;
-    a->trigger();
-  }
-  bool Checked(const char* path) { return window->item(path)->isChecked(); }
-
-  QTemporaryDir dir;
-  Machine m;
-  std::vector<Shown> shown;
-  std::vector<int> ended;
-  QtHost host;
-  std::unique_ptr<MainWindow> window;
+  MainWindowTest() { PowerOn(); }
 };
 
 TEST_F(MainWindowTest, WindowAtStart) {

@@ -27,44 +27,22 @@
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
 #include "ui/tool_placement.h"
+#include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
 #include "video/light_pen.h"
 
 namespace {
 
-struct Shown {
-  std::string text, title;
-  Icon icon;
-};
-
-class MainWindowUse : public ::testing::Test {
+class MainWindowUse : public MainWindowFixture {
  protected:
-  MainWindowUse()
-      : host([this](const std::string& text, const std::string& title,
-                    Icon icon) { shown.push_back({text, title, icon}); },
-             [this](int status) { ended.push_back(status); }) {
-    EnsureApplication();
-    ClearSettings();
-    WriteRomSet(dir.path().toStdString());
-    m.dir = dir.path().toStdString();
-    m.host = &host;
-    window = std::make_unique<MainWindow>(m);
-    window->endProgram = [this](int status) { ended.push_back(status); };
-    window->show();
+  MainWindowUse() {
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->picture()->setFocus();
-    CpuInit(m);
-    HardwareReset(m);
+    PowerOn();
     m.options.fast = true;  // frames as fast as they run: nothing here measures time
   }
 
-  void Trigger(const char* path) {
-    QAction* a = window->item(path);
-    ASSERT_NE(a, nullptr) << path;
-    a->trigger();
-  }
-  bool Checked(const char* path) { return window->item(path)->isChecked(); }
   bool Held(int row, int bit) { return m.keyboard.matrix[row] & (1 << bit); }
 
   // Runs the machine until `frames` frames have ended (or 5000 as a guard);
@@ -83,12 +61,6 @@ class MainWindowUse : public ::testing::Test {
     return n;
   }
 
-  QTemporaryDir dir;
-  Machine m;
-  std::vector<Shown> shown;
-  std::vector<int> ended;
-  QtHost host;
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowUse, KeysGoUpWhenTheScreenLosesTheFocus) {

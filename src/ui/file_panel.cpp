@@ -51,6 +51,9 @@ FilePanel::FilePanel(Machine& m, QWidget* parent) : QGroupBox("Open", parent), m
   frame4_ = new QGroupBox("location", this);
   frame4_->setObjectName("Frame4");
   frame4_->setGeometry(220, 60, 100, 90);
+  // A click in the location frame (or on its disabled start box) is the
+  // frame's own, not a click on the panel's frame that cancels.
+  frame4_->setAttribute(Qt::WA_NoMousePropagation);
   text6_ = Box(frame4_, "0", {8, 22, 84, 24});
   text6_->setObjectName("Text6");
   text6_->setEnabled(false);

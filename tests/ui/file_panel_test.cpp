@@ -142,6 +142,20 @@ TEST_F(FilePanelTest, AClickOnTheFrameCancels) {
   EXPECT_TRUE(FocusOnScreen());
 }
 
+TEST_F(FilePanelTest, AClickInsideTheLocationFrameKeepsThePanelOpen) {
+  Trigger("File/Save cas");
+  QGroupBox* location = panel->location();
+  // Its own frame and its disabled start box: neither is the panel's frame.
+  for (const QPoint at : {QPoint(2, location->height() - 3), panel->startBox()->geometry().center()}) {
+    QWidget* target = location->childAt(at) ? location->childAt(at) : location;
+    const QPointF local = target->mapFrom(location, at);
+    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    EXPECT_TRUE(panel->isVisible()) << at.x() << "," << at.y();
+  }
+}
+
 TEST_F(FilePanelTest, SaveCasFillsTheBoxesAndWritesTheClampsBack) {
   SetPortElement(m, 2, 0xB0);  // RAM in page 0: the words are read through the map
   m.mem.image[kBasicInfo] = 0x34, m.mem.image[kBasicInfo + 1] = 0x12;

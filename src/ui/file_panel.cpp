@@ -12,6 +12,7 @@
 #include "media/cartridge.h"
 #include "media/cas.h"
 #include "media/media_files.h"
+#include "media/snapshot.h"
 
 namespace {
 
@@ -116,9 +117,12 @@ void FilePanel::Perform() {
     const std::string name = item ? item->text().toStdString() : std::string();
     if (pattern == "*.crt") {
       LoadCRT(m_, name);  // no entry: the reset runs without a cartridge
-    } else if (!name.empty()) {  // nothing chosen: nothing to load
-      if (pattern == "*.cas") LoadCasFile(m_, name);
-      if (pattern == "*.tvs") LoadSnapshotFile(m_, name);
+    } else if (pattern == "*.tvs") {
+      // No entry: no file to open, which fails the magic test like any other.
+      if (name.empty()) LoadSnapShot(m_, {});
+      else LoadSnapshotFile(m_, name);
+    } else if (pattern == "*.cas" && !name.empty()) {  // nothing chosen: nothing to load
+      LoadCasFile(m_, name);
     }
   } else {
     const std::string file = text3_->text().toStdString() + extension;

@@ -196,6 +196,13 @@ TEST_F(FilePanelTest, SaveSnapAndLoadSnapBringTheMachineBack) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "Snapshot not valid!");
   EXPECT_EQ(m.cpu.A, 0x42);
+
+  Trigger("File/Load Snap");  // the button with nothing chosen: no file to open fails the same way
+  panel->files()->setCurrentItem(nullptr);
+  panel->button()->click();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, "Snapshot not valid!");
+  EXPECT_EQ(m.cpu.A, 0x42);
 }
 
 TEST_F(FilePanelTest, CartridgesPlugInAndUnload) {

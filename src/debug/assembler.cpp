@@ -72,7 +72,8 @@ std::string Strim(const std::string& line) {
 }
 
 std::string Assembler::cimh(const std::string& name) const {
-  const std::string wanted = (name + ":").substr(0, kLabelChars);
+  // Only 40 characters of an entry are compared: a name of 40 with its colon never matches.
+  const std::string wanted = name + ":";
   std::string found;
   for (const std::string& entry : labels_)
     if (entry.size() > 6 && entry.substr(6, kLabelChars) == wanted) found = entry.substr(0, 4);

@@ -1,6 +1,7 @@
 #include "sound/saa_tones.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 bool Blank(char c) { return c == ' ' || c == '\t'; }
@@ -26,7 +27,8 @@ bool SaaTonesValid(const std::string& text) {
     const char* b = item.data() + first;
     const char* e = item.data() + item.size();
     auto [ptr, ec] = std::from_chars(b, e, value);
-    if (ec != std::errc() || ptr != e || value == 0) return false;  // 8000000 / value must exist
+    // 8000000 / value must exist; "nan" and "inf" parse but are no numbers.
+    if (ec != std::errc() || ptr != e || value == 0 || !std::isfinite(value)) return false;
     ++items;
   }
   return true;

@@ -131,6 +131,10 @@ TEST(Assembler, LabelsJumpAndFailAsTheyShould) {
       {"jr @far\nORG 33000\nfar:", {}, false},                // 200 forward: out of reach, not a jump back
       {"jp @x\nx:\nx:\nnop", {0xC3, 0x03, 0x80, 0x00}, true},  // the last definition wins
       {"' note:\njp @' NOTE", {0xC3, 0x00, 0x80}, true},       // a comment ending in a colon is a label
+      // A name is compared with its colon over at most 40 characters: one of 40 is never found.
+      {"AAAAAAAAAABBBBBBBBBBCCCCCCCCCCDDDDDDDDDD:\njp @AAAAAAAAAABBBBBBBBBBCCCCCCCCCCDDDDDDDDDD", {}, false},
+      {"AAAAAAAAAABBBBBBBBBBCCCCCCCCCCDDDDDDDDD:\njp @AAAAAAAAAABBBBBBBBBBCCCCCCCCCCDDDDDDDDD", {0xC3, 0x00, 0x80},
+       true},
   };
   for (const Case& c : cases) {
     FlatMachine f;

@@ -27,6 +27,8 @@ TEST(SaaTones, TheCheckFileNeeds2048NonZeroNumbers) {
       {Items(2047), false},
       {Items(2047) + ",0", false},
       {Items(2047) + ",x", false},
+      {Items(2047) + ",nan", false},
+      {Items(2047) + ",inf", false},
       {Items(1000) + ",,"  + Items(1048), false},
       {"", false},
   };

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +14,7 @@
 #include "core/machine.h"
 #include "platform/files.h"
 #include "sound/saa.h"
+#include "ui/supplied_files.h"
 
 namespace {
 constexpr int kWriteMs = 200;
@@ -175,10 +174,8 @@ void SaaPanel::ToggleRecord() {
   // The template's header stands in front of the blocks as it is; a
   // missing template leaves 44 zero bytes there. The build puts it beside
   // the program, which is seldom the folder the machine runs in.
-  const QString appDir = appDir_.isEmpty() ? QCoreApplication::applicationDirPath() : appDir_;
   std::vector<uint8_t> header;
-  for (const std::string& at : {MachinePath(m_, kTemplate), QDir(appDir).filePath(kTemplate).toStdString()})
-    if (header.clear(); ReadRegularFile(at, header, kHeaderBytes, Oversize::Cut).empty()) break;
+  ReadSuppliedFile(m_, kTemplate, header, kHeaderBytes, Oversize::Cut, appDir_);  // none read: empty
   header.resize(kHeaderBytes, 0);
   const std::string path = MachinePath(m_, kRecording);
   auto file = std::make_unique<AppendFile>();

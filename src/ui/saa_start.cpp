@@ -9,6 +9,7 @@
 #include "platform/process_start.h"
 #include "sound/saa.h"
 #include "sound/saa_tones.h"
+#include "ui/supplied_files.h"
 
 namespace {
 
@@ -16,13 +17,9 @@ std::string AppFile(const char* name) {
   return QDir(QCoreApplication::applicationDirPath()).filePath(name).toStdString();
 }
 
-// The check file from the machine's folder, else from the application folder beside the program.
 bool TonesFileValid(const Machine& m) {
-  for (const std::string& path : {MachinePath(m, "saatones.dat"), AppFile("saatones.dat")}) {
-    std::vector<uint8_t> bytes;
-    if (ReadRegularFile(path, bytes).empty()) return SaaTonesValid(std::string(bytes.begin(), bytes.end()));
-  }
-  return false;
+  std::vector<uint8_t> bytes;
+  return ReadSuppliedFile(m, "saatones.dat", bytes) && SaaTonesValid(std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

@@ -209,14 +209,16 @@ const std::vector<OptionRow>& Rows() {
        [](TvcrunOptions& o, const std::string& v) {
          // A name may hold an @ of its own: only a number after the last one is a frame.
          std::string file, frame;
-         int64_t n = 0;
-         if (Split(v, '@', file, frame) && ParseInRange(frame, 0, INT64_MAX, n).empty()) {
-           o.cas.push_back({file, n});
-           return std::string();
+         if (Split(v, '@', file, frame)) {
+           int64_t n = 0;
+           const std::string e = ParseInRange(frame, 0, INT64_MAX, n);
+           if (e.empty()) {
+             o.cas.push_back({file, n});
+             return e;
+           }
+           if (std::all_of(frame.begin(), frame.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+             return e;  // a frame number out of range
          }
-         if (Split(v, '@', file, frame) &&
-             std::all_of(frame.begin(), frame.end(), [](unsigned char ch) { return std::isdigit(ch); }))
-           return ParseInRange(frame, 0, INT64_MAX, n);  // a frame number out of range
          o.cas.push_back({v, 0});
          return std::string();
        }},

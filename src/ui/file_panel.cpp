@@ -11,7 +11,9 @@
 #include "hw/memory.h"
 #include "media/cartridge.h"
 #include "media/cas.h"
-#include "media/media_files.h"
+#include "session/commands.h"
+#include "session/media_files.h"
+#include "session/state_file.h"
 #include "media/snapshot.h"
 
 namespace {
@@ -21,7 +23,8 @@ struct Mode {
   bool save;
 };
 // One row per command, in FilePanel::Command's order.
-constexpr Mode kModes[] = {{"*.cas", false}, {"*.cas", true}, {"*.tvs", false}, {"*.tvs", true}, {"*.crt", false}};
+constexpr Mode kModes[] = {{"*.cas", false}, {"*.cas", true},     {"*.tvs", false},    {"*.tvs", true},
+                           {"*.crt", false}, {"*.kvstate", false}, {"*.kvstate", true}};
 
 const QColor kOpenColour = QColor(0, 255, 0), kSaveColour = QColor(255, 0, 0);
 
@@ -105,7 +108,8 @@ void FilePanel::Refresh() {
 }
 
 void FilePanel::Pick(QListWidgetItem* item) {
-  if (item) text3_->setText(item->text().chopped(std::min<qsizetype>(4, item->text().size())));
+  const qsizetype extension = text5_->text().size() - 1;  // "*.kvstate": ".kvstate"
+  if (item) text3_->setText(item->text().chopped(std::min<qsizetype>(extension, item->text().size())));
 }
 
 void FilePanel::Perform() {
@@ -123,6 +127,8 @@ void FilePanel::Perform() {
       else LoadSnapshotFile(m_, name);
     } else if (pattern == "*.cas" && !name.empty()) {  // nothing chosen: nothing to load
       LoadCasFile(m_, name);
+    } else if (pattern == "*.kvstate" && !name.empty()) {
+      AtFrameBoundary(m_, [this, name] { LoadStateFile(m_, name); });
     }
   } else {
     const std::string file = text3_->text().toStdString() + extension;
@@ -133,6 +139,8 @@ void FilePanel::Perform() {
       SaveCasFile(m_, file, start, end);
     } else if (pattern == "*.tvs") {
       SaveSnapshotFile(m_, file);
+    } else if (pattern == "*.kvstate") {
+      AtFrameBoundary(m_, [this, file] { SaveStateFile(m_, file); });
     }
   }
   Finish();

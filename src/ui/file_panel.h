@@ -1,7 +1,7 @@
 #pragma once
 // The main window's file panel "Frame1": one frame for the five File menu
 // commands. Its mode is its caption ("Open" or "Save") and its pattern
-// ("*.cas", "*.tvs", "*.crt") picks the loader or saver; the button does
+// ("*.cas", "*.tvs", "*.crt", "*.kvstate") picks the loader or saver; the button does
 // the work, a click on the frame itself cancels. Files are those of the
 // machine's folder; disk reads and writes go through the media file layer.
 
@@ -18,7 +18,7 @@ class FilePanel : public QGroupBox {
   Q_OBJECT
  public:
   // The File menu commands that open the panel.
-  enum class Command { LoadCas, SaveCas, LoadSnap, SaveSnap, LoadCrt };
+  enum class Command { LoadCas, SaveCas, LoadSnap, SaveSnap, LoadCrt, LoadState, SaveState };
 
   explicit FilePanel(Machine& m, QWidget* parent = nullptr);
 

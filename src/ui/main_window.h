@@ -104,6 +104,7 @@ class MainWindow : public QMainWindow {
   void ApplyScale();
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ShowOptionMarks();
 
   Machine& m_;
   Stage* stage_ = nullptr;

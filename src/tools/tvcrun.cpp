@@ -29,6 +29,7 @@
 #include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
+#include "platform/recorder.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
 #include "serial/uart.h"
@@ -102,6 +103,7 @@ class TvcrunHost : public Host {
     UartReceiveTick(*machine, &serial);
     UartSendTick(*machine, &serial);
     ApplyKeys();
+    if (recorder) recorder->Frame();
     if (stopAtFrame && frames >= *stopAtFrame)
       machine->cpu.running = 0;
     else
@@ -133,7 +135,8 @@ class TvcrunHost : public Host {
 
   // --wav: an ideal audio output that plays 441 samples per emulated frame.
   bool paced = false, recording = false;
-  SaaRecorder* saa = nullptr;  // --saa-wav
+  SaaRecorder* saa = nullptr;  // --saa-wav, and the SAA1099's pace for a Recorder
+  Recorder* recorder = nullptr;  // --record-wav, --video, --animation
   std::string appFolder;
   LoopCursor sound;
   std::vector<uint8_t> heard;
@@ -143,7 +146,10 @@ class TvcrunHost : public Host {
     const size_t at = heard.size();
     heard.resize(at + samples);
     sound.Read(heard.data() + at, samples);
+    if (recorder) recorder->Heard(heard.data() + at, samples);
+    if (!keepHeard) heard.resize(at);
   }
+  bool keepHeard = false;  // --wav
   void SoundLoop(const uint8_t* samples, int count, int from) override { sound.Loop(samples, count, from); }
   void SoundPatch(const uint8_t* samples, int first, int count, int follow) override {
     sound.Patch(samples, first, count);
@@ -210,7 +216,7 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
   }
   std::vector<std::pair<const char*, std::string>> outputs = {
       {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
-      {"--fdd-log", o.fddLog}};
+      {"--fdd-log", o.fddLog}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation}};
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
@@ -359,11 +365,22 @@ int main(int argc, char** argv) {
   }
 
   host.paced = o.paced;
-  host.recording = !o.wav.empty();
+  const bool recording = !o.recordWav.empty() || !o.video.empty() || !o.animation.empty();
+  host.keepHeard = !o.wav.empty();
+  host.recording = host.keepHeard || recording;
   SaaRecorder saaRecorder(*m);
-  if (!o.saaWav.empty()) {
+  if (!o.saaWav.empty() || recording) {
     m->saa.link = &saaRecorder;
     host.saa = &saaRecorder;
+  }
+  Recorder recorder(*m);
+  if (recording) {
+    RecordingPlan plan{o.recordWav, o.saaChannels, o.video, o.lossless, o.animation, o.animationSeconds};
+    if (std::string e = recorder.Start(plan, StreamFile::Mode::Atomic); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << e << "\n";
+      return 1;
+    }
+    host.recorder = &recorder;
   }
   host.appFolder = ApplicationFolder();
   if (!o.cart.empty()) {
@@ -424,6 +441,11 @@ int main(int argc, char** argv) {
   UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
   if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
+  host.recorder = nullptr;
+  if (std::string e = recorder.Finish(); !e.empty()) {
+    std::cerr << "tvcrun: cannot write " << e << "\n";
+    return 1;
+  }
   // The log is kept also when the machine stopped on an error: it tells what the disk software did.
   if (!o.fddLog.empty())
     if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);

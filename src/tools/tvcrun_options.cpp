@@ -204,6 +204,27 @@ const std::vector<OptionRow>& Rows() {
        false, Text(&TvcrunOptions::saaWav)},
       {"--wav", "FILE", "the built-in sound as the audio output would have played it (441 samples a frame), as a WAV file",
        false, Text(&TvcrunOptions::wav)},
+      {"--record-wav", "FILE",
+       "everything the machine sounds (the built-in sound, the SAA1099 card, the printer), mixed as heard, as a "
+       "16-bit stereo 44.1 kHz WAV file",
+       false, Text(&TvcrunOptions::recordWav)},
+      {"--saa-channels", nullptr, "with --record-wav: also each SAA1099 channel's share as FILE-saa0.wav .. -saa5.wav",
+       false, Switch(&TvcrunOptions::saaChannels)},
+      {"--video", "FILE",
+       "the screen with its border (50 pictures a second) and the mixed sound as a video: .mp4 (H.264, AAC) or .mkv",
+       false, Text(&TvcrunOptions::video)},
+      {"--lossless", nullptr, "with --video FILE.mkv: FFV1 pictures exactly as --border gives them, and PCM sound",
+       false, Switch(&TvcrunOptions::lossless)},
+      {"--animation", "FILE@SECONDS",
+       "the run's last SECONDS (1..60) of the screen with its border as a looping .gif or animated .png/.apng", false,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string file, seconds;
+         if (!Split(v, '@', file, seconds)) return std::string("needs FILE@SECONDS");
+         int64_t n = 0;
+         std::string e = ParseInRange(seconds, 1, 60, n);
+         if (e.empty()) o.animation = file, o.animationSeconds = static_cast<int>(n);
+         return e;
+       }},
       {"--cas", "FILE[@FRAME]",
        "inject a cassette file into RAM at 19EF before the run, or at the end of frame FRAME; repeatable", true,
        [](TvcrunOptions& o, const std::string& v) {
@@ -286,6 +307,14 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
   }
   if (!o.disk.empty() && !o.floppy) {
     error = "--disk needs --floppy (the disk is loaded by the reset with the floppy interface)";
+    return std::nullopt;
+  }
+  if (o.saaChannels && o.recordWav.empty()) {
+    error = "--saa-channels needs --record-wav";
+    return std::nullopt;
+  }
+  if (o.lossless && o.video.empty()) {
+    error = "--lossless needs --video";
     return std::nullopt;
   }
   return o;

@@ -26,6 +26,8 @@
 #include "sound/tone.h"
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
+#include "ui/qt_host.h"
+#include "ui/recording_control.h"
 #include "ui/screen_picture.h"
 #include "ui/tape_window.h"
 #include "ui/tool_placement.h"
@@ -166,6 +168,26 @@ void MainWindow::BuildMenus() {
     UnloadCRT(m_);
     ReturnFocus();
   });
+  file->addSeparator();
+  recording_ = new RecordingControl(m_, this);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  AddItem(file, "File/Record sound…", [this] {
+    recording_->RecordSound();
+    ReturnFocus();
+  });
+  AddItem(file, "File/Record video…", [this] {
+    recording_->RecordVideo();
+    ReturnFocus();
+  });
+  AddItem(file, "File/Stop recording", [this] {
+    recording_->Stop();
+    ReturnFocus();
+  })->setEnabled(false);
+  recording_->changed = [this](bool on) {
+    items_.value("File/Stop recording")->setEnabled(on);
+    items_.value("File/Record sound…")->setEnabled(!on);
+    items_.value("File/Record video…")->setEnabled(!on);
+  };
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); });
@@ -441,6 +463,7 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine loop.
   e->accept();
+  recording_->Stop();  // the files are complete before the program ends
   StopSound(m_);
   endProgram(0);
 }

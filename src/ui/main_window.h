@@ -19,6 +19,7 @@ class HelpPanel;
 class QAction;
 class QMenu;
 class QTimer;
+class RecordingControl;
 class ScreenPicture;
 class TapeWindow;
 class Z80Monitor;
@@ -80,6 +81,8 @@ class MainWindow : public QMainWindow {
   QTimer* redrawTimer() const { return redrawTimer_; }
   // The "Assembler" window while it is open (View / Assembler makes it).
   AssemblerWindow* assembler() const;
+  // File / "Record sound…", "Record video…", "Stop recording".
+  RecordingControl* recording() const { return recording_; }
 
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
@@ -112,6 +115,7 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_ = nullptr;
   FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
+  RecordingControl* recording_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

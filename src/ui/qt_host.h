@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/host.h"
+#include "sound/loop_cursor.h"
 
 class AudioOutput;
 class HwMonitor;
 class PrinterWindow;
+class RecordingControl;
 class Z80Monitor;
 struct Machine;
 
@@ -49,6 +51,8 @@ class QtHost : public Host {
   void SetAudio(AudioOutput* audio) { audio_ = audio; }
   void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }
   void SetMachine(Machine* m) { machine_ = m; }
+  // The window's recordings hear what the output plays and see every frame's end.
+  void SetRecording(RecordingControl* recording) { recording_ = recording; }
   // The printer window: the one there is, or a new one (hidden, empty).
   PrinterWindow* Printer();
   // Called with each printer window Printer() makes (one per opening: the
@@ -80,5 +84,11 @@ class QtHost : public Host {
   Machine* machine_ = nullptr;
   QPointer<PrinterWindow> printer_;
   std::function<void()> frameHook_;
+  RecordingControl* recording_ = nullptr;
+  // What the sound output plays, 441 samples a frame, for a recording (the
+  // output itself plays on its own thread, at the device's pace).
+  LoopCursor ear_;
+  std::vector<uint8_t> earBuffer_;
+  void Hear(int samples);
   std::function<void(PrinterWindow*)> printerMade_;
 };

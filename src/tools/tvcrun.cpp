@@ -281,6 +281,8 @@ int main(int argc, char** argv) {
     return CheckStandardOutput();
   }
 
+  if (o.saaChannels && o.recordWav.empty()) return Usage("--saa-channels needs --record-wav");
+  if (o.lossless && o.video.empty()) return Usage("--lossless needs --video");
   std::vector<std::vector<uint8_t>> loads;
   if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
 

@@ -309,14 +309,6 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
     error = "--disk needs --floppy (the disk is loaded by the reset with the floppy interface)";
     return std::nullopt;
   }
-  if (o.saaChannels && o.recordWav.empty()) {
-    error = "--saa-channels needs --record-wav";
-    return std::nullopt;
-  }
-  if (o.lossless && o.video.empty()) {
-    error = "--lossless needs --video";
-    return std::nullopt;
-  }
   return o;
 }
 

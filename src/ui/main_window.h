@@ -81,6 +81,13 @@ class MainWindow : public QMainWindow {
   // The "Assembler" window while it is open (View / Assembler makes it).
   AssemblerWindow* assembler() const;
 
+  // A one-line notice in the status bar (where the ROM set came from, a
+  // setting that takes effect later).
+  void ShowNotice(const QString& text);
+  // Options / "ROM folder…": asks for a folder (title, start folder), empty
+  // when the user cancels; a QFileDialog by default, replaced by tests.
+  std::function<QString(const QString&, const QString&)> pickFolder;
+
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
 
@@ -104,6 +111,9 @@ class MainWindow : public QMainWindow {
   void ApplyScale();
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ChooseRomFolder();
+  QString RomFolderShown() const;
+  void BuildLanguageItems(QMenu* options);
 
   Machine& m_;
   Stage* stage_ = nullptr;

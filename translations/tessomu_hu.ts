@@ -5,15 +5,15 @@
     <name>CommandLine</name>
     <message>
         <source>Tessomu, the sound player of KAVRILON2: plays the SAA1099 sound card&apos;s sound that the emulator renders, and ends itself once the emulator&apos;s window is gone. The emulator starts it; started by hand it opens as a window.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tessomu, a KAVRILON2 hanglejátszója: lejátssza az SAA1099 hangkártya emulátor által előállított hangját, és kilép, amint az emulátor ablaka eltűnik. Az emulátor indítja; kézzel indítva ablakként nyílik meg.</translation>
     </message>
     <message>
         <source>This help.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ez a súgó.</translation>
     </message>
     <message>
         <source>Start in the task bar (as the emulator starts it).</source>
-        <translation type="unfinished"></translation>
+        <translation>Indítás a tálcára (ahogy az emulátor indítja).</translation>
     </message>
 </context>
 </TS>

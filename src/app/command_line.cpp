@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -51,8 +52,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return Usage(CommandLine::tr("%1 (kavrilon2 --help lists the options)").arg(parser.errorText()));
   ParsedCommandLine result;
   if (parser.isSet(help)) {
-    // Without an application object Qt cannot name the program itself.
-    std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "kavrilon2")), stdout);
+    // The usage line names the program as it was started (a path, or no name without an application object).
+    QString text = parser.helpText();
+    text.replace("<executable_name>", "kavrilon2");
+    if (QCoreApplication::instance()) text.replace(QCoreApplication::arguments().constFirst(), "kavrilon2");
+    std::fputs(qPrintable(text), stdout);
     result.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
     return result;
   }

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   window.CheckDisplayDepth();
   OnTerminationSignal([&window] { window.close(); });
 
-  const RomPlace rom = PlaceRomSet(m, parsed.line.romDir);
+  const RomPlace rom = PlaceRomSet(m, parsed.line.romDir, InstalledDemoFolder());
   host.SetRomAdvice(rom.advice.toStdString());
   if (!rom.notice.isEmpty()) window.ShowNotice(rom.notice);
   CpuInit(m);

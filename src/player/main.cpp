@@ -77,7 +77,7 @@ int ParseCommandLine(int argc, char** argv) {
     return 2;
   }
   if (!parser.isSet(help)) return -1;
-  std::cout << qPrintable(parser.helpText()) << std::flush;
+  std::cout << qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), "tessomu")) << std::flush;
   return std::cout ? 0 : 1;
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/machine.h"
 #include "hw/reset.h"
-#include "platform/app_folders.h"
 #include "platform/rom_folder.h"
 
 namespace {
@@ -26,7 +25,7 @@ QString RomFolderAdvice(const QString& looked) {
       .arg(looked);
 }
 
-RomPlace PlaceRomSet(Machine& m, const QString& given) {
+RomPlace PlaceRomSet(Machine& m, const QString& given, const QString& demo) {
   const RomNames names = RomSetNames(m.options.basic22);
   const QString chosen = given.isEmpty() ? KeptRomFolder() : given;
   const RomSearch search = FindRomFolder(chosen.toStdString(), names);
@@ -37,7 +36,6 @@ RomPlace PlaceRomSet(Machine& m, const QString& given) {
     place.advice = RomFolderAdvice(QString::fromStdString(search.looked.back()));
     return place;
   }
-  const QString demo = InstalledDemoFolder();
   if (!demo.isEmpty() && HoldsRomSet(demo.toStdString(), names)) {
     m.romDir = demo.toStdString();
     place.notice = RomFolder::tr("No ROM set found (looked in %1): the demo firmware runs. Options / ROM folder… chooses the "

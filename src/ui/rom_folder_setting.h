@@ -17,8 +17,9 @@ struct RomPlace {
   QString advice;  // added to a "Rom File error": where the files were looked for, how to choose the folder
 };
 
-// Sets m.romDir for the first reset. `given` is --rom-dir (empty: the kept folder).
-RomPlace PlaceRomSet(Machine& m, const QString& given);
+// Sets m.romDir for the first reset. `given` is --rom-dir (empty: the kept
+// folder); `demo` the installed demo firmware's folder (empty: none).
+RomPlace PlaceRomSet(Machine& m, const QString& given, const QString& demo);
 
 // How to choose the folder, after the folders looked in.
 QString RomFolderAdvice(const QString& looked);

@@ -118,7 +118,7 @@ class TvcrunHost : public Host {
     std::string line = text;
     if (text.rfind("Rom File error: ", 0) == 0) {
       const bool system = text.find("hbf.rom") == std::string::npos;  // --no-rom skips only the system set
-      line += " (looked in " + romDir + "; use --dir FOLDER with the machine's ROM files" +
+      line += " (looked in " + romDir + "; use --rom-dir or --dir FOLDER with the machine's ROM files" +
               (system ? ", or --no-rom)" : ")");
     }
     Message(line, "Error", Icon::Critical);
@@ -204,6 +204,8 @@ int CheckStandardOutput() {
 std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>& loads) {
   std::error_code ec;
   if (!o.dir.empty() && !std::filesystem::is_directory(o.dir, ec)) return "--dir " + o.dir + ": not a folder";
+  if (!o.romDir.empty() && !std::filesystem::is_directory(o.romDir, ec))
+    return "--rom-dir " + o.romDir + ": not a folder";
   for (const auto& load : o.loads) {
     loads.emplace_back();
     if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
@@ -345,10 +347,12 @@ int main(int argc, char** argv) {
   host.stopAtFrame = o.frames;
   m->host = &host;
   m->dir = o.dir;
+  m->romDir = o.romDir;
   {
+    const std::string& romDir = o.romDir.empty() ? o.dir : o.romDir;
     std::error_code ec;
-    const auto folder = std::filesystem::absolute(o.dir.empty() ? "." : o.dir, ec).lexically_normal();
-    host.romDir = ec ? o.dir : folder.string();
+    const auto folder = std::filesystem::absolute(romDir.empty() ? "." : romDir, ec).lexically_normal();
+    host.romDir = ec ? romDir : folder.string();
     if (host.romDir.size() > 1 && host.romDir.back() == '/') host.romDir.pop_back();
   }
   m->options.noRom = o.noRom;

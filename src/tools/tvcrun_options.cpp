@@ -90,6 +90,8 @@ const std::vector<OptionRow>& Rows() {
   static const std::vector<OptionRow> rows = {
       {"--help", nullptr, "every option with its argument form; exit 0", false, Switch(&TvcrunOptions::help)},
       {"--dir", "DIR", "working folder (ROM files, media); default: the current folder", false, Text(&TvcrunOptions::dir)},
+      {"--rom-dir", "DIR", "folder of the ROM files (the system set and hbf.rom); default: --dir", false,
+       Text(&TvcrunOptions::romDir)},
       {"--no-rom", nullptr, "skip loading the system ROM files (their regions stay zero)", false,
        Switch(&TvcrunOptions::noRom)},
       {"--basic22", nullptr, "the option \"Basic 2.2\" on (the TVC22_* ROM set)", false, Switch(&TvcrunOptions::basic22)},

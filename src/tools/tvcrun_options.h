@@ -10,6 +10,7 @@
 struct TvcrunOptions {
   bool help = false;
   std::string dir;
+  std::string romDir;
   bool noRom = false, basic22 = false, floppy = false, paced = false, fullZ80 = false;
   std::vector<std::pair<int, int>> ports;            // element, value
   struct Load { std::string file; int address; };

@@ -84,6 +84,13 @@ class MainWindow : public QMainWindow {
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
 
+  // A one-line notice in the status bar (where the ROM set came from, a
+  // setting that takes effect later).
+  void ShowNotice(const QString& text);
+  // Options / "ROM folder…": asks for a folder (title, start folder), empty
+  // when the user cancels; a QFileDialog by default, replaced by tests.
+  std::function<QString(const QString&, const QString&)> pickFolder;
+
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
 
@@ -107,6 +114,9 @@ class MainWindow : public QMainWindow {
   void ApplyScale();
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ChooseRomFolder();
+  QString RomFolderShown() const;
+  void BuildLanguageItems(QMenu* options);
 
   Machine& m_;
   Stage* stage_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/app_folders.h"
 #include "platform/audio_output.h"
 #include "platform/program_end.h"
 #include "sound/printer_sound.h"
@@ -71,7 +73,8 @@ void QtHost::Message(const std::string& text, const std::string& title, Icon ico
 }
 
 void QtHost::Fatal(const std::string& text) {
-  Message(text, "Error", Icon::Critical);
+  const bool rom = text.starts_with("Rom File error: ") && !romAdvice_.empty();
+  Message(rom ? text + "\n" + romAdvice_ : text, "Error", Icon::Critical);
   end_(1);
 }
 
@@ -95,7 +98,7 @@ void QtHost::SoundPatch(const uint8_t* samples, int first, int count, int follow
 void QtHost::SoundFile(const std::string& name) {
   if (name != kPrinterSoundFile) return;
   if (!printerSoundRead_) {
-    printerSound_ = LoadPrinterSound(QCoreApplication::applicationDirPath().toStdString());
+    printerSound_ = LoadPrinterSound(QFileInfo(SuppliedFilePath(kPrinterSoundFile)).absolutePath().toStdString());
     printerSoundRead_ = true;
   }
   ear_.Once(printerSound_);

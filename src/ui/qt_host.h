@@ -34,8 +34,10 @@ class QtHost : public Host {
 
   void Yield() override;
   void Message(const std::string& text, const std::string& title, Icon icon) override;
-  // Shows the message, then ends the program at once with status 1.
+  // Shows the message, then ends the program at once with status 1. A ROM
+  // file's message gets the advice of SetRomAdvice on a line of its own.
   void Fatal(const std::string& text) override;
+  void SetRomAdvice(const std::string& advice) { romAdvice_ = advice; }
   void RedrawMonitor() override;
   // The built-in sound goes to the audio output, when there is one.
   void SoundLoop(const uint8_t* samples, int count, int from) override;
@@ -72,6 +74,7 @@ class QtHost : public Host {
 
  private:
   MessageFn message_;
+  std::string romAdvice_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
   AudioOutput* audio_ = nullptr;

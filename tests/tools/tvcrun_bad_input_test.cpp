@@ -82,6 +82,7 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
       {"--load " + Path("missing") + "@0", 2, "No such file or directory"},
       {"--dir " + prog, 2, "--dir " + prog + ": not a folder"},
       {"--dir " + Path("missing"), 2, ": not a folder"},
+      {"--rom-dir " + prog, 2, "--rom-dir " + prog + ": not a folder"},
       {"--frames 1 --frames 2", 2, "--frames given twice; it takes one value"},
       {"--dir . --dir .", 2, "--dir given twice"},
       {"--screenshot a.png --screenshot b.png", 2, "--screenshot given twice"},

@@ -16,6 +16,8 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/tape.h"
+#include "session/disk_files.h"
+#include "session/tape_file.h"
 #include "platform/app_folders.h"
 #include "platform/audio_output.h"
 #include "platform/program_end.h"
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
   // it exists before the window does.
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
+  UseDiskFiles(m);
   m.host = &host;
   m.options.fullZ80 = parsed.line.fullZ80;  // before the window, whose menu shows it
   OpenPlayFile(m, kDefaultTape, true);  // a missing tape file is created empty; failures leave a silent tape

@@ -1,17 +1,21 @@
 #include "core/machine.h"
 
 #include "core/host.h"
+#include "core/machine_files.h"
 
 namespace {
-// Stateless, so one instance can serve every machine that has no host of its own.
+// One instance serves every machine that has no host of its own: it keeps
+// nothing but the commands a running machine defers, and a machine without
+// a host of its own is never run from a window.
 class QuietHost final : public Host {
  public:
   void Message(const std::string&, const std::string&, Icon) override {}
 };
 QuietHost quietHost;
+
 }  // namespace
 
-Machine::Machine() : host(&quietHost) {
+Machine::Machine() : host(&quietHost), fileSource(&NoFiles()) {
   mem.image.assign(kImageSize, 0);
   mem.expansion.assign(kExpansionSize, 0);
   ports[89] = 0xFF;

@@ -18,6 +18,7 @@
 #include "core/options.h"
 #include "core/video_state.h"
 
+class FileSource;
 class Host;
 
 struct Machine {
@@ -51,6 +52,9 @@ struct Machine {
   bool fatal = false;
 
   Host* host;  // never null; a quiet headless host by default
+  // Where a reset's files come from; never null. The front door's
+  // UseDiskFiles reads them from disk; by default there is none.
+  FileSource* fileSource;
 };
 
 // The file name `name` as the machine opens it: relative to m.dir (an absolute name as it is).

@@ -2,6 +2,8 @@
 // PortIn/PortOut: every IN and OUT of the machine. Most ports keep the last
 // value in the port array, from which the map, the renderer and the sound
 // read their control bits; the rest are handed to the device behind them.
+// Declared here for the executors; the dispatch, which knows every device,
+// is devices/ports.cpp.
 
 #include <cstdint>
 

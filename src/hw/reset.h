@@ -6,8 +6,11 @@
 
 #include "core/machine.h"
 
+// Declared here for the executors (MissingOP); the reset knows every device
+// and is devices/reset.cpp.
+
 // The machine's power-on state: processor, port array, keyboard, ROM set,
-// floppy ROM and cartridge. RAM is kept.
+// floppy ROM and cartridge. RAM is kept. The files come through m.files.
 void HardwareReset(Machine& m);
 
 // An opcode the processor does not implement, met by an executor: the Z80
@@ -23,8 +26,3 @@ void MissingOP(Machine& m);
 std::optional<std::string> MissingRomFile(const Machine& m);
 // The three system ROM files of the set, in the order the reset loads them.
 std::vector<std::string> RomSetNames(bool basic22);
-
-// The main window's "Reset" (byte 0x0B22 := 0x00) and "Reset2" (0xFF).
-inline constexpr int kResetFlagByte = 0x0B22;
-void ResetCommand(Machine& m);
-void Reset2Command(Machine& m);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "hw/memory.h"
-#include "hw/reset.h"
 
 void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file) {
   // memset rather than a byte loop: the 4 MB clear stays one call also in
@@ -22,18 +21,6 @@ void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file) {
   const size_t n = std::min<size_t>(file->size(), kCartSize);
   std::copy_n(file->begin(), n, m.mem.image.begin() + kCart);
   std::fill(m.mem.image.begin() + kCart + static_cast<long>(n), m.mem.image.begin() + kCart + kCartSize, 0);
-}
-
-void LoadCRT(Machine& m, const std::string& name) {
-  m.mem.cartridge = name;
-  RefreshPageMap(m);
-  HardwareReset(m);
-}
-
-void UnloadCRT(Machine& m) {
-  m.mem.cartridge.clear();
-  RefreshPageMap(m);
-  Reset2Command(m);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Cartridges: plugging one in is remembering its name and resetting; the
-// hardware reset then reads the named file into the CART region, or - for
+// Cartridges: plugging one in is remembering its name and resetting
+// (LoadCRT, in session/commands.h); the hardware reset then reads the named file into the CART region, or - for
 // the one name "mex4mb.crt", exactly so spelt - into the 4 MB expansion memory.
 
 #include <cstdint>
@@ -20,12 +20,6 @@ inline constexpr int kCartSize = 16384;
 // cartridge zeroes CART.
 void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file);
 
-// "Load CRT": the cartridge name is `name` ("" for none) and the hardware
-// reset runs (byte 0x0B22 is not written).
-void LoadCRT(Machine& m, const std::string& name);
-
-// "Unload": no cartridge, then the main window's "Reset2".
-void UnloadCRT(Machine& m);
 
 // The cartridge in the whole-machine state: its name and, for
 // "mex4mb.crt", the expansion memory.

@@ -15,11 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <filesystem>
 #include <string_view>
 
 #include "core/host.h"
-#include "platform/files.h"
+#include "core/machine_files.h"
 
 namespace {
 
@@ -238,14 +237,11 @@ void FdcReset(Machine& m) {
 void FdcLoadDisk(Machine& m) {
   Floppy& f = m.floppy;
   const std::string name = f.diskFile.empty() ? kDefaultDisk : f.diskFile;
-  const std::string path = f.diskFile.empty() ? MachinePath(m, kDefaultDisk) : f.diskFile;
   std::vector<uint8_t> bytes;
-  const std::string error = ReadRegularFile(path, bytes, kDiskSize, Oversize::Cut);
-  if (!error.empty()) {
+  const FileRead read = m.fileSource->Read(m, MachineFile::Disk, name, bytes, kDiskSize);
+  if (!read.error.empty()) {
     bytes.clear();
-    std::error_code ec;
-    const bool missing = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
-    Log(m, name + ": " + (missing ? "not found" : error));
+    Log(m, name + ": " + (read.missing ? "not found" : read.error));
   } else if (bytes.size() < static_cast<size_t>(kDiskSize)) {
     Log(m, name + ": " + std::to_string(bytes.size()) + " bytes, zero-filled to " + std::to_string(kDiskSize));
   }

@@ -1,14 +1,10 @@
 // The tape has no time base of its own: one sample per status read. The
-// play file is decoded when it is opened (platform/sound_file), so the
-// input step only indexes an array.
+// play file is decoded when the front door opens it (session/tape_file),
+// so the input step only indexes an array.
 
 #include "media/tape.h"
 
-#include <filesystem>
-
 #include "sound/tone.h"
-#include "platform/files.h"
-#include "platform/sound_file.h"
 
 namespace {
 
@@ -34,29 +30,6 @@ void TapeOutputToggle(Machine& m) {
   if (elapsed >= kLongPause) return;
   t.outputLevel = t.outputLevel == kLow ? kHigh : kLow;
   m.sound.slotLevels[SoundSlot(m)] = t.outputLevel == kLow ? 16 : 17;
-}
-
-std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file, size_t longest) {
-  std::vector<uint8_t> samples;
-  if (DecodeSoundFile(file, samples, longest)) return samples;
-  if (file.size() > kTapeHeaderSize) samples.assign(file.begin() + kTapeHeaderSize, file.end());
-  return samples;
-}
-
-std::string OpenPlayFile(Machine& m, const std::string& path, bool create) {
-  Tape& t = m.tape;
-  t.samples.clear();
-  t.playName = path;
-  TapeRewind(m);
-  std::error_code ec;
-  if (create && std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
-    if (std::string e = WriteFileAtomic(path, std::vector<uint8_t>()); !e.empty()) return e;
-    return {};
-  }
-  std::vector<uint8_t> file;
-  if (std::string e = ReadRegularFile(path, file, kLongestPlayFile); !e.empty()) return e;
-  t.samples = TapeSamples(file);
-  return {};
 }
 
 void TapeRewind(Machine& m) { m.tape.position = 0; }

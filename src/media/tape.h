@@ -11,25 +11,12 @@
 #include "core/state_bytes.h"
 
 inline constexpr char kDefaultTape[] = "load.wav";
-inline constexpr int kTapeHeaderSize = 44;  // the WAV header the raw form skips
-// The longest play file read, in bytes and in decoded samples: about 100
-// minutes of 16-bit stereo at 44.1 kHz.
-inline constexpr size_t kLongestPlayFile = size_t(1) << 30;
 
 // Every write to ports 0x50..0x57.
 void TapeOutputToggle(Machine& m);
 // The next input level for a read of the status register; advances the tape.
 bool TapeInputLevel(Machine& m);
 
-// The play file's samples: the library-decoded samples of a sound file, or
-// for a file the library cannot read its raw bytes from offset 44; a
-// decoded stream ends after `longest` samples.
-std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file, size_t longest = kLongestPlayFile);
-
-// Makes `path` the play file, rewound. A missing file is created empty
-// when `create` is set; any failure leaves a silent tape. Returns the
-// reason the file could not be read, or empty.
-std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
 

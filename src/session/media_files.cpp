@@ -15,10 +15,6 @@
 
 namespace {
 
-// A cassette longer than this is refused by its length alone; reading it
-// whole first would only waste memory.
-constexpr size_t kCasReadLimit = kCasHeaderSize + kCasMaxData + 1;
-
 bool Read(Machine& m, const std::string& name, std::vector<uint8_t>& bytes, size_t limit) {
   const std::string reason = ReadRegularFile(MachinePath(m, name), bytes, limit, Oversize::Cut);
   if (reason.empty()) return true;

@@ -6,6 +6,11 @@
 #include <string>
 
 #include "core/machine.h"
+#include "media/cas.h"
+
+// A cassette longer than this is refused by its length alone; reading it
+// whole first would only waste memory.
+inline constexpr size_t kCasReadLimit = kCasHeaderSize + kCasMaxData + 1;
 
 // Later: it waits for the end of the frame (a state while the machine runs)
 // and tells its own failure then.

@@ -3,6 +3,7 @@
 #include "core/host.h"
 #include "media/floppy.h"
 #include "media/tape.h"
+#include "session/tape_file.h"
 #include "platform/files.h"
 #include "session/state_codec.h"
 #include "sound/tone.h"

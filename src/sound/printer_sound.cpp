@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/device_state.h"
-#include "platform/files.h"
 #include "sound/tone.h"
 #include "sound/wav.h"
 
@@ -45,10 +44,4 @@ std::vector<uint8_t> PrinterSoundWav() {
   for (int i = 0; i < kLength; ++i)
     samples[i] = static_cast<uint8_t>(std::clamp(128.0f + 90.0f * wave[i], 0.0f, 255.0f));
   return MakeWav8(1, kSoundRate, samples);
-}
-
-std::vector<uint8_t> LoadPrinterSound(const std::string& folder) {
-  std::vector<uint8_t> file;
-  if (!ReadRegularFile(folder + "/" + kPrinterSoundFile, file, 1 << 20).empty()) return {};
-  return ReadWav8(file, 1, kSoundRate).value_or(std::vector<uint8_t>());
 }

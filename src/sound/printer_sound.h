@@ -1,6 +1,7 @@
 #pragma once
 // "matrixprinter3.wav", the printer's clatter: made by the build from the
-// synthesis below and read back by the hosts from the application folder.
+// synthesis below and read back by the hosts from the application folder
+// (session/supplied_sound.h).
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,3 @@
 // unsigned 8-bit.
 std::vector<uint8_t> PrinterSoundWav();
 
-// The samples of `folder`/matrixprinter3.wav; empty when it cannot be read
-// or is not 22050 Hz mono 8-bit (the clatter is then a silence).
-std::vector<uint8_t> LoadPrinterSound(const std::string& folder);

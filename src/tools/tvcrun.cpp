@@ -24,9 +24,11 @@
 #include "keyboard/typing.h"
 #include "media/cas.h"
 #include "media/floppy.h"
+#include "session/disk_files.h"
 #include "session/media_files.h"
 #include "media/snapshot.h"
 #include "media/tape.h"
+#include "session/tape_file.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
@@ -36,7 +38,7 @@
 #include "session/state_file.h"
 #include "serial/uart.h"
 #include "sound/loop_cursor.h"
-#include "sound/printer_sound.h"
+#include "session/supplied_sound.h"
 #include "sound/tone.h"
 #include "sound/wav.h"
 #include "tools/registers.h"
@@ -308,7 +310,7 @@ int main(int argc, char** argv) {
   TvcrunHost host;
   for (const auto& c : o.cas) {
     host.cas.push_back({c.frame, c.file, {}});
-    if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasHeaderSize + kCasMaxData + 1, Oversize::Cut);
+    if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasReadLimit, Oversize::Cut);
         !e.empty())
       return Usage("--cas: " + ReadFailure(c.file, e));
     if (std::string why = CheckCAS(c.file, host.cas.back().bytes); !why.empty()) {
@@ -361,6 +363,7 @@ int main(int argc, char** argv) {
   host.machine = m.get();
   host.stopAtFrame = o.frames;
   m->host = &host;
+  UseDiskFiles(*m);
   m->dir = o.dir;
   m->romDir = o.romDir;
   {

@@ -119,17 +119,13 @@ void FilePanel::Perform() {
   if (title() == "Open") {
     const QListWidgetItem* item = file1_->currentItem();
     const std::string name = item ? item->text().toStdString() : std::string();
-    if (pattern == "*.crt") {
+    if (!name.empty()) {
+      OpenMediaFile(m_, name);  // the entry's extension is the pattern's
+    } else if (pattern == "*.crt") {
       LoadCRT(m_, name);  // no entry: the reset runs without a cartridge
     } else if (pattern == "*.tvs") {
-      // No entry: no file to open, which fails the magic test like any other.
-      if (name.empty()) LoadSnapShot(m_, {});
-      else LoadSnapshotFile(m_, name);
-    } else if (pattern == "*.cas" && !name.empty()) {  // nothing chosen: nothing to load
-      LoadCasFile(m_, name);
-    } else if (pattern == "*.kvstate" && !name.empty()) {
-      AtFrameBoundary(m_, [this, name] { LoadStateFile(m_, name); });
-    }
+      LoadSnapShot(m_, {});  // no entry: no file to open, which fails the magic test like any other
+    }  // a cassette or a state: nothing chosen, nothing to load
   } else {
     const std::string file = text3_->text().toStdString() + extension;
     if (pattern == "*.cas") {

@@ -39,6 +39,7 @@
 #include "ui/tool_placement.h"
 #include "ui/z80_monitor.h"
 #include "video/renderer.h"
+#include "session/commands.h"
 
 namespace {
 constexpr QRgb kBackground = qRgb(64, 64, 64);  // shows where no band has been drawn yet

@@ -13,7 +13,7 @@
 #include "platform/app_folders.h"
 #include "platform/audio_output.h"
 #include "platform/program_end.h"
-#include "sound/printer_sound.h"
+#include "session/supplied_sound.h"
 #include "sound/tone.h"
 #include "ui/hw_monitor.h"
 #include "ui/printer_window.h"

@@ -11,6 +11,7 @@
 
 #include "core/machine.h"
 #include "media/tape.h"
+#include "session/tape_file.h"
 
 namespace {
 

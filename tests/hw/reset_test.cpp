@@ -10,6 +10,8 @@
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "support/temp_dir.h"
+#include "session/disk_files.h"
+#include "session/commands.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +24,7 @@ class Reset : public testing::Test {
     ASSERT_FALSE(dir.empty());
     m.dir = dir.string();
     m.host = &host;
+    UseDiskFiles(m);
   }
   void TearDown() override { fs::remove_all(dir); }
 

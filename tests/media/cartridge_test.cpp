@@ -11,6 +11,8 @@
 #include "media/cartridge.h"
 #include "support/flat_machine.h"
 #include "support/temp_dir.h"
+#include "session/disk_files.h"
+#include "session/commands.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,7 @@ TEST(ApplyCartridge, RegionsByNameAndLength) {
   for (const Case& c : cases) {
     FlatMachine fm;
     Machine& m = fm.m;
+    UseDiskFiles(m);
     std::fill_n(m.mem.image.begin() + kCart, kCartSize, 0xEE);
     std::fill(m.mem.expansion.begin(), m.mem.expansion.end(), 0xEE);
     m.mem.cartridge = c.name;
@@ -70,6 +73,7 @@ class Cartridges : public testing::Test {
   fs::path dir;
   FlatMachine fm;
   Machine& m = fm.m;
+  bool onDisk = (UseDiskFiles(m), true);
 };
 
 TEST_F(Cartridges, LoadCrtResetsWithTheCartridgeAndKeepsRam) {

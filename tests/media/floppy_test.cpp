@@ -8,6 +8,7 @@
 #include "hw/ports.h"
 #include "media/floppy.h"
 #include "support/temp_dir.h"
+#include "session/disk_files.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,7 @@ class Fdc : public testing::Test {
     dir = MakeTempDir("kv_floppy");
     m.dir = dir.string();
     m.host = &host;
+    UseDiskFiles(m);
   }
   void TearDown() override { fs::remove_all(dir); }
   void WriteDisk(const std::vector<uint8_t>& bytes, const std::string& name = "probax.dsk") {

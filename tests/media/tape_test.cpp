@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "hw/ports.h"
 #include "media/tape.h"
+#include "session/tape_file.h"
 #include "support/temp_dir.h"
 #include "support/wav_file.h"
 

@@ -19,6 +19,7 @@
 #include "sound/tone.h"
 #include "support/pulse_server.h"
 #include "ui/qt_host.h"
+#include "session/disk_files.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ TEST(AudioOutput, DemoFirmwareBeepsAtItsPitch) {
   ASSERT_TRUE(WaitUntil([&] { return rec.size() > 2205; }, 5000));
 
   auto m = std::make_unique<Machine>();
+  UseDiskFiles(*m);
   FrameHost host(*m);
   m->host = &host;
   m->dir = KV_DEMO_DIR;
@@ -125,6 +127,7 @@ TEST(AudioOutput, SampledSoundHeardAtOnce) {
   ASSERT_TRUE(WaitUntil([&] { return rec.size() > 2205; }, 5000));
 
   auto m = std::make_unique<Machine>();
+  UseDiskFiles(*m);
   FrameHost host(*m);
   m->host = &host;
   host.SetAudio(&audio);

@@ -21,9 +21,11 @@
 #include "media/cartridge.h"
 #include "media/floppy.h"
 #include "media/tape.h"
+#include "session/tape_file.h"
 #include "run/run_loop.h"
 #include "serial/uart.h"
 #include "session/commands.h"
+#include "session/disk_files.h"
 #include "session/state_codec.h"
 #include "session/state_file.h"
 #include "sound/saa.h"
@@ -248,6 +250,8 @@ class StateFiles : public ::testing::Test {
     dir = MakeTempDir("kv_state");
     a.m.dir = dir.string();
     b.m.dir = dir.string();
+    UseDiskFiles(a.m);
+    UseDiskFiles(b.m);
   }
   ~StateFiles() override { fs::remove_all(dir); }
   fs::path dir;
@@ -284,6 +288,7 @@ TEST_F(StateFiles, NamedFilesAreReadAgainByName) {
   fs::remove(dir / "play.wav");
   FlatMachine c;
   c.m.dir = dir.string();
+  UseDiskFiles(c.m);
   ASSERT_EQ(LoadStateFile(c.m, "s.kvstate"), MediaResult::Done);
   ASSERT_EQ(c.host.messages.size(), 1u);
   EXPECT_NE(c.host.messages[0].text.find("the state's tape"), std::string::npos) << c.host.messages[0].text;

@@ -27,6 +27,7 @@
 #include "ui/screen_picture.h"
 #include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
+#include "session/commands.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/ui_fixture.h"
+#include "session/disk_files.h"
 
 struct Shown {
   std::string text, title;
@@ -35,6 +36,7 @@ class MainWindowFixture : public ::testing::Test {
     WriteRomSet(dir.path().toStdString());
     m.dir = dir.path().toStdString();
     m.host = &host;
+    UseDiskFiles(m);
     window = std::make_unique<MainWindow>(m);
     window->endProgram = [this](int status) { ended.push_back(status); };
     window->show();

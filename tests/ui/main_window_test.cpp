@@ -21,6 +21,8 @@
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "video/light_pen.h"
+#include "session/disk_files.h"
+#include "session/commands.h"
 
 namespace {
 
@@ -148,6 +150,7 @@ TEST(MainWindowSound, CloseStopsTheSoundThenEnds) {
   host.events = &events;
   Machine m;
   m.host = &host;
+  UseDiskFiles(m);
   MainWindow window(m);
   window.endProgram = [&](int status) { events.push_back("end " + std::to_string(status)); };
   window.show();
@@ -336,6 +339,7 @@ TEST(MainWindowDeathTest, CloseDuringRunEndsTheProgram) {
         m.dir = dir.path().toStdString();
         QtHost host([](const std::string&, const std::string&, Icon) {}, [](int status) { std::_Exit(status); });
         m.host = &host;
+        UseDiskFiles(m);
         MainWindow window(m);
         window.show();
         CpuInit(m);

@@ -33,6 +33,7 @@
 #include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
 #include "video/light_pen.h"
+#include "session/commands.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "hw/memory.h"
 #include "ui/main_window_fixture.h"
 #include "ui/rom_folder_setting.h"
+#include "session/disk_files.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ TEST_F(RomFolder, FirstFolderHoldingTheSetWins) {
     if (c.kept) KeepRomFolder(given.path());
 
     Machine m;
+    UseDiskFiles(m);
     const RomPlace place = PlaceRomSet(m, c.kept ? QString() : (c.inGiven ? given.path() : QString()), demo.path());
     EXPECT_EQ(!place.notice.isEmpty(), c.notice) << c.what << ": " << place.notice.toStdString();
     const std::optional<std::string> missing = MissingRomFile(m);

@@ -1,3 +1,7 @@
+// The hardware reset, which knows every device, and the opcode a processor
+// lacks. The ROM set, the floppy ROM and the cartridge come through the
+// machine's file source: the reset names them, the front door reads them.
+
 #include "hw/reset.h"
 
 #include <algorithm>
@@ -6,11 +10,11 @@
 
 #include "core/cpu.h"
 #include "core/host.h"
+#include "core/machine_files.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "media/cartridge.h"
 #include "media/floppy.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -23,12 +27,10 @@ constexpr RomFile kRoms22[3] = {{"TVC22_D6.rom", kSys}, {"TVC22_D4.rom", kSys2},
 constexpr int kRomSize = 8192;
 constexpr int kHbfSize = 16384;
 
-// Reads the file's first `size` bytes into a zeroed buffer: a short file
-// leaves the rest zero, a long one is cut. False when it cannot be read or
-// is no regular file (a FIFO or a device named like a ROM is never opened
-// for blocking reads).
+// The file's first `size` bytes in a zeroed buffer: a short file leaves the
+// rest zero, a long one is cut. False when it cannot be read.
 bool ReadRegion(const Machine& m, const std::string& name, std::vector<uint8_t>& buf, size_t size) {
-  if (!ReadRegularFile(RomPath(m, name), buf, size, Oversize::Cut).empty()) return false;
+  if (!m.fileSource->Read(m, MachineFile::Rom, name, buf, size).error.empty()) return false;
   buf.resize(size, 0);
   return true;
 }
@@ -64,7 +66,7 @@ void LoadCartridge(Machine& m) {
   const std::string& name = m.mem.cartridge;
   if (!name.empty()) {
     const size_t limit = name == kMexCartridge ? kExpansionSize : kCartSize;
-    if (!ReadRegularFile(MachinePath(m, name), file, limit, Oversize::Cut).empty()) {
+    if (!m.fileSource->Read(m, MachineFile::Cartridge, name, file, limit).error.empty()) {
       m.host->Message("CRT Rom File error: " + name, "Error", Icon::Critical);
       m.mem.cartridge.clear();
       RefreshPageMap(m);
@@ -136,14 +138,4 @@ void MissingOP(Machine& m) {
   c.missedAt = where.missedAt;
   std::copy(std::begin(where.missedBytes), std::end(where.missedBytes), std::begin(c.missedBytes));
   c.missedLength = where.missedLength;
-}
-
-void ResetCommand(Machine& m) {
-  m.mem.image[kResetFlagByte] = 0x00;
-  HardwareReset(m);
-}
-
-void Reset2Command(Machine& m) {
-  m.mem.image[kResetFlagByte] = 0xFF;
-  HardwareReset(m);
 }

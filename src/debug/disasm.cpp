@@ -50,8 +50,9 @@ std::string Joined(const char* before, const std::string& middle, const char* af
 
 }  // namespace
 
-DisasmResult DisasmLine(Machine& m, int& address) {
-  const uint8_t b0 = MemRead(m, address);
+DisasmResult DisasmLine(const Machine& m, int& address) {
+  WrapAddress(address);
+  const uint8_t b0 = MemPeek(m, address);
   const int p = address;
   auto at = [&](int offset) { return static_cast<int>(MemPeek(m, p + offset)); };
   const uint8_t b1 = static_cast<uint8_t>(at(1));
@@ -103,7 +104,7 @@ DisasmResult DisasmLine(Machine& m, int& address) {
   return {Trim(t), c};
 }
 
-std::vector<std::string> DisasmList(Machine& m, int address, int count) {
+std::vector<std::string> DisasmList(const Machine& m, int address, int count) {
   std::vector<std::string> lines;
   lines.reserve(count > 0 ? count : 0);
   for (int k = 0; k < count; ++k) {

@@ -22,7 +22,7 @@ struct DisasmResult {
 };
 
 // The instruction at `address` (wrapped in place, read through MemRead).
-DisasmResult DisasmLine(Machine& m, int& address);
+DisasmResult DisasmLine(const Machine& m, int& address);
 
 // `count` lines of the monitor's listing from `address` (eleven in the monitor).
-std::vector<std::string> DisasmList(Machine& m, int address, int count = 11);
+std::vector<std::string> DisasmList(const Machine& m, int address, int count = 11);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/machine_state.h"
+#include "devices/resets.h"
 #include "hw/memory_state.h"
 #include "keyboard/keyboard.h"
 #include "media/cartridge.h"
@@ -23,20 +24,43 @@
 
 namespace {
 
+bool ResetKeyboardMatrix(Machine& m) {
+  m.keyboard.matrix.fill(0);
+  return true;
+}
+
+constexpr PortRange kMemoryPorts[] = {{0x02, 0x03, false, true}, {0x0C, 0x0F, false, true},
+                                      {0x18, 0x18, false, true}, {0xA0, 0xA0, false, true}};
+constexpr PortRange kKeyboardPorts[] = {{0x58, 0x58, true, false}, {0x5C, 0x5C, true, false}};
+// The status register: its interrupt bits are set again by writes to 07 and 58..5F.
+constexpr PortRange kCpuPorts[] = {{0x07, 0x07, false, true}, {0x58, 0x5F, false, true}};
+constexpr PortRange kVideoPorts[] = {{0x00, 0x00, false, true}, {0x70, 0x77, false, true},
+                                     {0x71, 0x71, true, false}, {0x73, 0x73, true, false},
+                                     {0x75, 0x75, true, false}, {0x77, 0x77, true, false}};
+constexpr PortRange kTonePorts[] = {{0x04, 0x06, false, true}, {0x5B, 0x5B, true, false}, {0x5F, 0x5F, true, false}};
+constexpr PortRange kPrinterPorts[] = {{0x01, 0x01, false, true}, {0x06, 0x06, false, true}};
+constexpr PortRange kTapePorts[] = {{0x50, 0x57, false, true}, {0x59, 0x59, true, false}, {0x5D, 0x5D, true, false}};
+constexpr PortRange kFloppyPorts[] = {{0x10, 0x14, true, true}, {0x5A, 0x5A, true, false}, {0x5E, 0x5E, true, false}};
+constexpr PortRange kUartPorts[] = {{0x20, 0x20, true, true}, {0x21, 0x21, true, false}};
+constexpr PortRange kSaaPorts[] = {{0xFE, 0xFF, false, true}};
+
+// In the order of the hardware reset: the port array (and with it the page
+// map), the keyboard, the processor, the ROM set, the floppy interface, the
+// cartridge; the status register is set last.
 constexpr Device kDevices[] = {
-    {"options", SaveOptionsState, LoadOptionsState},
-    {"cpu", SaveCpuState, LoadCpuState},
-    {"memory", SaveMemoryState, LoadMemoryState},
-    {"ports", SavePortsState, LoadPortsState},
-    {"cartridge", SaveCartridgeState, LoadCartridgeState},
-    {"video", SaveVideoState, LoadVideoState},
-    {"keyboard", SaveKeyboardState, LoadKeyboardState},
-    {"tone", SaveToneState, LoadToneState},
-    {"saa1099", SaveSaaState, LoadSaaState},
-    {"tape", SaveTapeState, LoadTapeState},
-    {"floppy", SaveFloppyState, LoadFloppyState},
-    {"uart", SaveUartState, LoadUartState},
-    {"printer", SavePrinterState, LoadPrinterState},
+    {"options", {}, nullptr, SaveOptionsState, LoadOptionsState},
+    {"ports", {}, ResetPorts, SavePortsState, LoadPortsState},
+    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState},
+    {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState},
+    {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState},
+    {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState},
+    {"cartridge", {}, ResetCartridge, SaveCartridgeState, LoadCartridgeState},
+    {"video", kVideoPorts, nullptr, SaveVideoState, LoadVideoState},
+    {"tone", kTonePorts, nullptr, SaveToneState, LoadToneState},
+    {"saa1099", kSaaPorts, nullptr, SaveSaaState, LoadSaaState},
+    {"tape", kTapePorts, nullptr, SaveTapeState, LoadTapeState},
+    {"uart", kUartPorts, nullptr, SaveUartState, LoadUartState},
+    {"printer", kPrinterPorts, nullptr, SavePrinterState, LoadPrinterState},
 };
 
 constexpr size_t kLongestName = 32;
@@ -63,6 +87,13 @@ std::string LoadSections(Machine& m, std::span<const uint8_t> bytes) {
 }  // namespace
 
 std::span<const Device> Devices() { return kDevices; }
+
+const Device* PortOwner(uint8_t port, bool in) {
+  for (const Device& d : kDevices)
+    for (const PortRange& r : d.ports)
+      if (port >= r.first && port <= r.last && (in ? r.in : r.out)) return &d;
+  return nullptr;
+}
 
 std::vector<uint8_t> SaveDeviceStates(const Machine& m) {
   StateWriter out;

@@ -1,7 +1,9 @@
 #pragma once
-// The machine's devices, one row each: what the whole-machine state, the
-// monitors and the debuggers need of a device without knowing it. A new
-// device is its own file plus one row in devices.cpp.
+// The machine's devices, one row each: its ports, its part of the hardware
+// reset, its part of the whole-machine state. The port dispatch itself
+// stays a switch (devices/ports.cpp), so an access costs no indirect call;
+// a test holds the switch to the rows. A new device is its own file plus
+// one row in devices.cpp (and its case in the switch).
 
 #include <cstdint>
 #include <span>
@@ -11,13 +13,27 @@
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
+// Ports a device answers (IN) or takes (OUT), first..last. A port that no
+// row names is plain storage: IN reads 255, OUT stores into the port array.
+struct PortRange {
+  uint8_t first, last;
+  bool in, out;
+};
+
 struct Device {
   const char* name;  // also the tag of its section in a state
+  std::span<const PortRange> ports;
+  // Its part of the hardware reset, in the table's order, or none: a device
+  // the reset does not touch (the SAA1099, the tape, the UART) has none.
+  // False when a ROM file that cannot be read ended the program.
+  bool (*reset)(Machine&);
   void (*save)(const Machine&, StateWriter&);
   void (*load)(Machine&, StateReader&);
 };
 
 std::span<const Device> Devices();
+// The row that answers or takes `port` (IN when `in`), or null.
+const Device* PortOwner(uint8_t port, bool in);
 
 // Every device's state, one section each in the table's order.
 std::vector<uint8_t> SaveDeviceStates(const Machine& m);

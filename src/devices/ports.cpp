@@ -74,19 +74,34 @@ void PortOut(Machine& m, uint8_t port, uint8_t value) {
   }
 }
 
-uint8_t PortIn(Machine& m, uint8_t port) {
+uint8_t PortPeek(const Machine& m, uint8_t port) {
   switch (port) {
-    case 0x10: case 0x11: case 0x12: case 0x13: case 0x14: return FdcRead(m, port);
-    case 0x20: return GetSerialData(m);
+    case 0x10: case 0x11: case 0x12: case 0x13: case 0x14: return FdcPeek(m, port);
+    case 0x20: return UartPeek(m);
     case 0x21: return GetUARTstate(m);
     case 0x58: case 0x5C: return 255 - m.keyboard.matrix[m.ports[3] & 0x0F];
-    case 0x59: case 0x5D: return ReadStatus(m);
+    case 0x59: case 0x5D: {
+      uint8_t s = m.ports[kStatus];
+      s = m.options.screenBW ? (s & ~0x40) : (s | 0x40);
+      s |= 0x80;
+      return TapeNextLevel(m) ? (s | 0x20) : (s & ~0x20);
+    }
     case 0x5A: case 0x5E: return m.options.floppy ? 0xF2 : 0xF3;
-    case 0x5B: case 0x5F: SetSoundCountdown(m.cpu, SoundReload(m)); return 255;
     case 0x71: case 0x73: case 0x75: case 0x77: {
       const int sel = m.crtc[18];
       return (sel >= 12 && sel <= 18) ? static_cast<uint8_t>(m.crtc[sel]) : 255;
     }
     default: return 255;
+  }
+}
+
+// The reads that change something; every other read is its peek.
+uint8_t PortIn(Machine& m, uint8_t port) {
+  switch (port) {
+    case 0x10: case 0x11: case 0x12: case 0x13: case 0x14: return FdcRead(m, port);
+    case 0x20: return GetSerialData(m);
+    case 0x59: case 0x5D: return ReadStatus(m);
+    case 0x5B: case 0x5F: SetSoundCountdown(m.cpu, SoundReload(m)); return 255;
+    default: return PortPeek(m, port);
   }
 }

@@ -15,6 +15,8 @@
 #include "hw/ports.h"
 #include "media/cartridge.h"
 #include "media/floppy.h"
+#include "devices/devices.h"
+#include "devices/resets.h"
 
 namespace {
 
@@ -42,7 +44,23 @@ bool Fail(Machine& m, const std::string& text) {
   return false;
 }
 
-bool LoadRoms(Machine& m) {
+}  // namespace
+
+bool ResetPorts(Machine& m) {
+  m.ports.fill(0);
+  RefreshPageMap(m);
+  return true;
+}
+
+bool ResetCpu(Machine& m) {
+  const uint64_t cycleTotal = m.cpu.cycleTotal;  // the reset request is cleared, the total kept
+  m.cpu = PowerOnCpu(m.cpu);
+  m.cpu.cycleTotal = cycleTotal;
+  return true;
+}
+
+// The ROM set of the options into SYS, SYS2 and EXT; RAM is kept.
+bool ResetRoms(Machine& m) {
   std::vector<uint8_t> buf;
   for (const RomFile& rom : m.options.basic22 ? kRoms22 : kRoms12) {
     if (m.options.noRom)
@@ -51,17 +69,22 @@ bool LoadRoms(Machine& m) {
       return Fail(m, std::string("Rom File error: ") + rom.name);
     std::copy(buf.begin(), buf.end(), m.mem.image.begin() + rom.offset);
   }
-  if (m.options.floppy) {
-    if (!ReadRegion(m, "hbf.rom", buf, kHbfSize)) return Fail(m, "Rom File error: hbf.rom");
-    std::copy(buf.begin(), buf.end(), m.mem.image.begin() + kHbf);
-    FdcReset(m);
-  }
+  return true;
+}
+
+// With "Floppy" on: the interface's ROM, then the controller's own reset.
+bool ResetFloppy(Machine& m) {
+  if (!m.options.floppy) return true;
+  std::vector<uint8_t> buf;
+  if (!ReadRegion(m, "hbf.rom", buf, kHbfSize)) return Fail(m, "Rom File error: hbf.rom");
+  std::copy(buf.begin(), buf.end(), m.mem.image.begin() + kHbf);
+  FdcReset(m);
   return true;
 }
 
 // A cartridge that cannot be read is reported and unplugged; the reset goes
 // on without it, so a bad file never ends the user's session.
-void LoadCartridge(Machine& m) {
+bool ResetCartridge(Machine& m) {
   std::vector<uint8_t> file;
   const std::string& name = m.mem.cartridge;
   if (!name.empty()) {
@@ -73,9 +96,9 @@ void LoadCartridge(Machine& m) {
     }
   }
   ApplyCartridge(m, m.mem.cartridge.empty() ? nullptr : &file);
+  return true;
 }
 
-}  // namespace
 
 std::vector<std::string> RomSetNames(bool basic22) {
   std::vector<std::string> names;
@@ -92,17 +115,11 @@ std::optional<std::string> MissingRomFile(const Machine& m) {
   return std::nullopt;
 }
 
+// Each device's reset in the table's order; a ROM file that cannot be read
+// ends the program there, as at start-up.
 void HardwareReset(Machine& m) {
-  m.ports.fill(0);
-  m.keyboard.matrix.fill(0);
-  RefreshPageMap(m);
-
-  const uint64_t cycleTotal = m.cpu.cycleTotal;  // the reset request is cleared, the total kept
-  m.cpu = PowerOnCpu(m.cpu);
-  m.cpu.cycleTotal = cycleTotal;
-
-  if (!LoadRoms(m)) return;
-  LoadCartridge(m);
+  for (const Device& d : Devices())
+    if (d.reset && !d.reset(m)) return;
   m.ports[kStatus] = 0xFF;
 }
 

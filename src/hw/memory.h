@@ -44,8 +44,14 @@ inline void MemWrite(Machine& m, int& a, uint8_t v) {
     MemCell(m, a) = v;
 }
 
-// Reads and writes at an address that the caller does not keep.
-inline uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
+// Reads and writes at an address that the caller does not keep. A peek has
+// no side effect (the memory map decodes without changing anything), so
+// monitors and debuggers peek a const machine.
+inline uint8_t MemPeek(const Machine& m, int a) {
+  WrapAddress(a);
+  const uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
+  return p ? p[a & 0xFFF] : MemCell(const_cast<Machine&>(m), a);
+}
 inline void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
 
 // True when port element n steers the page map.

@@ -12,6 +12,10 @@
 inline constexpr int kStatus = 89;  // port array element of the status register
 
 uint8_t PortIn(Machine& m, uint8_t port);
+// What PortIn would read now, with no side effect (no tape step, no FDC
+// log line or transfer step, no byte taken from the UART, no countdown
+// reload): for monitors and debuggers.
+uint8_t PortPeek(const Machine& m, uint8_t port);
 void PortOut(Machine& m, uint8_t port, uint8_t value);
 
 // 16 x (4096 - pitch), the pitch being the 12 bits of ports 4 and 5.

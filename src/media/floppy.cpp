@@ -149,12 +149,18 @@ void Parameter(Machine& m, uint8_t v) {
   f.SS[d] = (v >> 7) & 1;
 }
 
-uint8_t ReadData(Machine& m) {
-  Floppy& f = m.floppy;
+// The byte of the transfer at the counter; outside drive A's disk 0.
+uint8_t DataByte(const Machine& m) {
+  const Floppy& f = m.floppy;
   const int d = f.selected;
   const int offset = DiskOffset(m, d, f.counter);
   const bool present = d == 0 && offset >= 0 && static_cast<size_t>(offset) < f.diskA.size();
-  const uint8_t byte = present ? f.diskA[static_cast<size_t>(offset)] : 0;
+  return present ? f.diskA[static_cast<size_t>(offset)] : 0;
+}
+
+uint8_t ReadData(Machine& m) {
+  Floppy& f = m.floppy;
+  const uint8_t byte = DataByte(m);
   f.data = byte;
   if (++f.counter == kSectorSize) {
     f.status = 0;
@@ -217,6 +223,18 @@ uint8_t FdcRead(Machine& m, uint8_t port) {
     case 0x12: return ReadRegister(m, "Read Sector:", f.sector);
     case 0x13: return ReadData(m);
     case 0x14: return ReadRegister(m, "Read HW status REG:", f.hwStatus);
+    default: return 255;
+  }
+}
+
+uint8_t FdcPeek(const Machine& m, uint8_t port) {
+  const Floppy& f = m.floppy;
+  switch (port) {
+    case 0x10: return f.status;
+    case 0x11: return f.track;
+    case 0x12: return f.sector;
+    case 0x13: return DataByte(m);
+    case 0x14: return f.hwStatus;
     default: return 255;
   }
 }

@@ -14,6 +14,8 @@ inline constexpr char kDefaultDisk[] = "probax.dsk";
 // The controller and the interface's parameter register, ports 0x10..0x14.
 void FdcWrite(Machine& m, uint8_t port, uint8_t value);
 uint8_t FdcRead(Machine& m, uint8_t port);
+// What FdcRead would give, with no log line and no step of the transfer.
+uint8_t FdcPeek(const Machine& m, uint8_t port);
 // At a hardware reset with "Floppy" on: load drive A's disk, status 0x80,
 // the boot-sector fields. The other registers and drive entries stay.
 void FdcReset(Machine& m);

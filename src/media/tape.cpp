@@ -13,11 +13,15 @@ constexpr uint8_t kLow = 30, kHigh = 220;
 
 }  // namespace
 
-bool TapeInputLevel(Machine& m) {
-  Tape& t = m.tape;
+bool TapeNextLevel(const Machine& m) {
+  const Tape& t = m.tape;
   const uint8_t b = t.position < t.samples.size() ? t.samples[t.position] : 0;
-  ++t.position;
-  const bool level = b >= 91;  // round(b / 180), halves to even: 90 reads 0
+  return b >= 91;  // round(b / 180), halves to even: 90 reads 0
+}
+
+bool TapeInputLevel(Machine& m) {
+  const bool level = TapeNextLevel(m);
+  ++m.tape.position;
   m.sound.slotLevels[SoundSlot(m)] = level ? 17 : 16;
   return level;
 }

@@ -16,6 +16,8 @@ inline constexpr char kDefaultTape[] = "load.wav";
 void TapeOutputToggle(Machine& m);
 // The next input level for a read of the status register; advances the tape.
 bool TapeInputLevel(Machine& m);
+// The level the next read would give, the tape left where it is.
+bool TapeNextLevel(const Machine& m);
 
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);

@@ -34,7 +34,11 @@ uint8_t GetSerialData(Machine& m) {
   return byte;
 }
 
-uint8_t GetUARTstate(Machine& m) { return m.uart.inHead < m.uart.in.size() ? 0x87 : 0x85; }
+uint8_t GetUARTstate(const Machine& m) { return m.uart.inHead < m.uart.in.size() ? 0x87 : 0x85; }
+
+uint8_t UartPeek(const Machine& m) {
+  return m.uart.inHead < m.uart.in.size() ? static_cast<uint8_t>(m.uart.in[m.uart.inHead]) : 0;
+}
 
 void Senddata(Machine& m, uint8_t byte) {
   m.uart.out.push_back(static_cast<char>(byte));

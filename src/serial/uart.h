@@ -27,7 +27,9 @@ inline constexpr int kSerialTimerMs = 10;   // the receive and send timers
 // Port 0x20 read: the first waiting byte, 0 when none.
 uint8_t GetSerialData(Machine& m);
 // Port 0x21 read: 0x87 with a byte waiting, 0x85 without.
-uint8_t GetUARTstate(Machine& m);
+uint8_t GetUARTstate(const Machine& m);
+// The byte a port 0x20 read would take, left in the queue.
+uint8_t UartPeek(const Machine& m);
 // Port 0x20 write: the byte joins the outgoing queue and the "Buffer out:" box.
 void Senddata(Machine& m, uint8_t byte);
 

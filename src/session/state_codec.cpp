@@ -1,7 +1,6 @@
 #include "session/state_codec.h"
 
 #include <zstd.h>
-#include <zstd_errors.h>
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +32,7 @@ std::vector<uint8_t> PackState(std::span<const uint8_t> sections, uint32_t versi
   std::vector<uint8_t> file(kStateMagic, kStateMagic + kStateMagicLength);
   Put(file, version, 4);
   Put(file, sections.size(), 8);
+  Put(file, 0, 8);  // the packed length, known below
   const size_t header = file.size();
   file.resize(header + ZSTD_compressBound(sections.size()));
   std::unique_ptr<ZSTD_CCtx, CctxFree> cctx(ZSTD_createCCtx());
@@ -42,7 +42,9 @@ std::vector<uint8_t> PackState(std::span<const uint8_t> sections, uint32_t versi
       ZSTD_compress2(cctx.get(), file.data() + header, file.size() - header, sections.data(), sections.size());
   // Packing into a buffer of the bound fails only for want of memory; the
   // header alone is then refused as cut short when it is read.
-  file.resize(ZSTD_isError(packed) ? header : header + packed);
+  const size_t length = ZSTD_isError(packed) ? 0 : packed;
+  file.resize(header + length);
+  for (int i = 0; i < 8; ++i) file[header - 8 + i] = static_cast<uint8_t>(uint64_t(length) >> (8 * i));
   return file;
 }
 
@@ -59,9 +61,12 @@ std::string UnpackState(std::span<const uint8_t> file, std::vector<uint8_t>& sec
   if (version != kStateVersion) return "state version " + std::to_string(version) + " is not one KAVRILON2 made";
   const uint64_t length = Get(file, kStateMagicLength + 4, 8);
   if (length > kLongestUnpackedState) return "damaged (it says it unpacks to " + std::to_string(length) + " bytes)";
+  const uint64_t packedLength = Get(file, kStateMagicLength + 4 + 8, 8);
   const std::span<const uint8_t> packed = file.subspan(kStateHeaderSize);
+  if (packed.size() < packedLength) return "cut short";
+  if (packed.size() > packedLength) return "damaged (bytes after the packed data)";
   const size_t frame = ZSTD_findFrameCompressedSize(packed.data(), packed.size());
-  if (ZSTD_isError(frame)) return ZSTD_getErrorCode(frame) == ZSTD_error_srcSize_wrong ? "cut short" : "damaged";
+  if (ZSTD_isError(frame)) return std::string("damaged (") + ZSTD_getErrorName(frame) + ")";
   if (frame != packed.size()) return "damaged (bytes after the packed data)";
   sections.assign(length, 0);
   const size_t got = ZSTD_decompress(sections.data(), sections.size(), packed.data(), packed.size());

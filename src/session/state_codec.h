@@ -1,7 +1,8 @@
 #pragma once
 // The whole-machine state file (.kvstate) as bytes: a magic, a version, the
-// length of the unpacked device sections, then the sections packed with
-// zstd (with its checksum, so a flipped bit anywhere is found). The
+// length of the unpacked device sections and of the packed ones, then the
+// sections packed with zstd (with its checksum, so a flipped bit anywhere
+// is found; the packed length tells a cut file from a damaged one). The
 // devices give and take plain bytes; the packing lives here.
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 inline constexpr char kStateMagic[] = "KAVRILON2 STATE\x1A";  // 16 bytes
 inline constexpr size_t kStateMagicLength = 16;
 inline constexpr uint32_t kStateVersion = 1;
-inline constexpr size_t kStateHeaderSize = kStateMagicLength + 4 + 8;
+inline constexpr size_t kStateHeaderSize = kStateMagicLength + 4 + 8 + 8;
 // A state unpacks to some 5 MB with the memory expansion; a file that says
 // more is damaged.
 inline constexpr uint64_t kLongestUnpackedState = uint64_t(64) << 20;

@@ -70,16 +70,21 @@ TEST(MachineState, EveryDeviceOfTheTableComesBack) {
   };
   const Case cases[] = {
       {"options", [](Machine& m) { m.options.screenNoise = true; }},
+      {"ports", [](Machine& m) { m.ports[0x44] = 0x12; }},
+      {"keyboard", [](Machine& m) { KeyDown(m, 'Q'); }},
       {"cpu", [](Machine& m) { m.cpu.IX = 0x1234, m.cpu.alt.ZF = 0, m.cpu.prefix = Prefix::DDCB, m.cpu.IM = 1; }},
       {"memory", [](Machine& m) { m.mem.image[kSys + 5] = 0xC3; }},
-      {"ports", [](Machine& m) { m.ports[0x44] = 0x12; }},
+      {"floppy",
+       [](Machine& m) {
+         PortOut(m, 0x14, 0x91);
+         PortOut(m, 0x11, 7);
+       }},
       {"cartridge",
        [](Machine& m) {
          m.mem.cartridge = kMexCartridge;
          m.mem.expansion[3 * 256 + 7] = 0x5A;
        }},
       {"video", [](Machine& m) { PortOut(m, 0x70, 3), PortOut(m, 0x71, 0x2B), m.video.noiseState = 77; }},
-      {"keyboard", [](Machine& m) { KeyDown(m, 'Q'); }},
       {"tone",
        [](Machine& m) {
          PortOut(m, 4, 0x80);
@@ -99,11 +104,6 @@ TEST(MachineState, EveryDeviceOfTheTableComesBack) {
          m.tape.playName = "somewhere.wav";
          m.tape.position = 12345;
          PortOut(m, 0x50, 0);
-       }},
-      {"floppy",
-       [](Machine& m) {
-         PortOut(m, 0x14, 0x91);
-         PortOut(m, 0x11, 7);
        }},
       {"uart",
        [](Machine& m) {
@@ -211,7 +211,7 @@ TEST(MachineState, DamagedFilesAreRefusedAndChangeNothing) {
       {"a memory of the wrong size", repacked([](Sections& s, auto&) { s["memory"].resize(1000); }),
        "damaged (section memory: cut short)"},
       {"a section missing", repacked([](Sections&, auto& order) { order.erase(order.begin() + 3); }),
-       "damaged (section ports missing (found \"cartridge\"))"},
+       "damaged (section cpu missing (found \"memory\"))"},
       {"the last section missing", repacked([](Sections&, auto& order) { order.pop_back(); }),
        "damaged (section printer: cut short)"},
       {"a section more", repacked([](Sections& s, auto& order) { order.push_back("joystick"), s["joystick"] = {1}; }),

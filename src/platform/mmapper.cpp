@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +99,18 @@ void MMapper::WriteMap(const void* source, long size) {
   if (size > size_) throw MMapperError(5, "Size must not exceed mapped size");
   if (!isOpen()) throw MMapperError(0x8004930Au, "WriteMap: Map not open");
   if (size > 0) std::memcpy(view_, source, static_cast<size_t>(size));
+}
+
+uint8_t MMapper::ReadByte() const {
+  if (size_ < 1) throw MMapperError(5, "Size must not exceed mapped size");
+  if (!isOpen()) throw MMapperError(0x80049308u, "ReadMap: Map not open");
+  return std::atomic_ref<uint8_t>(*static_cast<uint8_t*>(view_)).load(std::memory_order_acquire);
+}
+
+void MMapper::WriteByte(uint8_t value) {
+  if (size_ < 1) throw MMapperError(5, "Size must not exceed mapped size");
+  if (!isOpen()) throw MMapperError(0x8004930Au, "WriteMap: Map not open");
+  std::atomic_ref<uint8_t>(*static_cast<uint8_t*>(view_)).store(value, std::memory_order_release);
 }
 
 void MMapper::CloseMap() {

@@ -31,6 +31,11 @@ class MMapper {
   void OpenMap(const std::string& name, long size);
   void ReadMap(void* destination, long size) const;
   void WriteMap(const void* source, long size);
+  // The map's first byte read with acquire and written with release order:
+  // the handshake byte, so that the block written before it is seen whole
+  // by the process that reads it after. Errors as ReadMap/WriteMap.
+  uint8_t ReadByte() const;
+  void WriteByte(uint8_t value);
   void CloseMap();
 
   bool isOpen() const { return fd_ >= 0; }

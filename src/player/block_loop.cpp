@@ -31,19 +31,16 @@ bool InFillWindow(int phase, int a) {
 
 int BlockLoop::Poll(int a, MMapper& block, MMapper& handshake) {
   if (!InFillWindow(phase, a)) return -1;
-  uint8_t byte = 0;
-  handshake.ReadMap(&byte, 1);
+  const uint8_t byte = handshake.ReadByte();
   if (byte == kSaaIdle) {
-    const uint8_t request = kSaaRequest;
-    handshake.WriteMap(&request, 1);
+    handshake.WriteByte(kSaaRequest);
     return -1;
   }
   if (byte != kSaaDelivered) return -1;
   uint8_t* half = image.data() + kPlayerHalf[phase];
   block.ReadMap(half, kPlayerHalfBytes);
   if (mute) std::fill_n(half, kPlayerHalfBytes, 0);
-  const uint8_t idle = kSaaIdle;
-  handshake.WriteMap(&idle, 1);
+  handshake.WriteByte(kSaaIdle);
   const int filled = phase;
   phase = 1 - phase;
   return filled;

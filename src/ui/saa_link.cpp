@@ -7,7 +7,7 @@
 uint8_t SaaMapLink::ReadHandshake() {
   uint8_t byte = 0;
   try {
-    handshake_.ReadMap(&byte, 1);
+    byte = handshake_.ReadByte();
   } catch (const MMapperError& e) {
     fail_(e.description);
   }
@@ -16,7 +16,7 @@ uint8_t SaaMapLink::ReadHandshake() {
 
 void SaaMapLink::WriteHandshake(uint8_t value) {
   try {
-    handshake_.WriteMap(&value, 1);
+    handshake_.WriteByte(value);
   } catch (const MMapperError& e) {
     fail_(e.description);
   }

@@ -37,6 +37,9 @@ TEST(MMapper, ErrorTable) {
       {"write past the size", [&] { one.WriteMap(buf, 2); }, 5, "Size must not exceed mapped size"},
       {"read closed", [&] { closed.ReadMap(buf, 1); }, 0x80049308u, "ReadMap: Map not open"},
       {"write closed", [&] { closed.WriteMap(buf, 1); }, 0x8004930Au, "WriteMap: Map not open"},
+      {"read the byte closed", [&] { (void)closed.ReadByte(); }, 0x80049308u, "ReadMap: Map not open"},
+      {"write the byte closed", [&] { closed.WriteByte(1); }, 0x8004930Au, "WriteMap: Map not open"},
+      {"the byte of no map", [&] { (void)never.ReadByte(); }, 5, "Size must not exceed mapped size"},
       {"size test first", [&] { never.ReadMap(buf, 1); }, 5, "Size must not exceed mapped size"},
       {"open missing", [&] { MMapper x; x.OpenMap("kvtest_none_" + std::to_string(::getpid()), 1); }, 0x80049304u,
        "OpenFileMapping system error 2"},
@@ -73,6 +76,11 @@ TEST(MMapper, TwoMappersShareOneMapWhicheverCreatesItFirst) {
   EXPECT_FALSE(first.isOpen());
   second.ReadMap(got, 3);  // the others keep it
   EXPECT_EQ(got[0], 1);
+  // The handshake byte, read and written in order, is the map's first byte for both sides.
+  reader.WriteByte(2);
+  EXPECT_EQ(second.ReadByte(), 2);
+  second.ReadMap(got, 1);
+  EXPECT_EQ(got[0], 2);
 }
 
 }  // namespace

@@ -29,14 +29,13 @@ bool ResetKeyboardMatrix(Machine& m) {
   return true;
 }
 
-constexpr PortRange kMemoryPorts[] = {{0x02, 0x03, false, true}, {0x0C, 0x0F, false, true},
-                                      {0x18, 0x18, false, true}, {0xA0, 0xA0, false, true}};
+constexpr PortRange kMemoryPorts[] = {
+    {0x02, 0x03, false, true}, {0x0C, 0x0F, false, true}, {0x18, 0x18, false, true}, {0xA0, 0xA0, false, true}};
 constexpr PortRange kKeyboardPorts[] = {{0x58, 0x58, true, false}, {0x5C, 0x5C, true, false}};
 // The status register: its interrupt bits are set again by writes to 07 and 58..5F.
 constexpr PortRange kCpuPorts[] = {{0x07, 0x07, false, true}, {0x58, 0x5F, false, true}};
-constexpr PortRange kVideoPorts[] = {{0x00, 0x00, false, true}, {0x70, 0x77, false, true},
-                                     {0x71, 0x71, true, false}, {0x73, 0x73, true, false},
-                                     {0x75, 0x75, true, false}, {0x77, 0x77, true, false}};
+constexpr PortRange kVideoPorts[] = {{0x00, 0x00, false, true}, {0x70, 0x77, false, true}, {0x71, 0x71, true, false},
+                                     {0x73, 0x73, true, false}, {0x75, 0x75, true, false}, {0x77, 0x77, true, false}};
 constexpr PortRange kTonePorts[] = {{0x04, 0x06, false, true}, {0x5B, 0x5B, true, false}, {0x5F, 0x5F, true, false}};
 constexpr PortRange kPrinterPorts[] = {{0x01, 0x01, false, true}, {0x06, 0x06, false, true}};
 constexpr PortRange kTapePorts[] = {{0x50, 0x57, false, true}, {0x59, 0x59, true, false}, {0x5D, 0x5D, true, false}};

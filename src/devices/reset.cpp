@@ -11,12 +11,12 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine_files.h"
+#include "devices/devices.h"
+#include "devices/resets.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "media/cartridge.h"
 #include "media/floppy.h"
-#include "devices/devices.h"
-#include "devices/resets.h"
 
 namespace {
 
@@ -99,7 +99,6 @@ bool ResetCartridge(Machine& m) {
   return true;
 }
 
-
 std::vector<std::string> RomSetNames(bool basic22) {
   std::vector<std::string> names;
   for (const RomFile& rom : basic22 ? kRoms22 : kRoms12) names.emplace_back(rom.name);
@@ -130,12 +129,14 @@ namespace {
 // on the displacement after DD CB, on the CB byte after FD.
 void NoteMissedOp(Cpu& c, Machine& m) {
   int at = c.PC, length = 2;
+  // clang-format off
   switch (c.prefix) {
     case Prefix::DDCB: at = c.PC - 2; length = 4; break;
     case Prefix::FDCB: at = c.PC - 1; length = 4; break;
     case Prefix::None: length = 1; break;
     default: at = c.PC - 1; break;
   }
+  // clang-format on
   at &= 0xFFFF;
   c.missedAt = at;
   c.missedLength = static_cast<uint8_t>(length);

@@ -3,6 +3,7 @@
 // state needs no ROM file to run.
 
 #include "hw/memory_state.h"
+
 #include "hw/memory.h"
 #include "hw/ports.h"
 

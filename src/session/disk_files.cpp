@@ -25,8 +25,8 @@ class DiskFiles final : public FileSource {
     FileRead r;
     r.error = ReadRegularFile(path, bytes, limit, Oversize::Cut);
     std::error_code ec;
-    r.missing = !r.error.empty() &&
-                std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+    r.missing =
+        !r.error.empty() && std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
     return r;
   }
 };

@@ -37,7 +37,9 @@ bool EndsWith(const std::string& name, const std::string& extension) {
 
 }  // namespace
 
-std::string ReadFailure(const std::string& file, const std::string& reason) { return "cannot read " + file + ": " + reason; }
+std::string ReadFailure(const std::string& file, const std::string& reason) {
+  return "cannot read " + file + ": " + reason;
+}
 std::string WriteFailure(const std::string& file, const std::string& reason) {
   return "cannot write " + file + ": " + reason;
 }

@@ -3,9 +3,9 @@
 #include "core/host.h"
 #include "media/floppy.h"
 #include "media/tape.h"
-#include "session/tape_file.h"
 #include "platform/files.h"
 #include "session/state_codec.h"
+#include "session/tape_file.h"
 #include "sound/tone.h"
 
 std::string StateRefusal(const std::string& file, const std::string& why) {

@@ -30,4 +30,3 @@ std::string OpenPlayFile(Machine& m, const std::string& path, bool create) {
   t.samples = TapeSamples(file);
   return {};
 }
-

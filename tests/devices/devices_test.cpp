@@ -2,13 +2,14 @@
 // storage, a peek reads what a read would and changes nothing, and the
 // hardware reset touches exactly the devices whose row has a reset.
 
+#include "devices/devices.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "devices/devices.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
@@ -108,7 +109,7 @@ TEST(DeviceTable, APeekReadsWhatAReadWouldAndChangesNothing) {
 // are left as they were), and the ones with a reset do change.
 TEST(DeviceTable, TheHardwareResetTouchesTheRowsThatHaveAResetAndNoOthers) {
   BusyMachine b;
-  b.m.mem.image[kSys] = 0x11;  // the ROM set (zeros without ROM files) replaces it
+  b.m.mem.image[kSys] = 0x11;         // the ROM set (zeros without ROM files) replaces it
   b.m.mem.cartridge = kMexCartridge;  // no file source holds it: unplugged, the expansion zeroed
   b.m.mem.expansion[5] = 0x22;
   const Sections before = Split(b.m);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -277,41 +278,41 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
   return status;
 }
 
-}  // namespace
+// What one run holds, from the command line to the reports. Each step
+// below returns an exit status to end the program there, or nothing to go on.
+struct Run {
+  explicit Run(const TvcrunOptions& options) : o(options) {}
+  const TvcrunOptions& o;
+  TvcrunHost host;
+  AppendFile printerFile;
+  std::vector<std::vector<uint8_t>> loads;  // the --load files
+  std::istringstream asmSource;
+  std::vector<uint8_t> snapshot, state;
+  std::unique_ptr<Machine> m;
+  std::unique_ptr<SaaRecorder> saaRecorder;
+  std::unique_ptr<Recorder> recorder;
+  double seconds = 0;
+};
+using Step = std::optional<int>;
 
-int main(int argc, char** argv) {
-  std::string error;
-  auto parsed = ParseTvcrunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!parsed) return Usage(error);
-  const TvcrunOptions& o = *parsed;
-  if (o.help) {
-    std::cout << TvcrunHelp();
-    return CheckStandardOutput();
-  }
-
+// Every input is read and checked before the machine starts: one that
+// cannot be read is a usage error, one its loader refuses ends the run
+// before it begins.
+Step ReadInputs(Run& r) {
+  const TvcrunOptions& o = r.o;
+  TvcrunHost& host = r.host;
   if (o.saaChannels && o.recordWav.empty()) return Usage("--saa-channels needs --record-wav");
   if (o.lossless && o.video.empty()) return Usage("--lossless needs --video");
-  std::vector<std::vector<uint8_t>> loads;
-  if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
-
-  std::istringstream asmSource;
+  if (std::string e = CheckFiles(o, r.loads); !e.empty()) return Usage(e);
   if (!o.asmFile.empty()) {
     std::vector<uint8_t> text;
     if (std::string e = ReadRegularFile(o.asmFile, text); !e.empty())
       return Usage("--asm: cannot read " + o.asmFile + ": " + e);
-    asmSource.str(std::string(text.begin(), text.end()));
+    r.asmSource.str(std::string(text.begin(), text.end()));
   }
-
-  AppendFile printerFile;
-
-  // Every media file is read and checked before the machine starts: one
-  // that cannot be read is a usage error, one the loader refuses ends the
-  // run before it begins.
-  TvcrunHost host;
   for (const auto& c : o.cas) {
     host.cas.push_back({c.frame, c.file, {}});
-    if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasReadLimit, Oversize::Cut);
-        !e.empty())
+    if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasReadLimit, Oversize::Cut); !e.empty())
       return Usage("--cas: " + ReadFailure(c.file, e));
     if (std::string why = CheckCAS(c.file, host.cas.back().bytes); !why.empty()) {
       std::cerr << "tvcrun: " << why << "\n";
@@ -319,32 +320,35 @@ int main(int argc, char** argv) {
     }
   }
   std::stable_sort(host.cas.begin(), host.cas.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
-  std::vector<uint8_t> snapshot;
   if (!o.snapshot.empty()) {
-    if (std::string e = ReadRegularFile(o.snapshot, snapshot, kSnapshotSize, Oversize::Cut); !e.empty())
+    if (std::string e = ReadRegularFile(o.snapshot, r.snapshot, kSnapshotSize, Oversize::Cut); !e.empty())
       return Usage("--snapshot: " + ReadFailure(o.snapshot, e));
-    if (!IsSnapshot(snapshot)) {
+    if (!IsSnapshot(r.snapshot)) {
       std::cerr << "tvcrun: " << o.snapshot << ": Snapshot not valid!\n";
       return 1;
     }
   }
-
-  std::vector<uint8_t> state;
   if (!o.state.empty()) {
-    if (std::string e = ReadRegularFile(o.state, state, kLongestStateFile, Oversize::Cut); !e.empty())
+    if (std::string e = ReadRegularFile(o.state, r.state, kLongestStateFile, Oversize::Cut); !e.empty())
       return Usage("--state: " + ReadFailure(o.state, e));
     std::vector<uint8_t> sections;
-    if (std::string why = UnpackState(state, sections); !why.empty()) {
+    if (std::string why = UnpackState(r.state, sections); !why.empty()) {
       std::cerr << "tvcrun: " << StateRefusal(o.state, why) << "\n";
       return 1;
     }
   }
+  return std::nullopt;
+}
 
+// The printer file and the serial device.
+Step OpenOutputs(Run& r) {
+  const TvcrunOptions& o = r.o;
+  TvcrunHost& host = r.host;
   if (o.printer == "-") {
     host.printerToStdout = true;
   } else if (!o.printer.empty()) {
-    if (std::string e = printerFile.Open(o.printer); !e.empty()) return Usage("--printer: cannot write " + o.printer + ": " + e);
-    host.printerFile = &printerFile;
+    if (std::string e = r.printerFile.Open(o.printer); !e.empty()) return Usage("--printer: cannot write " + o.printer + ": " + e);
+    host.printerFile = &r.printerFile;
   }
 
   if (!o.serial.empty()) {
@@ -359,8 +363,16 @@ int main(int argc, char** argv) {
     return Usage("--serial-mode needs --serial");
   }
 
-  auto m = std::make_unique<Machine>();
-  host.machine = m.get();
+  return std::nullopt;
+}
+
+// The machine as the options make it: folders, options, tape, recorders, cartridge.
+Step BuildMachine(Run& r) {
+  const TvcrunOptions& o = r.o;
+  TvcrunHost& host = r.host;
+  r.m = std::make_unique<Machine>();
+  Machine* m = r.m.get();
+  host.machine = m;
   host.stopAtFrame = o.frames;
   m->host = &host;
   UseDiskFiles(*m);
@@ -392,19 +404,19 @@ int main(int argc, char** argv) {
   const bool recording = !o.recordWav.empty() || !o.video.empty() || !o.animation.empty();
   host.keepHeard = !o.wav.empty();
   host.recording = host.keepHeard || recording;
-  SaaRecorder saaRecorder(*m);
+  r.saaRecorder = std::make_unique<SaaRecorder>(*m);
   if (!o.saaWav.empty() || recording) {
-    m->saa.link = &saaRecorder;
-    host.saa = &saaRecorder;
+    m->saa.link = r.saaRecorder.get();
+    host.saa = r.saaRecorder.get();
   }
-  Recorder recorder(*m);
+  r.recorder = std::make_unique<Recorder>(*m);
   if (recording) {
     RecordingPlan plan{o.recordWav, o.saaChannels, o.video, o.lossless, o.animation, o.animationSeconds};
-    if (std::string e = recorder.Start(plan, StreamFile::Mode::Atomic); !e.empty()) {
+    if (std::string e = r.recorder->Start(plan, StreamFile::Mode::Atomic); !e.empty()) {
       std::cerr << "tvcrun: cannot write " << e << "\n";
       return 1;
     }
-    host.recorder = &recorder;
+    host.recorder = r.recorder.get();
   }
   host.appFolder = ApplicationFolder();
   if (!o.cart.empty()) {
@@ -414,13 +426,23 @@ int main(int argc, char** argv) {
     m->mem.cartridge = o.cart;
   }
 
+  return std::nullopt;
+}
+
+// The reset, then what the command line restores and places before the
+// run: a snapshot or a state, ports, loads, the assembled file, registers,
+// the typed text and the keys of frame 0, the instruction limit.
+Step PowerOn(Run& r) {
+  const TvcrunOptions& o = r.o;
+  TvcrunHost& host = r.host;
+  Machine* m = r.m.get();
   CpuInit(*m);
   HardwareReset(*m);
   if (m->fatal) return 1;
   StartLoop(*m);  // the silent image plays from the start
-  if (!snapshot.empty()) LoadSnapShot(*m, snapshot);
-  if (!state.empty()) {
-    if (std::string why = RestoreState(*m, state); !why.empty()) {
+  if (!r.snapshot.empty()) LoadSnapShot(*m, r.snapshot);
+  if (!r.state.empty()) {
+    if (std::string why = RestoreState(*m, r.state); !why.empty()) {
       std::cerr << "tvcrun: " << StateRefusal(o.state, why) << "\n";
       return 1;
     }
@@ -430,14 +452,14 @@ int main(int argc, char** argv) {
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
     int address = o.loads[i].address;
-    for (uint8_t byte : loads[i]) {
+    for (uint8_t byte : r.loads[i]) {
       MemWrite(*m, address, byte);
       ++address;
     }
   }
   if (!o.asmFile.empty()) {
     std::vector<std::string> lines;
-    for (std::string line; std::getline(asmSource, line);) {
+    for (std::string line; std::getline(r.asmSource, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);
     }
@@ -465,15 +487,23 @@ int main(int argc, char** argv) {
     SetBreaks(m->breaks);
   }
 
+  return std::nullopt;
+}
+
+// The run, and what must be closed after it before anything is reported.
+Step RunMachine(Run& r) {
+  const TvcrunOptions& o = r.o;
+  TvcrunHost& host = r.host;
+  Machine* m = r.m.get();
   const auto start = std::chrono::steady_clock::now();
   m->cpu.running = 1;
   RunLoop(*m);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
-  if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
+  if (host.printerError.empty() && r.printerFile.isOpen()) host.printerError = r.printerFile.Close();
   if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
   host.recorder = nullptr;
-  if (std::string e = recorder.Finish(); !e.empty()) {
+  if (std::string e = r.recorder->Finish(); !e.empty()) {
     std::cerr << "tvcrun: cannot write " << e << "\n";
     return 1;
   }
@@ -486,6 +516,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  return std::nullopt;
+}
+
+// The files and reports the options ask for after the run.
+int Report(Run& r) {
+  const TvcrunOptions& o = r.o;
+  TvcrunHost& host = r.host;
+  Machine* m = r.m.get();
   int status = 0;
   for (const auto& d : o.dumpMems) {
     std::vector<uint8_t> bytes;
@@ -510,12 +548,12 @@ int main(int argc, char** argv) {
   if (o.stats) {
     const double tstates = double(m->cpu.cycleTotal) + m->cpu.frameClock;
     std::fprintf(stderr, "frames %lld instructions %d tstates %.0f seconds %.3f mhz %.1f\n",
-                 static_cast<long long>(host.frames), m->cpu.instructions, tstates, seconds,
-                 seconds > 0 ? tstates / seconds / 1e6 : 0.0);
+                 static_cast<long long>(host.frames), m->cpu.instructions, tstates, r.seconds,
+                 r.seconds > 0 ? tstates / r.seconds / 1e6 : 0.0);
   }
   status |= WritePictures(*m, o);
   if (!o.saaWav.empty()) {
-    if (std::string e = WriteFileAtomic(o.saaWav, MakeWav8(2, kSoundRate, saaRecorder.heard)); !e.empty()) {
+    if (std::string e = WriteFileAtomic(o.saaWav, MakeWav8(2, kSoundRate, r.saaRecorder->heard)); !e.empty()) {
       std::cerr << "tvcrun: cannot write " << o.saaWav << ": " << e << "\n";
       status = 1;
     }
@@ -527,4 +565,20 @@ int main(int argc, char** argv) {
     }
   }
   return status | CheckStandardOutput();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = ParseTvcrunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) return Usage(error);
+  if (parsed->help) {
+    std::cout << TvcrunHelp();
+    return CheckStandardOutput();
+  }
+  Run run(*parsed);
+  for (Step (*step)(Run&) : {ReadInputs, OpenOutputs, BuildMachine, PowerOn, RunMachine})
+    if (const Step status = step(run)) return *status;
+  return Report(run);
 }

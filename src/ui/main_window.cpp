@@ -131,7 +131,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   BuildMenus();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   zoom_ = std::clamp(QSettings("kavrilon2", "kavrilon2").value(kZoomSetting, 1).toInt(), 1, kMaxZoom);
-  items_.value(QString("View/Zoom %1x").arg(zoom_))->setChecked(true);
+  menu_.zoom[zoom_]->setChecked(true);
   ApplyScale();
 
   redrawTimer_ = new QTimer(this);
@@ -184,22 +184,23 @@ void MainWindow::BuildMenus() {
   file->addSeparator();
   recording_ = new RecordingControl(m_, this);
   if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
-  AddItem(file, "File/Record sound…", [this] {
+  menu_.recordSound = AddItem(file, "File/Record sound…", [this] {
     recording_->RecordSound();
     ReturnFocus();
   });
-  AddItem(file, "File/Record video…", [this] {
+  menu_.recordVideo = AddItem(file, "File/Record video…", [this] {
     recording_->RecordVideo();
     ReturnFocus();
   });
-  AddItem(file, "File/Stop recording", [this] {
+  menu_.stopRecording = AddItem(file, "File/Stop recording", [this] {
     recording_->Stop();
     ReturnFocus();
-  })->setEnabled(false);
+  });
+  menu_.stopRecording->setEnabled(false);
   recording_->changed = [this](bool on) {
-    items_.value("File/Stop recording")->setEnabled(on);
-    items_.value("File/Record sound…")->setEnabled(!on);
-    items_.value("File/Record video…")->setEnabled(!on);
+    menu_.stopRecording->setEnabled(on);
+    menu_.recordSound->setEnabled(!on);
+    menu_.recordVideo->setEnabled(!on);
   };
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -217,55 +218,50 @@ void MainWindow::BuildMenus() {
 
   QMenu* options = menuBar()->addMenu("&Options");
   // A toggle writes the machine's option; the machine reads it when it next runs.
-  auto toggle = [this](bool Options::*field, const QString& path) {
-    return [this, field, path] {
-      m_.options.*field = items_.value(path)->isChecked();
+  auto toggle = [this, options](const QString& path, bool Options::*field) {
+    QAction* a = AddOption(options, path, field);
+    connect(a, &QAction::triggered, this, [this, a, field] {
+      m_.options.*field = a->isChecked();
       ReturnFocus();
-    };
+    });
+    return a;
   };
-  AddItem(options, "Options/Screen BW", toggle(&Options::screenBW, "Options/Screen BW"), true, o.screenBW);
-  AddItem(options, "Options/Screen noise", toggle(&Options::screenNoise, "Options/Screen noise"), true,
-          o.screenNoise);
-  AddItem(options, "Options/Sound", toggle(&Options::sound, "Options/Sound"), true, o.sound);
+  toggle("Options/Screen BW", &Options::screenBW);
+  toggle("Options/Screen noise", &Options::screenNoise);
+  toggle("Options/Sound", &Options::sound);
   AddItem(options, "Options/Sound SAA1099", [this] {
     if (startPlayer) startPlayer();
     ReturnFocus();
   });
-  AddItem(
-      options, "Options/Floppy",
-      [this] {
-        if (ChangeRomOption(&Options::floppy, "Options/Floppy")) {
-          for (const char* speed : {"Speed/Pause", "Speed/Slow", "Speed/Normal", "Speed/Fast"})
-            items_.value(speed)->setChecked(false);
-          ApplySpeed();
-        }
-        Reset2Command(m_);
-        ReturnFocus();
-      },
-      true, o.floppy);
-  AddItem(
-      options, "Options/Basic 2.2",
-      [this] {
-        ChangeRomOption(&Options::basic22, "Options/Basic 2.2");
-        HardwareReset(m_);
-        ReturnFocus();
-      },
-      true, o.basic22);
+  QAction* floppy = AddOption(options, "Options/Floppy", &Options::floppy);
+  connect(floppy, &QAction::triggered, this, [this, floppy] {
+    if (ChangeRomOption(&Options::floppy, floppy)) {
+      for (QAction* a : menu_.speed) a->setChecked(false);
+      ApplySpeed();
+    }
+    Reset2Command(m_);
+    ReturnFocus();
+  });
+  QAction* basic22 = AddOption(options, "Options/Basic 2.2", &Options::basic22);
+  connect(basic22, &QAction::triggered, this, [this, basic22] {
+    ChangeRomOption(&Options::basic22, basic22);
+    HardwareReset(m_);
+    ReturnFocus();
+  });
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
-  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
-      ->setText(tr("Full Z80"));
+  toggle("Options/Full Z80", &Options::fullZ80)->setText(tr("Full Z80"));
   options->addSeparator();
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
 
   QMenu* speed = menuBar()->addMenu("&Speed");
-  for (const char* caption : {"Pause", "Slow", "Normal", "Fast"}) {
-    const QString path = QString("Speed/") + caption;
-    AddItem(speed, path, [this, path] { Speed(items_.value(path)); }, true);
+  for (size_t i = 0; i < menu_.speed.size(); ++i) {
+    const QString path = QString("Speed/") + std::array{"Pause", "Slow", "Normal", "Fast"}[i];
+    menu_.speed[i] = AddItem(speed, path, [this, i] { Speed(menu_.speed[i]); }, true);
   }
-  items_.value("Speed/Slow")->setChecked(o.slow && !o.fast);
-  items_.value("Speed/Normal")->setChecked(!o.fast && !o.slow);
-  items_.value("Speed/Fast")->setChecked(o.fast);
+  menu_.speed[kSlow]->setChecked(o.slow && !o.fast);
+  menu_.speed[kNormal]->setChecked(!o.fast && !o.slow);
+  menu_.speed[kFast]->setChecked(o.fast);
 
   QMenu* view = menuBar()->addMenu("&View");
   // The keys come back to the screen, but the window asked for comes to the
@@ -312,10 +308,12 @@ void MainWindow::BuildZoomItems(QMenu* view) {
     QAction* a = AddItem(view, QString("View/Zoom %1x").arg(z), [this, z] { SetZoom(z); }, true, z == 1);
     a->setText(tr("Zoom %1x").arg(z));
     zooms->addAction(a);
+    menu_.zoom[z] = a;
   }
   QAction* full = AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true);
   full->setText(tr("Full screen"));
   full->setShortcut(Qt::Key_F11);
+  menu_.fullScreen = full;
   // Escape is no key of the machine (its ESC is on End): it leaves full screen.
   leaveFullScreen_ = new QAction(this);
   leaveFullScreen_->setShortcut(Qt::Key_Escape);
@@ -327,10 +325,8 @@ void MainWindow::BuildZoomItems(QMenu* view) {
 // Every speed item inverts its own mark and clears the others'; no mark is
 // the paced normal speed.
 void MainWindow::Speed(QAction* chosen) {
-  for (const char* caption : {"Speed/Pause", "Speed/Slow", "Speed/Normal", "Speed/Fast"}) {
-    QAction* a = items_.value(caption);
+  for (QAction* a : menu_.speed)
     if (a != chosen) a->setChecked(false);
-  }
   ApplySpeed();
   ReturnFocus();
 }
@@ -342,9 +338,9 @@ void MainWindow::SetTapeWindow(TapeWindow* tape) {
 }
 
 void MainWindow::ApplySpeed() {
-  m_.options.fast = items_.value("Speed/Fast")->isChecked();
-  m_.options.slow = items_.value("Speed/Slow")->isChecked();
-  paused_ = items_.value("Speed/Pause")->isChecked();
+  m_.options.fast = menu_.speed[kFast]->isChecked();
+  m_.options.slow = menu_.speed[kSlow]->isChecked();
+  paused_ = menu_.speed[kPause]->isChecked();
   surface_->paused = paused_;
   surface_->update();
 }
@@ -352,8 +348,7 @@ void MainWindow::ApplySpeed() {
 // A ROM option set from its mark; when a file of the new set cannot be
 // read, the message is shown and the option and its mark go back, so the
 // reset that follows runs on the set that was there.
-bool MainWindow::ChangeRomOption(bool Options::*field, const QString& path) {
-  QAction* a = items_.value(path);
+bool MainWindow::ChangeRomOption(bool Options::*field, QAction* a) {
   m_.options.*field = a->isChecked();
   const std::optional<std::string> missing = MissingRomFile(m_);
   if (!missing) return true;
@@ -402,7 +397,7 @@ int MainWindow::scale() const { return surface_->scale; }
 
 void MainWindow::SetZoom(int zoom) {
   zoom_ = std::clamp(zoom, 1, kMaxZoom);
-  if (QAction* a = items_.value(QString("View/Zoom %1x").arg(zoom_))) a->setChecked(true);
+  menu_.zoom[zoom_]->setChecked(true);
   QSettings("kavrilon2", "kavrilon2").setValue(kZoomSetting, zoom_);
   ApplyScale();
 }
@@ -420,7 +415,7 @@ void MainWindow::SetFullScreen(bool on) {
     showNormal();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
   }
-  items_.value("View/Full screen")->setChecked(on);
+  menu_.fullScreen->setChecked(on);
   leaveFullScreen_->setEnabled(on);
   ApplyScale();
   ReturnFocus();
@@ -449,11 +444,14 @@ void MainWindow::ReturnFocus() {
 // The marks follow the machine's options also where no toggle set them (a
 // loaded state brings its own).
 void MainWindow::ShowOptionMarks() {
-  const Options& o = m_.options;
-  for (auto [path, on] : {std::pair{"Options/Screen BW", o.screenBW}, {"Options/Screen noise", o.screenNoise},
-                          {"Options/Sound", o.sound}, {"Options/Floppy", o.floppy}, {"Options/Basic 2.2", o.basic22},
-                          {"Options/Full Z80", o.fullZ80}})
-    if (QAction* a = items_.value(path); a && a->isChecked() != on) a->setChecked(on);
+  for (auto [a, field] : menu_.options)
+    if (a->isChecked() != m_.options.*field) a->setChecked(m_.options.*field);
+}
+
+QAction* MainWindow::AddOption(QMenu* menu, const QString& path, bool Options::*field) {
+  QAction* a = AddItem(menu, path, nullptr, true, m_.options.*field);
+  menu_.options.emplace_back(a, field);
+  return a;
 }
 
 void MainWindow::Redraw() {

@@ -4,6 +4,9 @@
 // and the help panel. Closing it ends the program.
 
 #include <QHash>
+#include <array>
+#include <utility>
+#include <vector>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
@@ -112,7 +115,9 @@ class MainWindow : public QMainWindow {
   void Speed(QAction* chosen);
   void ApplySpeed();
   void ApplyScale();
-  bool ChangeRomOption(bool Options::*field, const QString& path);
+  bool ChangeRomOption(bool Options::*field, QAction* item);
+  // A checkable item that mirrors the machine's option `field`.
+  QAction* AddOption(QMenu* menu, const QString& path, bool Options::*field);
   void ReportSkipped();
   void ShowOptionMarks();
   void ChooseRomFolder();
@@ -131,7 +136,16 @@ class MainWindow : public QMainWindow {
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
-  QHash<QString, QAction*> items_;
+  QHash<QString, QAction*> items_;  // every item by its path, for item()
+  // The items the window reads or changes itself, held by what they are.
+  enum SpeedItem { kPause, kSlow, kNormal, kFast };
+  struct Items {
+    std::array<QAction*, 4> speed{};  // by SpeedItem
+    std::array<QAction*, 4> zoom{};   // by the multiple, 1..3
+    QAction* fullScreen = nullptr;
+    QAction *recordSound = nullptr, *recordVideo = nullptr, *stopRecording = nullptr;
+    std::vector<std::pair<QAction*, bool Options::*>> options;  // the marks that mirror m.options
+  } menu_;
   QHash<QString, std::function<void()>> views_;
 
   QAction* leaveFullScreen_ = nullptr;  // Escape, enabled in full screen only

@@ -323,7 +323,17 @@ bool Passes(Machine& m, Run& run) {
         called = fresh = true;
         switch (c.prefix) {
           case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
-          case Prefix::ED: c.opcode = MemRead(m, c.PC); xxED(m); break;
+          case Prefix::ED:
+            c.opcode = MemRead(m, c.PC);
+            xxED(m);
+            // A block repeat that nothing can interrupt runs its next
+            // steps here, each a pass as the steps give it.
+            if constexpr (!kArmed) {
+              if (IsBlockRepeat(c.opcode) && c.frameClock - clock == 21 && Gate(c) == kRunningOnly &&
+                  !(c.IFF1 && (m.ports[kStatus] & 0x1F) != 0x1F))
+                RepeatBlock(m, static_cast<int32_t>(next > 0 ? next : 0));
+            }
+            break;
           case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
           case Prefix::FD: c.opcode = MemRead(m, c.PC); xxFD(m); break;
           default: break;

@@ -120,6 +120,39 @@ KV_OUTLINE void FullZ80Only(Machine& m) {
 
 }  // namespace
 
+bool IsBlockRepeat(uint8_t op) { return (op | 0x09) == 0xB9; }
+
+void RepeatBlock(Machine& m, int32_t limit) {
+  Cpu& c = m.cpu;
+  const int op = c.opcode, dir = op & 0x08 ? -1 : 1;
+  const bool load = !(op & 1);
+  const int at = c.PC;  // the ED byte; one below 0 when the opcode stood at 0
+  const int first = at & 0xFFFF, second = (at + 1) & 0xFFFF;
+  const uint8_t* const* page = m.mem.page;
+  int32_t clock = c.frameClock;
+  uint32_t count = static_cast<uint32_t>(c.instructions);
+  int r = c.R;
+  while (clock < limit) {
+    if (!page[HL(c) >> 12]) break;
+    if (load) {
+      const int de = DE(c);
+      if (!page[de >> 12] || de == first || de == second) break;
+    }
+    const bool again = load ? LoadStep(m, dir) : CompareStep(m, dir);
+    ++count;
+    r = (r & 0xFF) + 1;
+    if (!again) {
+      clock += 16;
+      c.PC = at + 2;
+      break;
+    }
+    clock += 21;
+  }
+  c.frameClock = clock;
+  c.instructions = static_cast<int32_t>(count);
+  c.R = r;
+}
+
 void xxED(Machine& m) {
   Cpu& c = m.cpu;
   const int op = c.opcode;

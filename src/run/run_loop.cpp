@@ -233,6 +233,9 @@ bool Passes(Machine& m, Run& run) {
   // the unprefixed page) is taken like a request.
   bool firstPass = run.firstPass, requested = run.requested || c.prefix != Prefix::None;
   run.firstPass = false;
+  // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX);
+  // the option changes only in a host call, after which this is entered again.
+  const bool full = m.options.fullZ80;
   int pc = c.PC, r = c.R;
   int32_t clock = c.frameClock;
   int32_t count = c.instructions;
@@ -340,6 +343,11 @@ bool Passes(Machine& m, Run& run) {
         }
         if (c.prefix != Prefix::None) t0 = PrefixSteps(m);
       }
+    }
+
+    if (full) [[unlikely]] {
+      c.Q = c.qSet ? static_cast<uint8_t>(c.YF << 5 | c.XF << 3) : 0;
+      c.qSet = 0;
     }
 
     if (called) [[unlikely]] {

@@ -23,12 +23,13 @@ KV_OUTLINE void FullZ80Only(Machine& m) {
   const uint8_t x = MemPeek(m, at);
   const int field = op >> 3 & 7;
   uint8_t v = x;
+  c.WZ = at;
   switch (op >> 6) {
     case 0:
       if (!Shift(m, field, x, v)) v = Sll(m, x);
       break;
     case 1:
-      BitTest(m, x, field);
+      BitTest(m, x, field, at >> 8);
       Finish(c, kIY ? 3 : 2, 20);
       return;
     case 2: v = ResBit(x, field); break;
@@ -54,6 +55,7 @@ void IndexCbPage(Machine& m) {
   const uint8_t x = MemPeek(m, at);
   const int field = op >> 3 & 7;
   int t = 23;
+  c.WZ = at;
   switch (op >> 6) {
     case 0: {
       uint8_t v = x;
@@ -61,7 +63,7 @@ void IndexCbPage(Machine& m) {
       MemPoke(m, at, v);
       break;
     }
-    case 1: BitTest(m, x, field); t = 20; break;
+    case 1: BitTest(m, x, field, at >> 8); t = 20; break;
     case 2: MemPoke(m, at, ResBit(x, field)); break;
     default: MemPoke(m, at, SetBit(x, field)); break;
   }

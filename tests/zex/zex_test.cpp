@@ -46,6 +46,8 @@ struct Exerciser {
 //   <daa,cpl,scf,ccf>; ldi<r> (1).
 const Exerciser kExercisers[] = {{"zexdoc", {28, 48, 50, 12, 59}}, {"zexall", {8, 9, 11, 12, 54}}};
 
+void PrintTo(const Exerciser& e, std::ostream* os) { *os << e.name; }
+
 class Zex : public testing::TestWithParam<Exerciser> {};
 
 TEST_P(Zex, ChosenGroupsPass) {

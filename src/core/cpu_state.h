@@ -29,7 +29,9 @@ struct Cpu {
   // its high byte), and Q, bits 5 and 3 of F if the last instruction set
   // the flags, else 0 (SCF and CCF read it). qSet marks an instruction that
   // set the flags until the run loop has turned it into Q. The machine's
-  // processor has no use for them; they are kept whatever the option says.
+  // processor has no use for them; WZ is kept whatever the option says,
+  // but for the operand of a JP cc or CALL cc not taken, read only with the
+  // option on.
   int WZ = 0;
   uint8_t Q = 0, qSet = 0;
 

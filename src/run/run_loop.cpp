@@ -41,6 +41,7 @@
 #include "z80/executors.h"
 #include "z80/stack.h"
 #include "z80/xx.h"
+#include "z80/xx_index_hot.h"
 
 namespace {
 
@@ -308,7 +309,14 @@ bool Passes(Machine& m, Run& run) {
         const uint8_t op = MemRead(m, pc);
         c.opcode = op;
         Hot h{pc, clock, r};
-        const Step step = xxHot(m, op, h);
+        Step step = xxHot(m, op, h);
+        // The common indexed instructions go on here on the same copy.
+        if (step == Step::Prefix && (c.prefix == Prefix::DD || c.prefix == Prefix::FD)) {
+          const uint8_t op2 = MemRead(m, h.pc);
+          c.opcode = op2;
+          const Step s = c.prefix == Prefix::DD ? IndexHot<false>(m, op2, h) : IndexHot<true>(m, op2, h);
+          if (s == Step::Done) step = s;
+        }
         pc = h.pc;
         clock = h.clock;
         r = h.r;

@@ -91,6 +91,11 @@ KV_OUTLINE int Restart(Machine& m, int pc, int p) {
 }
 KV_INLINE int Jump(Machine& m, int pc) { return m.cpu.WZ = Operand16(m, pc); }
 KV_INLINE int Return(Machine& m) { return m.cpu.WZ = Pop16(m); }
+// A JP cc or CALL cc not taken sets WZ to its operand too; only "Full Z80"
+// can see it, so only then is the operand read.
+KV_INLINE void UntakenWZ(Machine& m, int pc) {
+  if (m.options.fullZ80) [[unlikely]] Jump(m, pc);
+}
 // The taken relative jumps.
 KV_INLINE int TakeRelative(Machine& m, int pc) {
   const int target = Relative(pc, Operand8(m, pc, 1));
@@ -145,9 +150,9 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
 #define KV_RET(op) \
   case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Return(m); len = 0; t = 11; } else { t = 5; } break;
 #define KV_JP(op) \
-  case op: { const int target = Jump(m, h.pc); if (Condition(c, (op) >> 3 & 7)) { h.pc = target; len = 0; } else { len = 3; } t = 10; break; }
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Jump(m, h.pc); len = 0; } else { UntakenWZ(m, h.pc); len = 3; } t = 10; break;
 #define KV_CALL(op) \
-  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { Jump(m, h.pc); len = 3; t = 10; } break;
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { UntakenWZ(m, h.pc); len = 3; t = 10; } break;
 #define KV_RST(op) case op: h.pc = Restart(m, h.pc, (op) & 0x38); len = 0; t = 11; break;
 #define KV_COL8(M, b) M(b) M(b + 8) M(b + 16) M(b + 24) M(b + 32) M(b + 40) M(b + 48) M(b + 56)
 

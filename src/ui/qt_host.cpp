@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -54,6 +55,7 @@ void QtHost::Yield() {
 }
 
 void QtHost::Message(const std::string& text, const std::string& title, Icon icon) {
+  if (beforeMessage) beforeMessage();
   message_(text, title.empty() ? kAppTitle : title, icon);
 }
 
@@ -101,5 +103,10 @@ void QtHost::ShowMessage(const std::string& text, const std::string& title, Icon
                                                  QMessageBox::Warning, QMessageBox::Critical};
   QMessageBox box(kIcons[static_cast<int>(icon)], QString::fromStdString(title),
                   QString::fromStdString(text), QMessageBox::Ok);
+  // The box takes the keyboard focus (some window managers give a new window none).
+  QTimer::singleShot(0, &box, [&box] {
+    box.activateWindow();
+    box.raise();
+  });
   box.exec();
 }

@@ -77,11 +77,14 @@ int main(int argc, char** argv) {
   window.show();
   window.CheckDisplayDepth();
   host.beforeMessage = [&window] { window.ReleaseKeys(); };
-  // A missing serial device is a notice: the machine starts without it.
+  // A missing serial device is a notice (and a line for the terminal): the machine starts without it.
   window.status()->SetSerial(portName, opened.ok);
-  if (!opened.ok)
-    window.status()->ShowNotice(QString::fromStdString((opened.message.empty() ? "" : opened.message + "; ") +
-                                                       portName.toStdString() + " Busy or not available!"));
+  if (!opened.ok) {
+    const std::string notice = (opened.message.empty() ? "" : opened.message + "; ") + portName.toStdString() +
+                               " Busy or not available!";
+    window.status()->ShowNotice(QString::fromStdString(notice));
+    std::fprintf(stderr, "kavrilon2: %s\n", notice.c_str());
+  }
   OnTerminationSignal([&window] { window.close(); });
 
   CpuInit(m);
@@ -142,12 +145,13 @@ int main(int argc, char** argv) {
   // The command line's FILE: a cassette waits until the machine's BASIC has
   // started; a snapshot or cartridge takes effect before the first run.
   if (const QString file = parsed.line.file; !file.isEmpty()) {
-    // A file that cannot be read is told now, not when the machine's BASIC is up.
+    // A cassette that cannot be read is told now, not when the machine's BASIC is up.
     std::vector<uint8_t> bytes;
-    const std::string path = MachinePath(m, file.toStdString());
-    if (const std::string reason = ReadRegularFile(path, bytes, 1, Oversize::Cut); !reason.empty())
-      host.Message(ReadFailure(file.toStdString(), reason), "", Icon::Warning);
-    else if (file.endsWith(".cas", Qt::CaseInsensitive))
+    const bool cas = file.endsWith(".cas", Qt::CaseInsensitive);
+    const std::string unreadable = cas ? ReadRegularFile(MachinePath(m, file.toStdString()), bytes, 1, Oversize::Cut) : "";
+    if (!unreadable.empty())
+      host.Message(ReadFailure(file.toStdString(), unreadable), "", Icon::Warning);
+    else if (cas)
       host.AtFrame(kCasCommandLineFrame, [&window, file] { window.OpenFile(file); });
     else
       window.OpenFile(file);

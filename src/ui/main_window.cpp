@@ -613,7 +613,15 @@ void MainWindow::ReportSkipped() {
 
 int MainWindow::scale() const { return static_cast<int>(std::floor(surface_->scaleY * devicePixelRatioF() + 1e-9)); }
 
-QSize MainWindow::pictureSize() const { return picture_->size(); }
+QSize MainWindow::pictureSize() const {
+  return QSize(qRound(kPictureWidth * surface_->scaleX), qRound(kPictureHeight * surface_->scaleY));
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // Only now are the menu bar's and status bar's heights and the frame known.
+  if (!std::exchange(shownOnce_, true)) FitWindow();
+}
 
 void MainWindow::SetZoom(int zoom) {
   zoom_ = std::clamp(zoom, 1, kMaxZoom);

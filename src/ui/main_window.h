@@ -78,7 +78,7 @@ class MainWindow : public QMainWindow {
   // The multiple the picture is drawn at now, in physical pixels (in
   // "Fill" or pixel-aspect mode, the vertical one, rounded down).
   int scale() const;
-  // The picture's size in logical pixels as drawn now.
+  // The 512 x 480 picture's size in logical pixels as drawn now.
   QSize pictureSize() const;
   // The largest zoom whose window fits the screen's available area.
   int LargestFittingZoom() const;
@@ -127,6 +127,7 @@ class MainWindow : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   class Surface;
@@ -184,7 +185,8 @@ class MainWindow : public QMainWindow {
 
   QAction* escape_ = nullptr;  // leaves full screen, closes the help panel
   bool paused_ = false;
-  bool fastHeld_ = false;  // the hold-to-fast-forward key is down
+  bool fastHeld_ = false;
+  bool shownOnce_ = false;  // the hold-to-fast-forward key is down
   int leftWidth_ = 0, bottomHeight_ = 0;  // what the first layout's docks take
   int zoom_ = 1;         // the windowed multiple
   int volumeStep_ = 10;  // 0..10 tenths

@@ -1,6 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QStatusBar>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -30,10 +33,15 @@
 #include "media/media_files.h"
 #include "platform/png_writer.h"
 #include "platform/program_end.h"
+#include "platform/rom_folder.h"
+#include "platform/translation.h"
 #include "sound/tone.h"
 #include "ui/assembler_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/qt_host.h"
+#include "ui/recording_control.h"
+#include "ui/rom_folder_setting.h"
 #include "ui/screen_picture.h"
 #include "ui/shortcuts.h"
 #include "ui/status_bar.h"
@@ -95,7 +103,7 @@ class MainWindow::Surface : public QWidget {
       QFont f = font();
       f.setPixelSize(std::max(8, qRound(14 * scaleY)));
       p.setFont(f);
-      p.drawText(mark, Qt::AlignCenter, "Paused");
+      p.drawText(mark, Qt::AlignCenter, MainWindow::tr("Paused"));
     }
   }
 };
@@ -144,6 +152,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
     QMessageBox box(QMessageBox::Question, "KAVRILON", question, QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+  };
+  pickFolder = [this](const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(this, title, start);
   };
   setWindowTitle("KAVRILON");
   setWindowIcon(ProgramIcon(32));
@@ -246,7 +257,27 @@ void MainWindow::BuildFileMenu() {
     ReturnFocus();
   });
   file->addSeparator();
-  recentMenu_ = file->addMenu("Recent files");
+  recording_ = new RecordingControl(m_, this);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  AddItem(file, "File/Record sound…", [this] {
+    recording_->RecordSound();
+    ReturnFocus();
+  });
+  AddItem(file, "File/Record video…", [this] {
+    recording_->RecordVideo();
+    ReturnFocus();
+  });
+  AddItem(file, "File/Stop recording", [this] {
+    recording_->Stop();
+    ReturnFocus();
+  })->setEnabled(false);
+  recording_->changed = [this](bool on) {
+    items_.value("File/Stop recording")->setEnabled(on);
+    items_.value("File/Record sound…")->setEnabled(!on);
+    items_.value("File/Record video…")->setEnabled(!on);
+  };
+  file->addSeparator();
+  recentMenu_ = file->addMenu(tr("Recent files"));
   recentMenu_->setObjectName("recentFiles");
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
   FillRecentMenu();
@@ -259,8 +290,9 @@ void MainWindow::BuildFileMenu() {
 }
 
 void MainWindow::BuildEditMenu() {
-  QMenu* edit = menuBar()->addMenu("&Edit");
-  AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); });
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); })
+      ->setText(tr("Paste text"));
 }
 
 void MainWindow::BuildResetCommands() {
@@ -307,8 +339,11 @@ void MainWindow::BuildOptionsMenu() {
       },
       true, o.basic22);
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
-  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80);
+  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
+      ->setText(tr("Full Z80"));
   options->addSeparator();
+  AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
+  BuildLanguageItems(options);
   BuildVolumeMenu(options);
   AddItem(
       options, "Options/Confirm reset",
@@ -375,6 +410,7 @@ void MainWindow::BuildZoomItems(QMenu* view) {
   auto* zooms = new QActionGroup(this);
   for (int z = 1; z <= kMaxZoom; ++z) {
     QAction* a = AddItem(view, QString("View/Zoom %1x").arg(z), [this, z] { SetZoom(z); }, true, z == 1);
+    a->setText(tr("Zoom %1x").arg(z));
     zooms->addAction(a);
   }
   connect(view, &QMenu::aboutToShow, this, &MainWindow::UpdateZoomItems);
@@ -388,7 +424,7 @@ void MainWindow::BuildZoomItems(QMenu* view) {
   AddItem(view, "View/Fill", scaling(kFillSetting, "View/Fill"), true, Settings().value(kFillSetting).toBool());
   AddItem(view, "View/Machine pixel aspect", scaling(kAspectSetting, "View/Machine pixel aspect"), true,
           Settings().value(kAspectSetting).toBool());
-  AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true);
+  AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true)->setText(tr("Full screen"));
 }
 
 void MainWindow::BuildHelpCommand() {
@@ -487,7 +523,7 @@ bool MainWindow::ChangeRomOption(bool Options::*field, const QString& path) {
   m_.options.*field = !a->isChecked();
   a->setChecked(m_.options.*field);
   ReleaseKeys();
-  m_.host->Message(*missing, "Error", Icon::Warning);
+  m_.host->Message(*missing + "\n" + RomFolderAdvice(RomFolderShown()).toStdString(), "Error", Icon::Warning);
   return false;
 }
 
@@ -605,10 +641,9 @@ void MainWindow::PasteText(const QString& text) {
 // A notice, not a box: the machine types on while it is shown.
 void MainWindow::ReportSkipped() {
   const int n = std::exchange(skipped_, 0);
-  status_->ShowNotice(QString("Paste text: %1 %2 no key on the machine and %3 not typed.")
-                          .arg(n)
-                          .arg(n == 1 ? "character has" : "characters have")
-                          .arg(n == 1 ? "was" : "were"));
+  const QString text = n == 1 ? tr("1 character has no key on the machine and was not typed.")
+                               : tr("%1 characters have no key on the machine and were not typed.").arg(n);
+  status_->ShowNotice(tr("Paste text") + ": " + text);
 }
 
 int MainWindow::scale() const { return static_cast<int>(std::floor(surface_->scaleY * devicePixelRatioF() + 1e-9)); }
@@ -782,6 +817,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine loop.
   e->accept();
   SaveLayout();
+  recording_->Stop();  // the files are complete before the program ends
   StopSound(m_);
   endProgram(0);
 }
@@ -847,4 +883,50 @@ void MainWindow::dropEvent(QDropEvent* e) {
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   e->acceptProposedAction();
   OpenFile(urls.first().toLocalFile());
+}
+
+void MainWindow::ShowNotice(const QString& text) { status_->ShowNotice(text); }
+
+QString MainWindow::RomFolderShown() const {
+  return QDir(QString::fromStdString(m_.romDir.empty() ? (m_.dir.empty() ? "." : m_.dir) : m_.romDir)).absolutePath();
+}
+
+// A folder that lacks a file of the set in use (or hbf.rom with "Floppy")
+// is refused with the file's name; the machine keeps the set it had.
+void MainWindow::ChooseRomFolder() {
+  const QString folder = pickFolder(tr("ROM folder"), RomFolderShown());
+  if (folder.isEmpty()) return;
+  const std::string before = std::exchange(m_.romDir, folder.toStdString());
+  if (const std::optional<std::string> missing = MissingRomFile(m_)) {
+    m_.romDir = before;
+    m_.host->Message(*missing + "\n" + tr("%1 does not hold the machine's ROM files; the ROM folder stays %2.")
+                                            .arg(folder, RomFolderShown())
+                                            .toStdString(),
+                     "Error", Icon::Warning);
+    return;
+  }
+  KeepRomFolder(folder);
+  HardwareReset(m_);
+  ShowNotice(tr("ROM set from %1").arg(folder));
+  ReturnFocus();
+}
+
+// Options / Language: kept in the settings, spoken from the next start on.
+void MainWindow::BuildLanguageItems(QMenu* options) {
+  QMenu* menu = options->addMenu(tr("Language"));
+  auto* group = new QActionGroup(this);
+  const QString kept = QSettings("kavrilon2", "kavrilon2").value(kLanguageSetting).toString();
+  auto add = [&](const QString& code, const QString& caption) {
+    QAction* a = AddItem(menu, "Options/Language/" + (code.isEmpty() ? QString("auto") : code),
+                         [this, code] {
+                           QSettings("kavrilon2", "kavrilon2").setValue(kLanguageSetting, code);
+                           ShowNotice(tr("The language changes at the next start."));
+                         },
+                         true, code == kept);
+    a->setText(caption);
+    group->addAction(a);
+  };
+  add("", tr("As the system's"));
+  for (const Language& l : kLanguages) add(l.code, l.name);
+  if (!group->checkedAction()) group->actions().first()->setChecked(true);
 }

@@ -26,6 +26,7 @@ class QAction;
 class QDockWidget;
 class QMenu;
 class QTimer;
+class RecordingControl;
 class ScreenPicture;
 class StatusBar;
 class TapeWindow;
@@ -118,6 +119,15 @@ class MainWindow : public QMainWindow {
   AssemblerWindow* assembler() const;
   // Every key that went down on the screen goes up (before a modal box).
   void ReleaseKeys();
+  // File / "Record sound…", "Record video…", "Stop recording".
+  RecordingControl* recording() const { return recording_; }
+
+  // A one-line notice in the status bar (where the ROM set came from, a
+  // setting that takes effect later).
+  void ShowNotice(const QString& text);
+  // Options / "ROM folder…": asks for a folder (title, start folder), empty
+  // when the user cancels; a QFileDialog by default, replaced by tests.
+  std::function<QString(const QString&, const QString&)> pickFolder;
 
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
@@ -164,6 +174,9 @@ class MainWindow : public QMainWindow {
   void ShowMenuAtTop(int y);
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ChooseRomFolder();
+  QString RomFolderShown() const;
+  void BuildLanguageItems(QMenu* options);
 
   Machine& m_;
   Stage* stage_ = nullptr;
@@ -173,6 +186,7 @@ class MainWindow : public QMainWindow {
   FilePanel* filePanel_ = nullptr;
   StatusBar* status_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
+  RecordingControl* recording_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

@@ -177,7 +177,7 @@ uint32_t Gamepads::ReadControls() const {
   return mask;
 }
 
-void Gamepads::Choose(int index) { chosen_ = std::clamp(index, 0, 1); }
+void Gamepads::Choose(int index) { chosen_ = std::clamp(index, -1, 1); }
 
 std::vector<std::string> Gamepads::Names() const {
   std::vector<std::string> names;
@@ -185,7 +185,7 @@ std::vector<std::string> Gamepads::Names() const {
   return names;
 }
 
-bool Gamepads::driving() const { return chosen_ < static_cast<int>(pads_.size()); }
+bool Gamepads::driving() const { return chosen_ >= 0 && chosen_ < static_cast<int>(pads_.size()); }
 
 std::optional<PadControl> Gamepads::HeldControl() const {
   const uint32_t mask = ReadControls();

@@ -64,7 +64,7 @@ class Gamepads {
   // another one is chosen), the lines it held come back as released.
   std::vector<JoyChange> Poll();
 
-  void Choose(int index);  // 0: the first connected pad, 1: the second
+  void Choose(int index);  // 0: the first connected pad, 1: the second; -1: none
   void SetMapping(const PadMapping& mapping) { mapping_ = mapping; }
   const PadMapping& mapping() const { return mapping_; }
 

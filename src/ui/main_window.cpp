@@ -26,6 +26,10 @@
 #include "sound/tone.h"
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
+#include "ui/input.h"
+#include "ui/joystick_dialog.h"
+#include "ui/keyboard_dialog.h"
+#include "ui/keyboard_window.h"
 #include "ui/screen_picture.h"
 #include "ui/tape_window.h"
 #include "ui/tool_placement.h"
@@ -106,7 +110,11 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   surface_ = new Surface(stage_);
   picture_ = new ScreenPicture(m_, surface_);
   picture_->move(kPictureLeft, kPictureTop);
+  input_ = new Input(m_, this);
+  picture_->keySink = [this](int code, bool down) { input_->Key(code, down); };
   help_ = new HelpPanel(surface_);
+  input_->changed = [this] { help_->SetKeyMapListing(input_->Listing()); };
+  input_->changed();
   help_->setGeometry(0, 0, kSurfaceWidth, kSurfaceHeight);
   help_->hide();
   stage_->setFixedSize(surface_->size());
@@ -131,6 +139,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 
 const QImage& MainWindow::surface() const { return surface_->image; }
 AssemblerWindow* MainWindow::assembler() const { return assembler_; }
+KeyboardWindow* MainWindow::keyboardWindow() const { return keyboardWindow_; }
+KeyboardDialog* MainWindow::keyboardDialog() const { return keyboardDialog_; }
+JoystickDialog* MainWindow::joystickDialog() const { return joystickDialog_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
                              bool checked) {
@@ -257,12 +268,36 @@ void MainWindow::BuildMenus() {
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
+  BuildInputItems(options, view);
   BuildZoomItems(view);
 
   AddCommand("Help", [this] {
     help_->setVisible(!help_->isVisible());
     if (help_->isVisible()) help_->raise();
   });
+}
+
+// The input windows: made when first asked for, placed like the other tools,
+// closed for good (a fresh one next time) so they show the settings as they are.
+void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
+  const auto open = [this](auto& window, const char* key, auto make) {
+    return [this, &window, key, make] {
+      if (!window) {
+        window = make();
+        // A window of its own, but owned here: it goes with the main window.
+        window->setParent(this, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        KeepPlaced(window, this, key);
+      }
+      window->show();
+      window->raise();
+    };
+  };
+  AddItem(options, "Options/Keyboard…",
+          open(keyboardDialog_, "keyboardDialog", [this] { return new KeyboardDialog(*input_); }));
+  AddItem(options, "Options/Joystick…",
+          open(joystickDialog_, "joystickDialog", [this] { return new JoystickDialog(*input_); }));
+  AddItem(view, "View/Keyboard", open(keyboardWindow_, "keyboard", [this] { return new KeyboardWindow(m_); }));
 }
 
 void MainWindow::BuildZoomItems(QMenu* view) {

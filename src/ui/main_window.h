@@ -16,6 +16,10 @@ struct Machine;
 class AssemblerWindow;
 class FilePanel;
 class HelpPanel;
+class Input;
+class JoystickDialog;
+class KeyboardDialog;
+class KeyboardWindow;
 class QAction;
 class QMenu;
 class QTimer;
@@ -80,6 +84,12 @@ class MainWindow : public QMainWindow {
   QTimer* redrawTimer() const { return redrawTimer_; }
   // The "Assembler" window while it is open (View / Assembler makes it).
   AssemblerWindow* assembler() const;
+  // The PC keyboard's and the gamepads' way to the machine.
+  Input* input() const { return input_; }
+  // View / "Keyboard", Options / "Keyboard…" and "Joystick…" while open.
+  KeyboardWindow* keyboardWindow() const;
+  KeyboardDialog* keyboardDialog() const;
+  JoystickDialog* joystickDialog() const;
 
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
@@ -98,6 +108,7 @@ class MainWindow : public QMainWindow {
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
   void BuildZoomItems(QMenu* view);
+  void BuildInputItems(QMenu* options, QMenu* view);
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
@@ -116,6 +127,10 @@ class MainWindow : public QMainWindow {
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
+  Input* input_ = nullptr;
+  QPointer<KeyboardWindow> keyboardWindow_;
+  QPointer<KeyboardDialog> keyboardDialog_;
+  QPointer<JoystickDialog> joystickDialog_;
   QHash<QString, QAction*> items_;
   QHash<QString, std::function<void()>> views_;
 

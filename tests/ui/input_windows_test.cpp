@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <SDL.h>
 
 #include "hw/ports.h"
 #include "keyboard/machine_keys.h"
@@ -157,6 +158,45 @@ TEST_F(InputWindows, JoystickDialogSetsTheSourceAndTheKeyRule) {
   QTest::keyPress(window->picture(), Qt::Key_Up);
   EXPECT_EQ(Row(8), 0xFD);
   QTest::keyRelease(window->picture(), Qt::Key_Up);
+}
+
+// A gamepad plugged in takes the joystick from the cursor keys (no double
+// input) unless the user keeps them; unplugged, the keys have it again.
+TEST_F(InputWindows, APadTakesTheJoystickFromTheCursorKeys) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "Test pad";
+  const int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Input* in = window->input();
+  in->PollPads();
+  ASSERT_TRUE(in->joystickKeysOff());
+  const auto tap = [&](Qt::Key key) {
+    QTest::keyPress(window->picture(), key);
+    const uint8_t row = Row(8);
+    QTest::keyRelease(window->picture(), key);  // at once: the machine is not running
+    return row;
+  };
+  EXPECT_EQ(tap(Qt::Key_Up), 0xFF);
+  EXPECT_EQ(tap(Qt::Key_F1), 0xFF);
+  EXPECT_EQ(tap(Qt::Key_Insert), 0xFE);  // no joystick line
+  SDL_JoystickSetVirtualButton(SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device)),
+                               SDL_CONTROLLER_BUTTON_A, 1);
+  in->PollPads();
+  EXPECT_EQ(Row(8), 0xF7);
+  in->SetCursorKeysWithPad(true);
+  EXPECT_EQ(tap(Qt::Key_Up), 0xF5);
+  in->SetCursorKeysWithPad(false);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  in->PollPads();
+  EXPECT_EQ(Row(8), 0xFF);  // unplugged: FIRE let go
+  EXPECT_FALSE(in->joystickKeysOff());
+  EXPECT_EQ(tap(Qt::Key_Up), 0xFD);
 }
 
 }  // namespace

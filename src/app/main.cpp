@@ -16,16 +16,19 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/tape.h"
+#include "platform/app_folders.h"
 #include "platform/audio_output.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
+#include "platform/translation.h"
 #include "sound/tone.h"
 #include "ui/hw_monitor.h"
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/rom_folder_setting.h"
 #include "ui/saa_panel.h"
 #include "ui/tape_window.h"
 #include "ui/tool_placement.h"
@@ -38,10 +41,19 @@ constexpr int64_t kCasCommandLineFrame = 150;
 
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("kavrilon2");
-  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  ParsedCommandLine parsed;
+  {
+    // A plain application object for the parse: --help speaks the user's
+    // language and needs no display.
+    QCoreApplication parsing(argc, argv);
+    InstallTranslation("kavrilon2");
+    parsed = ParseCommandLine(argc, argv);
+  }
   if (parsed.exitStatus) return *parsed.exitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName("kavrilon2");
+  QGuiApplication::setDesktopFileName(kDesktopId);
+  InstallTranslation("kavrilon2");
   QtHost host;
 
   SingleInstance instance;
@@ -77,6 +89,9 @@ int main(int argc, char** argv) {
   window.CheckDisplayDepth();
   OnTerminationSignal([&window] { window.close(); });
 
+  const RomPlace rom = PlaceRomSet(m, parsed.line.romDir, InstalledDemoFolder());
+  host.SetRomAdvice(rom.advice.toStdString());
+  if (!rom.notice.isEmpty()) window.ShowNotice(rom.notice);
   CpuInit(m);
   HardwareReset(m);
 

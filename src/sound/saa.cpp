@@ -182,6 +182,7 @@ void SaaRenderChunk(Machine& m) {
     chunk[2 * i] = static_cast<uint8_t>(Round(l + 128));
     chunk[2 * i + 1] = static_cast<uint8_t>(Round(r + 128));
   }
+  if (s.tap) s.tap->Chunk(chunk, left, right);
   ++s.chunks;
 }
 

@@ -20,6 +20,16 @@ class SaaLink {
   virtual void WriteBlock(const std::array<uint8_t, kSaaBlockBytes>& block) = 0;
 };
 
+// A recording's view of the card: every chunk as it is rendered, mixed
+// (441 unsigned pairs) and as each channel's left and right share before
+// the mix divides the six by 12 and adds the 128 of silence.
+class SaaTap {
+ public:
+  using Channels = int[6][kSaaChunkPairs];
+  virtual ~SaaTap() = default;
+  virtual void Chunk(const uint8_t* mixed, const Channels& left, const Channels& right) = 0;
+};
+
 // The handshake byte: the player asks (1), the emulator delivers (2), the player takes it (0).
 inline constexpr uint8_t kSaaIdle = 0, kSaaRequest = 1, kSaaDelivered = 2;
 

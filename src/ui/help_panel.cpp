@@ -110,10 +110,9 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
   head->addWidget(picture);
   layout->addLayout(head);
 
-  auto* credits = new QLabel(
-      "Emulation of the Z80, the video, sound, keyboard, tape, floppy and serial hardware\n"
-      "by the KAVRILON2 developers. Contact:",
-      this);
+  auto* credits = new QLabel(tr("Emulation of the Z80, the video, sound, keyboard, tape, floppy and serial hardware\n"
+                                 "by the KAVRILON2 developers. Contact:"),
+                              this);
   layout->addWidget(credits);
   link_ = new ContactLink(ContactAddress(), this);
   layout->addWidget(link_);

@@ -1,6 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QStatusBar>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -23,6 +26,8 @@
 #include "media/media_files.h"
 #include "ui/file_panel.h"
 #include "platform/program_end.h"
+#include "platform/rom_folder.h"
+#include "platform/translation.h"
 #include "sound/tone.h"
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
@@ -30,6 +35,9 @@
 #include "ui/joystick_dialog.h"
 #include "ui/keyboard_dialog.h"
 #include "ui/keyboard_window.h"
+#include "ui/qt_host.h"
+#include "ui/recording_control.h"
+#include "ui/rom_folder_setting.h"
 #include "ui/screen_picture.h"
 #include "ui/tape_window.h"
 #include "ui/tool_placement.h"
@@ -76,7 +84,7 @@ class MainWindow::Surface : public QWidget {
       QFont f = font();
       f.setPixelSize(14 * scale);
       p.setFont(f);
-      p.drawText(mark, Qt::AlignCenter, "Paused");
+      p.drawText(mark, Qt::AlignCenter, MainWindow::tr("Paused"));
     }
   }
 };
@@ -101,6 +109,9 @@ class MainWindow::Stage : public QWidget {
 
 MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m) {
   endProgram = [](int status) { EndProgram(status); };
+  pickFolder = [this](const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(this, title, start);
+  };
   setWindowTitle("KAVRILON");
   setWindowIcon(ProgramIcon(32));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -177,9 +188,30 @@ void MainWindow::BuildMenus() {
     UnloadCRT(m_);
     ReturnFocus();
   });
+  file->addSeparator();
+  recording_ = new RecordingControl(m_, this);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  AddItem(file, "File/Record sound…", [this] {
+    recording_->RecordSound();
+    ReturnFocus();
+  });
+  AddItem(file, "File/Record video…", [this] {
+    recording_->RecordVideo();
+    ReturnFocus();
+  });
+  AddItem(file, "File/Stop recording", [this] {
+    recording_->Stop();
+    ReturnFocus();
+  })->setEnabled(false);
+  recording_->changed = [this](bool on) {
+    items_.value("File/Stop recording")->setEnabled(on);
+    items_.value("File/Record sound…")->setEnabled(!on);
+    items_.value("File/Record video…")->setEnabled(!on);
+  };
 
-  QMenu* edit = menuBar()->addMenu("&Edit");
-  AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); });
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); })
+      ->setText(tr("Paste text"));
 
   AddCommand("Reset", [this] {
     ResetCommand(m_);
@@ -227,7 +259,11 @@ void MainWindow::BuildMenus() {
       },
       true, o.basic22);
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
-  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80);
+  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
+      ->setText(tr("Full Z80"));
+  options->addSeparator();
+  AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
+  BuildLanguageItems(options);
 
   QMenu* speed = menuBar()->addMenu("&Speed");
   for (const char* caption : {"Pause", "Slow", "Normal", "Fast"}) {
@@ -305,9 +341,11 @@ void MainWindow::BuildZoomItems(QMenu* view) {
   auto* zooms = new QActionGroup(this);
   for (int z = 1; z <= kMaxZoom; ++z) {
     QAction* a = AddItem(view, QString("View/Zoom %1x").arg(z), [this, z] { SetZoom(z); }, true, z == 1);
+    a->setText(tr("Zoom %1x").arg(z));
     zooms->addAction(a);
   }
   QAction* full = AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true);
+  full->setText(tr("Full screen"));
   full->setShortcut(Qt::Key_F11);
   // Escape is no key of the machine (its ESC is on End): it leaves full screen.
   leaveFullScreen_ = new QAction(this);
@@ -352,7 +390,7 @@ bool MainWindow::ChangeRomOption(bool Options::*field, const QString& path) {
   if (!missing) return true;
   m_.options.*field = !a->isChecked();
   a->setChecked(m_.options.*field);
-  m_.host->Message(*missing, "Error", Icon::Warning);
+  m_.host->Message(*missing + "\n" + RomFolderAdvice(RomFolderShown()).toStdString(), "Error", Icon::Warning);
   return false;
 }
 
@@ -385,9 +423,10 @@ void MainWindow::PasteText(const QString& text) {
 
 void MainWindow::ReportSkipped() {
   const int n = std::exchange(skipped_, 0);
-  m_.host->Message(std::to_string(n) + (n == 1 ? " character has" : " characters have") +
-                       " no key on the machine and " + (n == 1 ? "was" : "were") + " not typed.",
-                   "Paste text", Icon::Information);
+  const QString text = n == 1 ? tr("1 character has no key on the machine and was not typed.")
+                               : tr("%1 characters have no key on the machine and were not typed.").arg(n);
+  m_.host->Message(text.toStdString(),
+                   tr("Paste text").toStdString(), Icon::Information);
 }
 
 int MainWindow::scale() const { return surface_->scale; }
@@ -476,6 +515,7 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine loop.
   e->accept();
+  recording_->Stop();  // the files are complete before the program ends
   StopSound(m_);
   endProgram(0);
 }
@@ -496,4 +536,50 @@ void MainWindow::dropEvent(QDropEvent* e) {
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   e->acceptProposedAction();
   OpenFile(urls.first().toLocalFile());
+}
+
+void MainWindow::ShowNotice(const QString& text) { statusBar()->showMessage(text); }
+
+QString MainWindow::RomFolderShown() const {
+  return QDir(QString::fromStdString(m_.romDir.empty() ? (m_.dir.empty() ? "." : m_.dir) : m_.romDir)).absolutePath();
+}
+
+// A folder that lacks a file of the set in use (or hbf.rom with "Floppy")
+// is refused with the file's name; the machine keeps the set it had.
+void MainWindow::ChooseRomFolder() {
+  const QString folder = pickFolder(tr("ROM folder"), RomFolderShown());
+  if (folder.isEmpty()) return;
+  const std::string before = std::exchange(m_.romDir, folder.toStdString());
+  if (const std::optional<std::string> missing = MissingRomFile(m_)) {
+    m_.romDir = before;
+    m_.host->Message(*missing + "\n" + tr("%1 does not hold the machine's ROM files; the ROM folder stays %2.")
+                                            .arg(folder, RomFolderShown())
+                                            .toStdString(),
+                     "Error", Icon::Warning);
+    return;
+  }
+  KeepRomFolder(folder);
+  HardwareReset(m_);
+  ShowNotice(tr("ROM set from %1").arg(folder));
+  ReturnFocus();
+}
+
+// Options / Language: kept in the settings, spoken from the next start on.
+void MainWindow::BuildLanguageItems(QMenu* options) {
+  QMenu* menu = options->addMenu(tr("Language"));
+  auto* group = new QActionGroup(this);
+  const QString kept = QSettings("kavrilon2", "kavrilon2").value(kLanguageSetting).toString();
+  auto add = [&](const QString& code, const QString& caption) {
+    QAction* a = AddItem(menu, "Options/Language/" + (code.isEmpty() ? QString("auto") : code),
+                         [this, code] {
+                           QSettings("kavrilon2", "kavrilon2").setValue(kLanguageSetting, code);
+                           ShowNotice(tr("The language changes at the next start."));
+                         },
+                         true, code == kept);
+    a->setText(caption);
+    group->addAction(a);
+  };
+  add("", tr("As the system's"));
+  for (const Language& l : kLanguages) add(l.code, l.name);
+  if (!group->checkedAction()) group->actions().first()->setChecked(true);
 }

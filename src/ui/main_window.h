@@ -23,6 +23,7 @@ class KeyboardWindow;
 class QAction;
 class QMenu;
 class QTimer;
+class RecordingControl;
 class ScreenPicture;
 class TapeWindow;
 class Z80Monitor;
@@ -90,6 +91,15 @@ class MainWindow : public QMainWindow {
   KeyboardWindow* keyboardWindow() const;
   KeyboardDialog* keyboardDialog() const;
   JoystickDialog* joystickDialog() const;
+  // File / "Record sound…", "Record video…", "Stop recording".
+  RecordingControl* recording() const { return recording_; }
+
+  // A one-line notice in the status bar (where the ROM set came from, a
+  // setting that takes effect later).
+  void ShowNotice(const QString& text);
+  // Options / "ROM folder…": asks for a folder (title, start folder), empty
+  // when the user cancels; a QFileDialog by default, replaced by tests.
+  std::function<QString(const QString&, const QString&)> pickFolder;
 
   // How closing the window ends the program (EndProgram by default).
   std::function<void(int)> endProgram;
@@ -115,6 +125,9 @@ class MainWindow : public QMainWindow {
   void ApplyScale();
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ChooseRomFolder();
+  QString RomFolderShown() const;
+  void BuildLanguageItems(QMenu* options);
 
   Machine& m_;
   Stage* stage_ = nullptr;
@@ -123,6 +136,7 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_ = nullptr;
   FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
+  RecordingControl* recording_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

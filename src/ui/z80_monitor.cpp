@@ -416,7 +416,7 @@ void Z80Monitor::LoadBin(const QString& name) {
   QGuiApplication::restoreOverrideCursor();
   binList_->hide();
   if (!ok) {
-    m_.host->Message("Load Bin: cannot read " + QDir::toNativeSeparators(path).toStdString(), "",
+    m_.host->Message(tr("Load Bin: cannot read %1").arg(QDir::toNativeSeparators(path)).toStdString(), "",
                      Icon::Warning);
     return;
   }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -152,7 +155,10 @@ TEST_F(MainWindowUse, RomOptionWithoutItsFileShowsTheMessageAndRunsOn) {
     });
     EXPECT_EQ(frames, 6) << c.option;
     ASSERT_EQ(shown.size(), 1u) << c.option;
-    EXPECT_EQ(shown[0].text, std::string("Rom File error: ") + c.file);
+    // The message names the file, then where it was looked for and how to choose the folder.
+    const std::string expected = std::string("Rom File error: ") + c.file + "\nLooked in: " +
+                                 QDir(dir.path()).absolutePath().toStdString() + ". Choose the folder";
+    EXPECT_EQ(shown[0].text.substr(0, expected.size()), expected);
     EXPECT_EQ(shown[0].title, "Error");
     EXPECT_TRUE(ended.empty()) << c.option;
     EXPECT_FALSE(m.fatal) << c.option;

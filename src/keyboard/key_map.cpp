@@ -41,11 +41,12 @@ constexpr int kRows = 9;
 
 std::string KeyName(int code) {
   if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return std::string(1, static_cast<char>(code));
-  if (code >= 112 && code <= 135) return "F" + std::to_string(code - 111);
-  if (code >= 96 && code <= 105) return "Pad" + std::to_string(code - 96);
   for (const NamedKey& k : kNames)
     if (k.code == code) return k.name;
-  return "VK" + std::to_string(code);
+  // A prefix and a number (appended, not concatenated: GCC 12 warns falsely at -O3).
+  std::string name = code >= 112 && code <= 135 ? "F" : code >= 96 && code <= 105 ? "Pad" : "VK";
+  name.append(std::to_string(code >= 112 && code <= 135 ? code - 111 : code >= 96 && code <= 105 ? code - 96 : code));
+  return name;
 }
 
 std::optional<int> KeyCodeNamed(std::string_view name) {

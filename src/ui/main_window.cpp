@@ -39,6 +39,10 @@
 #include "ui/assembler_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/input.h"
+#include "ui/joystick_dialog.h"
+#include "ui/keyboard_dialog.h"
+#include "ui/keyboard_window.h"
 #include "ui/qt_host.h"
 #include "ui/recording_control.h"
 #include "ui/rom_folder_setting.h"
@@ -171,7 +175,11 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   picture_ = new ScreenPicture(m_, surface_);
   picture_->move(kPictureLeft, kPictureTop);
   picture_->installEventFilter(this);
+  input_ = new Input(m_, this);
+  picture_->keySink = [this](int code, bool down) { input_->Key(code, down); };
   help_ = new HelpPanel(stage_);
+  input_->changed = [this] { help_->SetKeyMapListing(input_->Listing()); };
+  input_->changed();
   help_->hide();
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
@@ -213,6 +221,9 @@ MainWindow::~MainWindow() {
 
 const QImage& MainWindow::surface() const { return surface_->image; }
 AssemblerWindow* MainWindow::assembler() const { return assembler_; }
+KeyboardWindow* MainWindow::keyboardWindow() const { return keyboardWindow_; }
+KeyboardDialog* MainWindow::keyboardDialog() const { return keyboardDialog_; }
+JoystickDialog* MainWindow::joystickDialog() const { return joystickDialog_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
                              bool checked) {
@@ -402,7 +413,32 @@ void MainWindow::BuildViewMenu() {
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
+  BuildInputItems(options, view);
   BuildZoomItems(view);
+}
+
+// The input windows: made when first asked for, placed like the other tools,
+// closed for good (a fresh one next time) so they show the settings as they are.
+void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
+  const auto open = [this](auto& window, auto make) {
+    return [this, &window, make] {
+      if (!window) {
+        window = make();
+        // A window of its own, but owned here: it goes with the main window.
+        window->setParent(this, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        const QRect available = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        window->move(PlaceBeside(frameGeometry(), window->sizeHint(), available).topLeft());
+      }
+      window->show();
+      window->raise();
+    };
+  };
+  AddItem(options, "Options/Keyboard…",
+          open(keyboardDialog_, [this] { return new KeyboardDialog(*input_); }));
+  AddItem(options, "Options/Joystick…",
+          open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
+  AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
 }
 
 void MainWindow::BuildZoomItems(QMenu* view) {

@@ -313,7 +313,7 @@ void MainWindow::BuildResetCommands() {
 
 void MainWindow::BuildOptionsMenu() {
   Options& o = m_.options;
-  QMenu* options = menuBar()->addMenu("&Options");
+  QMenu* options = optionsMenu_ = menuBar()->addMenu("&Options");
   // A toggle writes the machine's option; the machine reads it when it next runs.
   auto toggle = [this](bool Options::*field, const QString& path) {
     return [this, field, path] {
@@ -413,7 +413,7 @@ void MainWindow::BuildViewMenu() {
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
-  BuildInputItems(options, view);
+  BuildInputItems(optionsMenu_, view);
   BuildZoomItems(view);
 }
 

@@ -203,6 +203,7 @@ class MainWindow : public QMainWindow {
   TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QMenu* recentMenu_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;  // the input items join it after the View menu is built
   Input* input_ = nullptr;
   QPointer<KeyboardWindow> keyboardWindow_;
   QPointer<KeyboardDialog> keyboardDialog_;

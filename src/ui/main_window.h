@@ -185,6 +185,7 @@ class MainWindow : public QMainWindow {
   void ShowMenuAtTop(int y);
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ShowOptionMarks();
   void ChooseRomFolder();
   QString RomFolderShown() const;
   void BuildLanguageItems(QMenu* options);
@@ -203,6 +204,7 @@ class MainWindow : public QMainWindow {
   TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QMenu* recentMenu_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;  // the input items join it after the View menu is built
   Input* input_ = nullptr;
   QPointer<KeyboardWindow> keyboardWindow_;
   QPointer<KeyboardDialog> keyboardDialog_;

@@ -93,10 +93,10 @@ TEST_F(InputWindows, DialogBindsAPressedKeyWarnsOnShortcutsAndSavesTheMap) {
   d->table()->selectRow(ListRow("ALT"));
   d->captureButton()->click();
   ASSERT_TRUE(d->capturing());
-  QTest::keyClick(d, Qt::Key_F2);
+  QTest::keyClick(d, Qt::Key_F4);  // no shortcut of the program's sits on the plain key
   EXPECT_FALSE(d->capturing());
-  EXPECT_EQ(d->edited().Find(113)->row, 7);
-  EXPECT_EQ(d->edited().Find(113)->bit, 0);
+  EXPECT_EQ(d->edited().Find(115)->row, 7);
+  EXPECT_EQ(d->edited().Find(115)->bit, 0);
   EXPECT_EQ(d->notice()->text().indexOf("Warning"), -1) << d->notice()->text().toStdString();
   // F11 is the program's "Full screen": bound, with a warning.
   d->table()->selectRow(ListRow("@"));
@@ -112,23 +112,23 @@ TEST_F(InputWindows, DialogBindsAPressedKeyWarnsOnShortcutsAndSavesTheMap) {
   EXPECT_EQ(window->input()->preset(), Input::Preset::User);
   QFile saved(file);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(saved.readAll().contains("F2 7 0\n"));
+  EXPECT_TRUE(saved.readAll().contains("F4 7 0\n"));
   // The map now reaches the machine from the screen picture.
-  QTest::keyPress(window->picture(), Qt::Key_F2);
+  QTest::keyPress(window->picture(), Qt::Key_F4);
   EXPECT_EQ(Row(7), 0xFE);
-  QTest::keyRelease(window->picture(), Qt::Key_F2);
+  QTest::keyRelease(window->picture(), Qt::Key_F4);
   // The help panel lists it.
-  EXPECT_NE(window->help()->text()->toPlainText().indexOf(QRegularExpression("ALT +F2 F5\\n")), -1);
+  EXPECT_NE(window->help()->text()->toPlainText().indexOf(QRegularExpression("ALT +F4 F5\\n")), -1);
 
   // A spoilt file is refused with its reason, and the map in use stays.
   QFile bad(dir.filePath("bad.map"));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-  bad.write("A 4 6\nF2 12 0\n");
+  bad.write("A 4 6\nF4 12 0\n");
   bad.close();
   d->fileBox()->setText(bad.fileName());
   d->loadButton()->click();
   EXPECT_NE(d->notice()->text().indexOf("line 2: row 12 is not 0 to 8"), -1) << d->notice()->text().toStdString();
-  EXPECT_TRUE(window->input()->map().Find(113));
+  EXPECT_TRUE(window->input()->map().Find(115));
 
   // The US preset at once; the next start reads the user map back from the settings.
   d->presets()->button(static_cast<int>(Input::Preset::Us))->click();

@@ -11,8 +11,9 @@
 // How a pass is kept cheap without changing what it does:
 // - the unprefixed page (z80/xx.h) runs inside the loop; the prefixed pages
 //   are called;
-// - the break test is compiled in only while a break is armed: the loop is
-//   chosen again after every host call the loop makes;
+// - the break test is compiled in only while a break is armed, and the
+//   bookkeeping of "Full Z80" (the Z80's Q) only while that is on: the loop
+//   is chosen again after every host call the loop makes;
 // - the running flag, the three requests and the missing-opcode mark are
 //   one word, tested once at the end of a pass; requests are taken at the
 //   start of the next one, as the step order gives;
@@ -233,16 +234,13 @@ __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
 // it is stored with the rest. The deadline is taken again from the machine
 // whenever anything but an instruction's T-states moved the clock or the
 // countdown.
-template <bool kArmed>
+template <bool kArmed, bool kFull>
 bool Passes(Machine& m, Run& run) {
   Cpu& c = m.cpu;
   // A prefix left pending by a host (the loop itself always ends a pass on
   // the unprefixed page) is taken like a request.
   bool firstPass = run.firstPass, requested = run.requested || c.prefix != Prefix::None;
   run.firstPass = false;
-  // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX);
-  // the option changes only in a host call, after which this is entered again.
-  const bool full = m.options.fullZ80;
   int pc = c.PC, r = c.R;
   int32_t clock = c.frameClock;
   int32_t count = c.instructions;
@@ -359,7 +357,8 @@ bool Passes(Machine& m, Run& run) {
       }
     }
 
-    if (full) [[unlikely]] {
+    // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
+    if constexpr (kFull) {
       c.Q = c.qSet ? static_cast<uint8_t>(c.YF << 5 | c.XF << 3) : 0;
       c.qSet = 0;
     }
@@ -400,7 +399,12 @@ bool Passes(Machine& m, Run& run) {
 void RunLoop(Machine& m) {
   Run run;
   run.requested = m.cpu.resetRequest | m.cpu.nmiRequest | m.cpu.intRequest;
-  while (m.breaks.armed ? Passes<true>(m, run) : Passes<false>(m, run)) {
+  // Chosen again after every host call: the break and "Full Z80" change only there.
+  for (;;) {
+    const bool full = m.options.fullZ80;
+    const bool more = m.breaks.armed ? (full ? Passes<true, true>(m, run) : Passes<true, false>(m, run))
+                                     : (full ? Passes<false, true>(m, run) : Passes<false, false>(m, run));
+    if (!more) break;
   }
   m.host->RedrawMonitor();
 }

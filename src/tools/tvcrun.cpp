@@ -21,7 +21,8 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
-#include "keyboard/keyboard.h"
+#include "keyboard/joystick.h"
+#include "keyboard/key_map.h"
 #include "keyboard/typing.h"
 #include "media/cas.h"
 #include "media/floppy.h"
@@ -60,6 +61,9 @@ class TvcrunHost : public Host {
   bool printerToStdout = false;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  KeyMap keyMap;                         // what --key goes through
+  std::vector<TvcrunOptions::Joy> joys;  // sorted as the keys
+  size_t nextJoy = 0;
   struct Cas {
     int64_t frame;
     std::string name;
@@ -76,11 +80,10 @@ class TvcrunHost : public Host {
     typist.Frame(*machine, frames);
     for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
       const auto& k = keys[nextKey];
-      if (k.down)
-        KeyDown(*machine, k.code);
-      else
-        KeyUp(*machine, k.code);
+      keyMap.Key(*machine, k.code, k.down);
     }
+    for (; nextJoy < joys.size() && joys[nextJoy].frame <= frames; ++nextJoy)
+      JoySet(*machine, static_cast<JoyLine>(joys[nextJoy].line), joys[nextJoy].down);
     for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas)
       LoadCAS(*machine, cas[nextCas].name, cas[nextCas].bytes);
   }
@@ -310,6 +313,17 @@ Step ReadInputs(Run& r) {
       return Usage("--asm: cannot read " + o.asmFile + ": " + e);
     r.asmSource.str(std::string(text.begin(), text.end()));
   }
+  if (o.keyMap == "us") {
+    host.keyMap = KeyMap::Us();
+  } else if (!o.keyMap.empty()) {
+    std::vector<uint8_t> text;
+    if (std::string e = ReadRegularFile(o.keyMap, text); !e.empty())
+      return Usage("--key-map: cannot read " + o.keyMap + ": " + e);
+    std::string why;
+    const std::optional<KeyMap> read = KeyMap::Parse(std::string(text.begin(), text.end()), why);
+    if (!read) return Usage("--key-map: " + o.keyMap + " " + why);
+    host.keyMap = *read;
+  }
   for (const auto& c : o.cas) {
     host.cas.push_back({c.frame, c.file, {}});
     if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasReadLimit, Oversize::Cut); !e.empty())
@@ -479,6 +493,8 @@ Step PowerOn(Run& r) {
               << " no key on the machine and " << (skipped == 1 ? "was" : "were") << " not typed\n";
   host.keys = o.keys;
   std::stable_sort(host.keys.begin(), host.keys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  host.joys = o.joys;
+  std::stable_sort(host.joys.begin(), host.joys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
   host.ApplyKeys();
 
   if (o.maxInstructions) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "keyboard/joystick.h"
 #include "tools/registers.h"
 
 namespace {
@@ -149,6 +150,25 @@ const std::vector<OptionRow>& Rows() {
          int64_t frame = 0, code = 0;
          std::string e = Pair(rest, ':', "FRAME:CODE:down|up", 0, INT64_MAX, 0, 255, frame, code);
          if (e.empty()) o.keys.push_back({frame, static_cast<int>(code), action == "down"});
+         return e;
+       }},
+      {"--key-map", "MAP",
+       "the PC key map --key goes through: us (the US preset) or a key map file (lines KEY ROW BIT); default: the "
+       "Hungarian positions",
+       false, Text(&TvcrunOptions::keyMap)},
+      {"--joy", "FRAME:LINE:down|up",
+       "at the end of frame FRAME (0: before the run) the joystick's LINE (up, down, left, right or fire) goes down "
+       "or up, as a gamepad moves it; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string rest, action, f, name;
+         if (!Split(v, ':', rest, action) || (action != "down" && action != "up") || !Split(rest, ':', f, name))
+           return std::string("needs FRAME:LINE:down or FRAME:LINE:up");
+         const std::optional<JoyLine> line = JoyLineNamed(name);
+         if (!line) return "unknown line " + name + " (up, down, left, right or fire)";
+         int64_t frame = 0;
+         std::string e = ParseInRange(f, 0, INT64_MAX, frame);
+         if (e.empty()) o.joys.push_back({frame, static_cast<int>(*line), action == "down"});
          return e;
        }},
       {"--type", "TEXT@FRAME",

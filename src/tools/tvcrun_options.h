@@ -35,6 +35,9 @@ struct TvcrunOptions {
   int animationSeconds = 0;
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
+  struct Joy { int64_t frame; int line; bool down; };  // line: a JoyLine
+  std::vector<Joy> joys;  // in command-line order; applied with the keys
+  std::string keyMap;     // the map --key goes through: "us", a map file, or empty for the default
   struct TypeText { std::string text; int64_t frame; };
   std::vector<TypeText> types;  // typed through the keyboard matrix from the end of frame `frame`
   struct Disasm { int start, count; };               // listing lines printed at the end

@@ -56,11 +56,6 @@ Sections Split(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Each device changed through its own way in; its section (and only the
 // sections the change reaches) differs, and the state restores it whole.
 TEST(MachineState, EveryDeviceOfTheTableComesBack) {
@@ -247,14 +242,12 @@ TEST(MachineState, DamagedFilesAreRefusedAndChangeNothing) {
 class StateFiles : public ::testing::Test {
  protected:
   StateFiles() {
-    dir = MakeTempDir("kv_state");
-    a.m.dir = dir.string();
-    b.m.dir = dir.string();
+    a.m.dir = dir.str();
+    b.m.dir = dir.str();
     UseDiskFiles(a.m);
     UseDiskFiles(b.m);
   }
-  ~StateFiles() override { fs::remove_all(dir); }
-  fs::path dir;
+  TempDir dir{"kv_state"};
   FlatMachine a, b;
 };
 
@@ -263,11 +256,11 @@ class StateFiles : public ::testing::Test {
 TEST_F(StateFiles, NamedFilesAreReadAgainByName) {
   std::vector<uint8_t> signal(3000);
   for (size_t i = 0; i < signal.size(); ++i) signal[i] = i % 7 < 3 ? 200 : 20;
-  WriteFile(dir / "play.wav", MakeWav(signal));
+  dir.Write("play.wav", MakeWav(signal));
   std::vector<uint8_t> disk(kDiskSize, 0);
   disk[24] = 9, disk[26] = 2;  // sane geometry in the boot sector
   disk[5 * 512 + 1] = 0xD5;
-  WriteFile(dir / kDefaultDisk, disk);
+  dir.Write(kDefaultDisk, disk);
   ASSERT_EQ(OpenPlayFile(a.m, (dir / "play.wav").string(), false), "");
   for (int i = 0; i < 1000; ++i) TapeInputLevel(a.m);
   a.m.options.floppy = true;
@@ -287,7 +280,7 @@ TEST_F(StateFiles, NamedFilesAreReadAgainByName) {
   // Gone: the tape plays silence at its place, and the loss is told.
   fs::remove(dir / "play.wav");
   FlatMachine c;
-  c.m.dir = dir.string();
+  c.m.dir = dir.str();
   UseDiskFiles(c.m);
   ASSERT_EQ(LoadStateFile(c.m, "s.kvstate"), MediaResult::Done);
   ASSERT_EQ(c.host.messages.size(), 1u);
@@ -304,7 +297,7 @@ TEST_F(StateFiles, FilesThatCannotBeReadOrWrittenAreTold) {
   ASSERT_EQ(b.host.messages.size(), 3u);
   EXPECT_EQ(b.host.messages[0].text.rfind("cannot read missing.kvstate: ", 0), 0u) << b.host.messages[0].text;
   EXPECT_EQ(b.host.messages[2].text.rfind("cannot write folder.kvstate: ", 0), 0u) << b.host.messages[2].text;
-  WriteFile(dir / "short.kvstate", {'K', 'A'});
+  dir.Write("short.kvstate", {'K', 'A'});
   EXPECT_EQ(LoadStateFile(b.m, "short.kvstate"), MediaResult::Refused);
   EXPECT_EQ(b.host.messages.back().text, "cannot load state short.kvstate: cut short");
   EXPECT_EQ(OpenMediaFile(b.m, "short.KVSTATE"), MediaResult::Unreadable) << "found by its extension in any case";

@@ -4,11 +4,50 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
+#include <vector>
 
 inline std::filesystem::path MakeTempDir(const std::string& stem) {
   std::string pattern = (std::filesystem::temp_directory_path() / (stem + "_XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return {};
   return pattern;
 }
+
+// The temporary folder of one test: made fresh, removed with everything in
+// it when the test ends, with the small file helpers the tests that make
+// files share.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& stem = "kv_test") : path_(MakeTempDir(stem)) {}
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::string str() const { return path_.string(); }
+
+  // Writes `bytes` to the file `name` in the folder; its whole path.
+  std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const std::filesystem::path p = path_ / name;
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return p;
+  }
+  // The file's bytes; empty when it cannot be read.
+  std::vector<uint8_t> Read(const std::string& name) const {
+    std::ifstream f(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+  }
+
+ private:
+  std::filesystem::path path_;
+};

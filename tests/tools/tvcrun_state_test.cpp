@@ -22,20 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The device sections of a state file by name.
-std::map<std::string, std::vector<uint8_t>> Devices(const fs::path& file) {
+std::map<std::string, std::vector<uint8_t>> Devices(const std::vector<uint8_t>& file) {
   std::vector<uint8_t> sections;
-  EXPECT_EQ(UnpackState(ReadAll(file), sections), "") << file;
+  EXPECT_EQ(UnpackState(file, sections), "");
   std::map<std::string, std::vector<uint8_t>> out;
   StateReader r(sections);
   while (r.ok() && !r.AtEnd()) {
@@ -80,17 +70,16 @@ std::vector<uint8_t> BusyProgram() {
 
 class TvcrunState : public ::testing::Test {
  protected:
-  TvcrunState() : dir(MakeTempDir("kv_tvcrun_state")) {
-    WriteAll(dir / "busy.bin", BusyProgram());
+  TvcrunState() {
+    dir.Write("busy.bin", BusyProgram());
     std::vector<uint8_t> signal(22050);
     uint32_t x = 1;
     for (auto& s : signal) s = (x = x * 1103515245u + 12345u) >> 16 & 1 ? 230 : 20;
-    WriteAll(dir / "tape.wav", MakeWav(signal));
+    dir.Write("tape.wav", MakeWav(signal));
   }
-  ~TvcrunState() override { fs::remove_all(dir); }
 
   ProcessResult Run(const std::string& args) {
-    return RunProcess("cd " + dir.string() + " && " + TVCRUN_PATH + " " + args + " 2>" + (dir / "err.txt").string());
+    return RunProcess("cd " + dir.str() + " && " + TVCRUN_PATH + " " + args + " 2>" + (dir / "err.txt").string());
   }
   std::string Stderr() {
     std::ifstream f(dir / "err.txt");
@@ -101,11 +90,11 @@ class TvcrunState : public ::testing::Test {
     return "--no-rom --port 2=0xB0 --load busy.bin@0x8000 --reg PC=0x8000 --tape " + (dir / "tape.wav").string();
   }
   std::vector<uint8_t> Samples(const char* wav) {
-    const std::vector<uint8_t> f = ReadAll(dir / wav);
+    const std::vector<uint8_t> f = dir.Read(wav);
     return f.size() > 44 ? std::vector<uint8_t>(f.begin() + 44, f.end()) : std::vector<uint8_t>();
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_state"};
 };
 
 TEST_F(TvcrunState, TwoHalvesInTwoProcessesAreTheRunStraightThrough) {
@@ -131,8 +120,8 @@ TEST_F(TvcrunState, TwoHalvesInTwoProcessesAreTheRunStraightThrough) {
   ASSERT_EQ(second.status, 0) << Stderr();
 
   EXPECT_EQ(second.out, straight.out) << "registers, cycles and the instruction count";
-  const auto whole = Devices(dir / "a.kvstate"), halves = Devices(dir / "b.kvstate"),
-             half = Devices(dir / "half.kvstate");
+  const auto whole = Devices(dir.Read("a.kvstate")), halves = Devices(dir.Read("b.kvstate")),
+             half = Devices(dir.Read("half.kvstate"));
   ASSERT_FALSE(whole.empty());
   for (const auto& [device, bytes] : whole) {
     EXPECT_EQ(halves.at(device), bytes) << device << " differs after the two halves";
@@ -154,7 +143,7 @@ TEST_F(TvcrunState, TwoHalvesInTwoProcessesAreTheRunStraightThrough) {
 TEST_F(TvcrunState, TheStateBringsItsOptionsAndTheFramesCountAfresh) {
   ASSERT_EQ(Run(Start() + " --full-z80 --frames 3 --save-state s.kvstate").status, 0) << Stderr();
   // ED 54 is a copy of NEG only the whole Z80 runs; without the option it would be "Missing OP".
-  WriteAll(dir / "neg.bin", {0x3E, 0x01, 0xED, 0x54, 0xFD, 0xF3});
+  dir.Write("neg.bin", {0x3E, 0x01, 0xED, 0x54, 0xFD, 0xF3});
   const ProcessResult r =
       Run("--no-rom --state s.kvstate --load neg.bin@0x8000 --reg PC=0x8000 --frames 5 --dump-regs");
   ASSERT_EQ(r.status, 0) << Stderr();
@@ -167,12 +156,12 @@ TEST_F(TvcrunState, TheStateBringsItsOptionsAndTheFramesCountAfresh) {
 
 TEST_F(TvcrunState, StateFilesThatCannotBeReadOrAreRefusedEndTheRun) {
   ASSERT_EQ(Run(Start() + " --frames 2 --save-state good.kvstate").status, 0) << Stderr();
-  std::vector<uint8_t> newer = ReadAll(dir / "good.kvstate");
+  std::vector<uint8_t> newer = dir.Read("good.kvstate");
   newer[kStateMagicLength] = 9;
-  WriteAll(dir / "newer.kvstate", newer);
-  std::vector<uint8_t> cut = ReadAll(dir / "good.kvstate");
+  dir.Write("newer.kvstate", newer);
+  std::vector<uint8_t> cut = dir.Read("good.kvstate");
   cut.resize(cut.size() / 2);
-  WriteAll(dir / "cut.kvstate", cut);
+  dir.Write("cut.kvstate", cut);
   fs::create_directory(dir / "folder.kvstate");
   struct Case {
     std::string args;

@@ -58,7 +58,7 @@
 namespace {
 constexpr QRgb kBackground = qRgb(64, 64, 64);  // shows where no band has been drawn yet
 constexpr int kRedrawMs = 18;
-constexpr int kMaxZoom = 4;
+constexpr int kMaxZoom = 4;  // MainWindow::Items::zoom holds 1..4
 constexpr int kPictureWidth = 512, kPictureHeight = 480;
 // The machine's pixels are wider than tall: its 512 x 480 picture fills a 4:3 television screen.
 constexpr double kPixelAspect = (4.0 / 3.0) / (512.0 / 480.0);
@@ -201,7 +201,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   stage_->setMinimumSize(qCeil(kPictureWidth / dpr), qCeil(kPictureHeight / dpr));
   zoom_ = std::clamp(Settings().value(kZoomSetting, 1).toInt(), 1, kMaxZoom);
   zoom_ = std::min(zoom_, LargestFittingZoom());  // a zoom saved on a larger screen
-  items_.value(QString("View/Zoom %1x").arg(zoom_))->setChecked(true);
+  menu_.zoom[zoom_]->setChecked(true);
   FitWindow();
 
   redrawTimer_ = new QTimer(this);
@@ -274,22 +274,23 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   recording_ = new RecordingControl(m_, this);
   if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
-  AddItem(file, "File/Record sound…", [this] {
+  menu_.recordSound = AddItem(file, "File/Record sound…", [this] {
     recording_->RecordSound();
     ReturnFocus();
   });
-  AddItem(file, "File/Record video…", [this] {
+  menu_.recordVideo = AddItem(file, "File/Record video…", [this] {
     recording_->RecordVideo();
     ReturnFocus();
   });
-  AddItem(file, "File/Stop recording", [this] {
+  menu_.stopRecording = AddItem(file, "File/Stop recording", [this] {
     recording_->Stop();
     ReturnFocus();
-  })->setEnabled(false);
+  });
+  menu_.stopRecording->setEnabled(false);
   recording_->changed = [this](bool on) {
-    items_.value("File/Stop recording")->setEnabled(on);
-    items_.value("File/Record sound…")->setEnabled(!on);
-    items_.value("File/Record video…")->setEnabled(!on);
+    menu_.stopRecording->setEnabled(on);
+    menu_.recordSound->setEnabled(!on);
+    menu_.recordVideo->setEnabled(!on);
   };
   file->addSeparator();
   recentMenu_ = file->addMenu(tr("Recent files"));
@@ -316,54 +317,48 @@ void MainWindow::BuildResetCommands() {
 }
 
 void MainWindow::BuildOptionsMenu() {
-  Options& o = m_.options;
   QMenu* options = optionsMenu_ = menuBar()->addMenu("&Options");
   // A toggle writes the machine's option; the machine reads it when it next runs.
-  auto toggle = [this](bool Options::*field, const QString& path) {
-    return [this, field, path] {
-      m_.options.*field = items_.value(path)->isChecked();
+  auto toggle = [this, options](const QString& path, bool Options::*field) {
+    QAction* a = AddOption(options, path, field);
+    connect(a, &QAction::triggered, this, [this, a, field] {
+      m_.options.*field = a->isChecked();
       ReturnFocus();
-    };
+    });
+    return a;
   };
-  AddItem(options, "Options/Screen BW", toggle(&Options::screenBW, "Options/Screen BW"), true, o.screenBW);
-  AddItem(options, "Options/Screen noise", toggle(&Options::screenNoise, "Options/Screen noise"), true,
-          o.screenNoise);
-  AddItem(options, "Options/Sound", toggle(&Options::sound, "Options/Sound"), true, o.sound);
+  toggle("Options/Screen BW", &Options::screenBW);
+  toggle("Options/Screen noise", &Options::screenNoise);
+  toggle("Options/Sound", &Options::sound);
   AddItem(options, "Options/Sound SAA1099", [this] {
     if (startPlayer) startPlayer();
     ReturnFocus();
   });
-  AddItem(
-      options, "Options/Floppy",
-      [this] {
-        if (ChangeRomOption(&Options::floppy, "Options/Floppy")) {
-          for (const char* speed : {"Speed/Pause", "Speed/Slow", "Speed/Normal", "Speed/Fast"})
-            items_.value(speed)->setChecked(false);
-          ApplySpeed();
-        }
-        Reset2Command(m_);
-        ReturnFocus();
-      },
-      true, o.floppy);
-  AddItem(
-      options, "Options/Basic 2.2",
-      [this] {
-        ChangeRomOption(&Options::basic22, "Options/Basic 2.2");
-        HardwareReset(m_);
-        ReturnFocus();
-      },
-      true, o.basic22);
+  QAction* floppy = AddOption(options, "Options/Floppy", &Options::floppy);
+  connect(floppy, &QAction::triggered, this, [this, floppy] {
+    if (ChangeRomOption(&Options::floppy, floppy)) {
+      for (QAction* a : menu_.speed) a->setChecked(false);
+      ApplySpeed();
+    }
+    Reset2Command(m_);
+    ReturnFocus();
+  });
+  QAction* basic22 = AddOption(options, "Options/Basic 2.2", &Options::basic22);
+  connect(basic22, &QAction::triggered, this, [this, basic22] {
+    ChangeRomOption(&Options::basic22, basic22);
+    HardwareReset(m_);
+    ReturnFocus();
+  });
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
-  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
-      ->setText(tr("Full Z80"));
+  toggle("Options/Full Z80", &Options::fullZ80)->setText(tr("Full Z80"));
   options->addSeparator();
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
   BuildVolumeMenu(options);
-  AddItem(
+  menu_.confirmReset = AddItem(
       options, "Options/Confirm reset",
       [this] {
-        Settings().setValue(kConfirmSetting, items_.value("Options/Confirm reset")->isChecked());
+        Settings().setValue(kConfirmSetting, menu_.confirmReset->isChecked());
         ReturnFocus();
       },
       true, Settings().value(kConfirmSetting, false).toBool());
@@ -374,20 +369,20 @@ void MainWindow::BuildVolumeMenu(QMenu* options) {
   volumeStep_ = std::clamp(Settings().value(kVolumeSetting, kVolumeSteps).toInt(), 0, kVolumeSteps);
   AddItem(volume, "Options/Volume/Louder", [this] { ChangeVolume(1); });
   AddItem(volume, "Options/Volume/Softer", [this] { ChangeVolume(-1); });
-  AddItem(volume, "Options/Volume/Mute", [this] { ChangeVolume(0); }, true,
-          Settings().value(kMuteSetting, false).toBool());
+  menu_.mute = AddItem(volume, "Options/Volume/Mute", [this] { ChangeVolume(0); }, true,
+                       Settings().value(kMuteSetting, false).toBool());
 }
 
 void MainWindow::BuildSpeedMenu() {
   const Options& o = m_.options;
   QMenu* speed = menuBar()->addMenu("&Speed");
-  for (const char* caption : {"Pause", "Slow", "Normal", "Fast"}) {
-    const QString path = QString("Speed/") + caption;
-    AddItem(speed, path, [this, path] { Speed(items_.value(path)); }, true);
+  for (size_t i = 0; i < menu_.speed.size(); ++i) {
+    const QString path = QString("Speed/") + std::array{"Pause", "Slow", "Normal", "Fast"}[i];
+    menu_.speed[i] = AddItem(speed, path, [this, i] { Speed(menu_.speed[i]); }, true);
   }
-  items_.value("Speed/Slow")->setChecked(o.slow && !o.fast);
-  items_.value("Speed/Normal")->setChecked(!o.fast && !o.slow);
-  items_.value("Speed/Fast")->setChecked(o.fast);
+  menu_.speed[kSlow]->setChecked(o.slow && !o.fast);
+  menu_.speed[kNormal]->setChecked(!o.fast && !o.slow);
+  menu_.speed[kFast]->setChecked(o.fast);
 }
 
 void MainWindow::BuildViewMenu() {
@@ -452,19 +447,22 @@ void MainWindow::BuildZoomItems(QMenu* view) {
     QAction* a = AddItem(view, QString("View/Zoom %1x").arg(z), [this, z] { SetZoom(z); }, true, z == 1);
     a->setText(tr("Zoom %1x").arg(z));
     zooms->addAction(a);
+    menu_.zoom[z] = a;
   }
   connect(view, &QMenu::aboutToShow, this, &MainWindow::UpdateZoomItems);
-  auto scaling = [this](const char* setting, const QString& path) {
-    return [this, setting, path] {
-      Settings().setValue(setting, items_.value(path)->isChecked());
+  auto scaling = [this, view](const QString& path, const char* setting) {
+    QAction* a = AddItem(view, path, nullptr, true, Settings().value(setting).toBool());
+    connect(a, &QAction::triggered, this, [this, a, setting] {
+      Settings().setValue(setting, a->isChecked());
       ApplyScale();
       ReturnFocus();
-    };
+    });
+    return a;
   };
-  AddItem(view, "View/Fill", scaling(kFillSetting, "View/Fill"), true, Settings().value(kFillSetting).toBool());
-  AddItem(view, "View/Machine pixel aspect", scaling(kAspectSetting, "View/Machine pixel aspect"), true,
-          Settings().value(kAspectSetting).toBool());
-  AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true)->setText(tr("Full screen"));
+  menu_.fill = scaling("View/Fill", kFillSetting);
+  menu_.pixelAspect = scaling("View/Machine pixel aspect", kAspectSetting);
+  menu_.fullScreen = AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true);
+  menu_.fullScreen->setText(tr("Full screen"));
 }
 
 void MainWindow::BuildHelpCommand() {
@@ -504,18 +502,16 @@ void MainWindow::BuildKeys() {
 // Every speed item inverts its own mark and clears the others'; no mark is
 // the paced normal speed.
 void MainWindow::Speed(QAction* chosen) {
-  for (const char* caption : {"Speed/Pause", "Speed/Slow", "Speed/Normal", "Speed/Fast"}) {
-    QAction* a = items_.value(caption);
+  for (QAction* a : menu_.speed)
     if (a != chosen) a->setChecked(false);
-  }
   ApplySpeed();
   ReturnFocus();
 }
 
 void MainWindow::ApplySpeed() {
-  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_;
-  m_.options.slow = items_.value("Speed/Slow")->isChecked();
-  paused_ = items_.value("Speed/Pause")->isChecked();
+  m_.options.fast = menu_.speed[kFast]->isChecked() || fastHeld_;
+  m_.options.slow = menu_.speed[kSlow]->isChecked();
+  paused_ = menu_.speed[kPause]->isChecked();
   surface_->paused = paused_;
   surface_->update();
   status_->Refresh();
@@ -523,7 +519,7 @@ void MainWindow::ApplySpeed() {
 
 void MainWindow::Reset(bool second) {
   const QString name = second ? "Reset2" : "Reset";
-  if (items_.value("Options/Confirm reset")->isChecked() && confirm && !confirm(name + " the machine?")) {
+  if (menu_.confirmReset->isChecked() && confirm && !confirm(name + " the machine?")) {
     ReturnFocus();
     return;
   }
@@ -535,7 +531,7 @@ void MainWindow::Reset(bool second) {
 }
 
 void MainWindow::ChangeVolume(int step) {
-  QAction* mute = items_.value("Options/Volume/Mute");
+  QAction* mute = menu_.mute;
   if (step) {
     volumeStep_ = std::clamp(volumeStep_ + step, 0, kVolumeSteps);
     mute->setChecked(false);
@@ -549,14 +545,13 @@ void MainWindow::ChangeVolume(int step) {
 }
 
 double MainWindow::volume() const {
-  return items_.value("Options/Volume/Mute")->isChecked() ? 0.0 : volumeStep_ / double(kVolumeSteps);
+  return menu_.mute->isChecked() ? 0.0 : volumeStep_ / double(kVolumeSteps);
 }
 
 // A ROM option set from its mark; when a file of the new set cannot be
 // read, the message is shown and the option and its mark go back, so the
 // reset that follows runs on the set that was there.
-bool MainWindow::ChangeRomOption(bool Options::*field, const QString& path) {
-  QAction* a = items_.value(path);
+bool MainWindow::ChangeRomOption(bool Options::*field, QAction* a) {
   m_.options.*field = a->isChecked();
   const std::optional<std::string> missing = MissingRomFile(m_);
   if (!missing) return true;
@@ -700,7 +695,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::SetZoom(int zoom) {
   zoom_ = std::clamp(zoom, 1, kMaxZoom);
-  if (QAction* a = items_.value(QString("View/Zoom %1x").arg(zoom_))) a->setChecked(true);
+  menu_.zoom[zoom_]->setChecked(true);
   Settings().setValue(kZoomSetting, zoom_);
   FitWindow();
   ReturnFocus();
@@ -726,7 +721,7 @@ int MainWindow::LargestFittingZoom() const {
 
 void MainWindow::UpdateZoomItems() {
   const int largest = LargestFittingZoom();
-  for (int z = 1; z <= kMaxZoom; ++z) items_.value(QString("View/Zoom %1x").arg(z))->setEnabled(z <= largest);
+  for (int z = 1; z <= kMaxZoom; ++z) menu_.zoom[z]->setEnabled(z <= largest);
 }
 
 // The window sized for the zoom: the whole surface at that multiple where
@@ -773,7 +768,7 @@ void MainWindow::SetFullScreen(bool on) {
     hiddenForFullScreen_.clear();
     QTimer::singleShot(0, this, &MainWindow::FitWindow);
   }
-  items_.value("View/Full screen")->setChecked(on);
+  menu_.fullScreen->setChecked(on);
   ApplyScale();
   ReturnFocus();
 }
@@ -790,8 +785,8 @@ void MainWindow::ShowMenuAtTop(int y) {
 void MainWindow::ApplyScale() {
   if (!picture_ || !status_) return;  // still being built
   const qreal dpr = devicePixelRatioF();
-  const bool fill = items_.value("View/Fill")->isChecked();
-  const double aspect = items_.value("View/Machine pixel aspect")->isChecked() ? kPixelAspect : 1.0;
+  const bool fill = menu_.fill->isChecked();
+  const double aspect = menu_.pixelAspect->isChecked() ? kPixelAspect : 1.0;
   const double roomX = stage_->width() * dpr / (kPictureWidth * aspect), roomY = stage_->height() * dpr / kPictureHeight;
   double n = std::min(roomX, roomY);
   if (!fill) n = std::max(1.0, std::floor(n + 1e-9));
@@ -818,11 +813,14 @@ void MainWindow::ReleaseKeys() { picture_->ReleaseKeys(); }
 // The marks follow the machine's options also where no toggle set them (a
 // loaded state brings its own).
 void MainWindow::ShowOptionMarks() {
-  const Options& o = m_.options;
-  for (auto [path, on] : {std::pair{"Options/Screen BW", o.screenBW}, {"Options/Screen noise", o.screenNoise},
-                          {"Options/Sound", o.sound}, {"Options/Floppy", o.floppy}, {"Options/Basic 2.2", o.basic22},
-                          {"Options/Full Z80", o.fullZ80}})
-    if (QAction* a = items_.value(path); a && a->isChecked() != on) a->setChecked(on);
+  for (auto [a, field] : menu_.options)
+    if (a->isChecked() != m_.options.*field) a->setChecked(m_.options.*field);
+}
+
+QAction* MainWindow::AddOption(QMenu* menu, const QString& path, bool Options::*field) {
+  QAction* a = AddItem(menu, path, nullptr, true, m_.options.*field);
+  menu_.options.emplace_back(a, field);
+  return a;
 }
 
 void MainWindow::Redraw() {

@@ -13,7 +13,10 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/options.h"
 #include "keyboard/typing.h"
@@ -183,7 +186,9 @@ class MainWindow : public QMainWindow {
   void SaveLayout();
   void PlaceFirst(QDockWidget* dock, QWidget* tool);
   void ShowMenuAtTop(int y);
-  bool ChangeRomOption(bool Options::*field, const QString& path);
+  bool ChangeRomOption(bool Options::*field, QAction* item);
+  // A checkable item that mirrors the machine's option `field`.
+  QAction* AddOption(QMenu* menu, const QString& path, bool Options::*field);
   void ReportSkipped();
   void ShowOptionMarks();
   void ChooseRomFolder();
@@ -209,7 +214,17 @@ class MainWindow : public QMainWindow {
   QPointer<KeyboardWindow> keyboardWindow_;
   QPointer<KeyboardDialog> keyboardDialog_;
   QPointer<JoystickDialog> joystickDialog_;
-  QHash<QString, QAction*> items_;
+  QHash<QString, QAction*> items_;  // every item by its path, for item()
+  // The items the window reads or changes itself, held by what they are.
+  enum SpeedItem { kPause, kSlow, kNormal, kFast };
+  struct Items {
+    std::array<QAction*, 4> speed{};  // by SpeedItem
+    std::array<QAction*, 5> zoom{};   // by the multiple, 1..4
+    QAction *fullScreen = nullptr, *fill = nullptr, *pixelAspect = nullptr;
+    QAction *recordSound = nullptr, *recordVideo = nullptr, *stopRecording = nullptr;
+    QAction *confirmReset = nullptr, *mute = nullptr;
+    std::vector<std::pair<QAction*, bool Options::*>> options;  // the marks that mirror m.options
+  } menu_;
   QHash<QString, std::function<void()>> views_;
   QHash<QString, QDockWidget*> docks_;
   QList<QDockWidget*> hiddenForFullScreen_;

@@ -45,6 +45,7 @@ struct TvcrunOptions {
   std::optional<SaveCas> saveCas;                    // RAM start..end-1 as a cassette file after the run
   std::string snapshot, saveSnapshot;                // restored before the run; saved after it
   std::string cart;                                  // plugged in before the reset, found like the ROM files
+  std::string gdb, dzrp;                             // "[HOST:]PORT" of a remote debugging server
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.

@@ -140,6 +140,10 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
         <source>As the system&apos;s</source>
         <translation>A rendszerével azonos</translation>
     </message>
+    <message>
+        <source>Recent files</source>
+        <translation>Legutóbbi fájlok</translation>
+    </message>
 </context>
 <context>
     <name>PrinterWindow</name>

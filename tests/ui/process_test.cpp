@@ -166,8 +166,10 @@ TEST_F(EmulatorProcess, CommandLineFile) {
     const char* file;
     const char* says;
   };
-  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs and .crt files)"},
-                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"}}) {
+  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs, .crt and .kvstate files)"},
+                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"},
+                        // at once, not when the machine's BASIC has started 3 s later
+                        Case{"missing.cas", "cannot read missing.cas"}}) {
     QProcess& p = Start(work.path(), {c.file});
     ASSERT_TRUE(WaitFor(LockHeld, 10000));
     EXPECT_FALSE(p.waitForFinished(1000)) << c.file;  // still running

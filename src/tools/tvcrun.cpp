@@ -400,6 +400,21 @@ int main(int argc, char** argv) {
 
   auto m = std::make_unique<Machine>();
   host.machine = m.get();
+  // The server listens before the machine starts, so that a taken port fails the run at once.
+  std::unique_ptr<RemoteLink> remote;
+  if (!o.gdb.empty() || !o.dzrp.empty()) {
+    remote = std::make_unique<RemoteLink>(*m, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
+    if (std::string e = remote->Listen(o.gdb.empty() ? o.dzrp : o.gdb); !e.empty()) {
+      std::cerr << "tvcrun: " << (o.gdb.empty() ? "--dzrp " : "--gdb ") << e << "\n";
+      return 1;
+    }
+    if (!remote->warning().empty()) std::cerr << "tvcrun: warning: " << remote->warning() << "\n";
+    std::cerr << "tvcrun: " << RemoteProtocolName(remote->protocol()) << " server on " << remote->address()
+              << ", waiting for a client\n";
+    remote->onNotice = [](const std::string& text) { std::cerr << "tvcrun: " << text << "\n"; };
+    host.remote = remote.get();
+  }
+
   host.stopAtFrame = o.frames;
   m->host = &host;
   m->dir = o.dir;
@@ -498,20 +513,6 @@ int main(int argc, char** argv) {
   host.joys = o.joys;
   std::stable_sort(host.joys.begin(), host.joys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
   host.ApplyKeys();
-
-  std::unique_ptr<RemoteLink> remote;
-  if (!o.gdb.empty() || !o.dzrp.empty()) {
-    remote = std::make_unique<RemoteLink>(*m, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
-    if (std::string e = remote->Listen(o.gdb.empty() ? o.dzrp : o.gdb); !e.empty()) {
-      std::cerr << "tvcrun: " << (o.gdb.empty() ? "--dzrp " : "--gdb ") << e << "\n";
-      return 1;
-    }
-    if (!remote->warning().empty()) std::cerr << "tvcrun: warning: " << remote->warning() << "\n";
-    std::cerr << "tvcrun: " << RemoteProtocolName(remote->protocol()) << " server on " << remote->address()
-              << ", waiting for a client\n";
-    remote->onNotice = [](const std::string& text) { std::cerr << "tvcrun: " << text << "\n"; };
-    host.remote = remote.get();
-  }
 
   if (o.maxInstructions) {
     m->breaks.debug = m->breaks.onCount = true;

@@ -131,3 +131,231 @@ TEST_F(RemoteRun, GdbBreaksStepsReadsAndWritesTheMachine) {
   EXPECT_NE(process->Stderr().find("GDB client 127.0.0.1:"), std::string::npos);
 }
 }  // namespace
+
+namespace {
+
+TEST_F(RemoteRun, GdbAnswersMalformedOversizedAndHostPacketsAndServesOneClient) {
+  const int port = Start({"--gdb", "0"});
+  ASSERT_GT(port, 0) << process->Stderr();
+  GdbClient gdb;
+  ASSERT_EQ(gdb.tcp.Connect("127.0.0.1", port), 0);
+
+  // A second client is refused while the first is served.
+  TcpClient second;
+  ASSERT_EQ(second.Connect("127.0.0.1", port), 0);
+  EXPECT_TRUE(second.ClosedByPeer());
+
+  // A bad checksum is refused with "-" and the packet not served.
+  ASSERT_TRUE(gdb.tcp.Send("$g#00"));
+  EXPECT_EQ(gdb.tcp.Read(1), "-");
+  struct Case {
+    std::string packet, reply;
+  } cases[] = {
+      {"mzz,1", "E01"},          {"m10000,1", "E01"},      {"m0,2001", "E01"},  {"p0d", "E01"},
+      {"pzz", "E01"},            {"P0=12", "E01"},         {"M0,1:1", "E01"},   {"M0,2:00", "E01"},
+      {"X0,2:a", "E01"},         {"Z0,8000", "E01"},       {"Z9,8000,1", ""},   {"G12", "E01"},
+      {"c12345", "E01"},         {"Cxx", "E01"},           {"vCont;x", "E01"},  {"qUnknown", ""},
+      // What would reach the host's files or programs is not served.
+      {"vFile:open:2f6574632f706173737764,0,0", ""}, {"qXfer:exec-file:read::0,fff", ""},
+      {"vRun;2f62696e2f7368", ""}, {"!", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gdb.Ask(c.packet), c.reply) << c.packet;
+
+  // A packet past the size we take is read to its end and refused.
+  const std::string big = "M8000,3000:" + std::string(0x6000, '0');
+  ASSERT_TRUE(gdb.tcp.Send(GdbClient::Frame(big)));
+  EXPECT_EQ(gdb.tcp.Read(1), "+");
+  EXPECT_EQ(gdb.ReadPacket(), "E01");
+  EXPECT_EQ(gdb.Ask("m8000,2"), "3e00");  // nothing of it was written
+
+  // A "-" for our reply makes us send it again.
+  ASSERT_TRUE(gdb.tcp.Send(GdbClient::Frame("m8000,1")));
+  EXPECT_EQ(gdb.tcp.Read(1), "+");
+  gdb.acks = false;
+  EXPECT_EQ(gdb.ReadPacket(), "3e");
+  ASSERT_TRUE(gdb.tcp.Send("-"));
+  gdb.acks = true;
+  EXPECT_EQ(gdb.ReadPacket(), "3e");
+
+  // No-ack mode: from the reply to it on, no "+" either way.
+  EXPECT_EQ(gdb.Ask("QStartNoAckMode"), "OK");
+  gdb.acks = false;
+  EXPECT_EQ(gdb.Ask("m8002,1"), "21");
+  EXPECT_EQ(gdb.tcp.Pending(50), "");
+
+  // k ends the run.
+  ASSERT_TRUE(gdb.tcp.Send(GdbClient::Frame("k")));
+  EXPECT_TRUE(gdb.tcp.ClosedByPeer());
+  EXPECT_EQ(process->Wait(), 0) << process->Stderr();
+}
+
+TEST_F(RemoteRun, TheServersListenOnTheLoopbackUnlessAnAddressIsGiven) {
+  struct Case {
+    std::vector<std::string> options;
+    bool reachedElsewhere;  // over 127.0.0.2, an address the loopback server does not listen on
+  } cases[] = {
+      {{"--gdb", "0"}, false},
+      {{"--dzrp", "0"}, false},
+      {{"--gdb", "0.0.0.0:0"}, true},
+  };
+  for (const Case& c : cases) {
+    const int port = Start(c.options);
+    ASSERT_GT(port, 0) << process->Stderr();
+    TcpClient elsewhere;
+    EXPECT_EQ(elsewhere.Connect("127.0.0.2", port) == 0, c.reachedElsewhere) << c.options[1];
+    EXPECT_EQ(process->Stderr().find("warning: GDB server on 0.0.0.0:") != std::string::npos, c.reachedElsewhere)
+        << process->Stderr();
+    process.reset();
+  }
+}
+
+// A DZRP command as DeZog sends it, with its fields little-endian.
+std::vector<uint8_t> Le(std::initializer_list<int> words16) {
+  std::vector<uint8_t> out;
+  for (int w : words16) {
+    out.push_back(static_cast<uint8_t>(w & 0xFF));
+    out.push_back(static_cast<uint8_t>(w >> 8));
+  }
+  return out;
+}
+int Word(const std::vector<uint8_t>& p, size_t at) { return p[at] | p[at + 1] << 8; }
+
+enum : uint8_t {
+  kInit = 1, kClose = 2, kGetRegisters = 3, kSetRegister = 4, kContinue = 6, kPause = 7, kReadMem = 8, kWriteMem = 9,
+  kLoopback = 15, kAddBreakpoint = 40, kRemoveBreakpoint = 41, kReadState = 50, kWriteState = 51
+};
+// GET_REGISTERS: PC SP AF BC DE HL ...
+constexpr size_t kRegPC = 0, kRegSP = 2, kRegAF = 4, kRegBC = 6;
+
+// CONTINUE's payload: two temporary breakpoints, the alternate command and its range.
+std::vector<uint8_t> Continue(int bp1 = -1, int alternate = 0, int start = 0, int end = 0) {
+  std::vector<uint8_t> p = {static_cast<uint8_t>(bp1 >= 0)};
+  const auto two = Le({bp1 < 0 ? 0 : bp1});
+  p.insert(p.end(), two.begin(), two.end());
+  p.insert(p.end(), {0, 0, 0, static_cast<uint8_t>(alternate)});
+  const auto range = Le({start, end});
+  p.insert(p.end(), range.begin(), range.end());
+  return p;
+}
+
+TEST_F(RemoteRun, DzrpPausesBreaksStepsAndChangesTheMachine) {
+  const int port = Start({"--dzrp", "0"});
+  ASSERT_GT(port, 0) << process->Stderr();
+  DzrpClient dz;
+  ASSERT_EQ(dz.tcp.Connect("127.0.0.1", port), 0);
+
+  const auto init = dz.Ask(kInit, {2, 1, 0, 't', 0});
+  ASSERT_TRUE(init);
+  const std::vector<uint8_t> expected = {0, 2, 1, 0, 0, 'K', 'A', 'V', 'R', 'I', 'L', 'O', 'N', '2', 0};
+  EXPECT_EQ(*init, expected);
+
+  // The machine runs once the client is there, until it is paused.
+  EXPECT_EQ(dz.Ask(kPause), std::vector<uint8_t>{});
+  auto ntf = dz.NextNotification();
+  ASSERT_TRUE(ntf);
+  EXPECT_EQ((*ntf)[0], 1);  // NTF_PAUSE
+  EXPECT_EQ((*ntf)[1], 1);  // manual break
+  auto regs = dz.Ask(kGetRegisters);
+  ASSERT_TRUE(regs);
+  ASSERT_EQ(regs->size(), 12u * 2 + 5);
+  EXPECT_EQ(Word(*regs, kRegPC), Word(*ntf, 2));
+  EXPECT_GE(Word(*regs, kRegSP), 0x9FFE);
+
+  // A breakpoint: continue runs to it.
+  const auto id = dz.Ask(kAddBreakpoint, {0x08, 0x80, 0, 0});
+  ASSERT_TRUE(id);
+  ASSERT_EQ(id->size(), 2u);
+  EXPECT_NE(Word(*id, 0), 0);
+  EXPECT_EQ(dz.Ask(kContinue, Continue()), std::vector<uint8_t>{});
+  ntf = dz.NextNotification();
+  ASSERT_TRUE(ntf);
+  EXPECT_EQ((*ntf)[1], 2);  // breakpoint hit
+  EXPECT_EQ(Word(*ntf, 2), 0x8008);
+  regs = dz.Ask(kGetRegisters);
+  const auto stored = dz.Ask(kReadMem, {0, 0x00, 0x90, 1, 0});
+  ASSERT_TRUE(stored && stored->size() == 1);
+  EXPECT_EQ((*stored)[0], Word(*regs, kRegAF) >> 8);  // the loop's counter is in A and at 9000h
+
+  // Memory and registers written.
+  EXPECT_EQ(dz.Ask(kWriteMem, {0, 0x00, 0x91, 7, 8, 9}), std::vector<uint8_t>{});
+  EXPECT_EQ(dz.Ask(kReadMem, {0, 0x00, 0x91, 3, 0}), (std::vector<uint8_t>{7, 8, 9}));
+  EXPECT_EQ(dz.Ask(kSetRegister, {17, 0x55, 0}), std::vector<uint8_t>{});  // B
+  EXPECT_EQ(Word(*dz.Ask(kGetRegisters), kRegBC) >> 8, 0x55);
+
+  // Step over the CALL with a temporary breakpoint after it; then step over a range.
+  EXPECT_EQ(dz.Ask(kRemoveBreakpoint, Le({Word(*id, 0)})), std::vector<uint8_t>{});
+  dz.Ask(kContinue, Continue(0x800B));
+  ntf = dz.NextNotification();
+  EXPECT_EQ((*ntf)[1], 0);
+  EXPECT_EQ(Word(*ntf, 2), 0x800B);
+  dz.Ask(kContinue, Continue(-1, 1, 0x800B, 0x800D));  // the JR's own bytes
+  ntf = dz.NextNotification();
+  EXPECT_EQ(Word(*ntf, 2), 0x8005);
+  dz.Ask(kContinue, Continue(-1, 1, 0x8005, 0x8008));  // INC A .. LD B,(HL)
+  ntf = dz.NextNotification();
+  EXPECT_EQ(Word(*ntf, 2), 0x8008);
+
+  // Step out of the subroutine: from its NOP to the JR after the CALL.
+  dz.Ask(kContinue, Continue(0x8010));
+  ntf = dz.NextNotification();
+  EXPECT_EQ(Word(*ntf, 2), 0x8010);
+  dz.Ask(kContinue, Continue(-1, 2));
+  ntf = dz.NextNotification();
+  EXPECT_EQ((*ntf)[1], 0);
+  EXPECT_EQ(Word(*ntf, 2), 0x800B);
+
+  // The whole machine's state, saved and restored.
+  const auto state = dz.Ask(kReadState);
+  ASSERT_TRUE(state);
+  ASSERT_FALSE(state->empty());
+  dz.Ask(kWriteMem, {0, 0x00, 0x91, 0xEE});
+  EXPECT_EQ(dz.Ask(kWriteState, *state), std::vector<uint8_t>{});
+  EXPECT_EQ(dz.Ask(kReadMem, {0, 0x00, 0x91, 1, 0}), std::vector<uint8_t>{7});
+
+  // What we do not serve, or cannot read, gets an empty response; the session goes on.
+  std::vector<uint8_t> echo(300);
+  for (size_t i = 0; i < echo.size(); ++i) echo[i] = static_cast<uint8_t>(i * 7);
+  struct Case {
+    uint8_t id;
+    std::vector<uint8_t> payload, response;
+  } cases[] = {
+      {200, {1, 2, 3}, {}},        // no such command
+      {kReadMem, {0, 0}, {}},      // too short for its fields
+      {kSetRegister, {99, 1, 0}, {}},
+      {kLoopback, echo, echo},
+      {kLoopback, std::vector<uint8_t>(8193), {}},  // past the loopback's limit
+  };
+  for (const Case& c : cases) EXPECT_EQ(dz.Ask(c.id, c.payload), c.response) << int(c.id);
+  // A message past the size we take is read to its end and answered empty.
+  std::string huge = DzrpClient::Command(77, kWriteMem, {});
+  const uint32_t length = (1u << 20) + 1;
+  for (int i = 0; i < 4; ++i) huge[i] = static_cast<char>(length >> (8 * i) & 0xFF);
+  ASSERT_TRUE(dz.tcp.Send(huge + std::string(length, '\x55')));
+  const auto refused = dz.ReadMessage();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->seq, 77);
+  EXPECT_TRUE(refused->payload.empty());
+  EXPECT_EQ(dz.Ask(kReadMem, {0, 0x00, 0x91, 1, 0}), std::vector<uint8_t>{7});
+
+  // A second client is refused.
+  TcpClient second;
+  ASSERT_EQ(second.Connect("127.0.0.1", port), 0);
+  EXPECT_TRUE(second.ClosedByPeer());
+  EXPECT_TRUE(dz.Ask(kGetRegisters));
+}
+
+TEST_F(RemoteRun, DzrpCloseLetsTheMachineRunToItsEnd) {
+  const int port = Start({"--dzrp", "0", "--paced", "--frames", "25"});
+  ASSERT_GT(port, 0) << process->Stderr();
+  DzrpClient dz;
+  ASSERT_EQ(dz.tcp.Connect("127.0.0.1", port), 0);
+  ASSERT_TRUE(dz.Ask(kInit, {2, 0, 0, 0}));
+  EXPECT_EQ(dz.Ask(kPause), std::vector<uint8_t>{});
+  ASSERT_TRUE(dz.NextNotification());
+  EXPECT_EQ(dz.Ask(kClose), std::vector<uint8_t>{});
+  EXPECT_TRUE(dz.tcp.ClosedByPeer());
+  EXPECT_EQ(process->Wait(), 0) << process->Stderr();
+  EXPECT_NE(Stdout().find("\"instructions\":"), std::string::npos);
+}
+
+}  // namespace

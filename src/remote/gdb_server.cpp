@@ -88,8 +88,8 @@ std::string Decode(const std::string& raw) {
   return out;
 }
 
-const char kError[] = "E01";
-const char kOk[] = "OK";
+constexpr char kError[] = "E01";
+constexpr char kOk[] = "OK";
 
 // The packets that would reach the host's files or programs: never served.
 constexpr std::string_view kHostPackets[] = {"vFile:", "qXfer:exec-file", "vRun", "!"};

@@ -31,6 +31,8 @@ class QDockWidget;
 class QMenu;
 class QTimer;
 class RecordingControl;
+class RemoteControl;
+class RemoteDialog;
 class ScreenPicture;
 class StatusBar;
 class TapeWindow;
@@ -131,6 +133,9 @@ class MainWindow : public QMainWindow {
   JoystickDialog* joystickDialog() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
+  // Options / "Remote debugging…", kavrilon2 --gdb/--dzrp: the GDB or DZRP server.
+  RemoteControl* remote() const { return remote_; }
+  RemoteDialog* remoteDialog() const;  // while it is open
 
   // A one-line notice in the status bar (where the ROM set came from, a
   // setting that takes effect later).
@@ -199,6 +204,8 @@ class MainWindow : public QMainWindow {
   StatusBar* status_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
+  RemoteControl* remote_ = nullptr;
+  QPointer<RemoteDialog> remoteDialog_;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

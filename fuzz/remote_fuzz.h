@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_machine.h"
-#include "remote/machine_target.h"
+#include "run/machine_target.h"
 
 template <class Session, class Check>
 void FuzzSession(const uint8_t* data, size_t size, Check check) {

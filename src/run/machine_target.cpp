@@ -1,4 +1,4 @@
-#include "remote/machine_target.h"
+#include "run/machine_target.h"
 
 #include "hw/memory.h"
 #include "hw/ports.h"

@@ -129,6 +129,8 @@ void MachineTarget::Run() {
     RunLoop(m_);
     // Nothing of the client's ends this run: it is the owner's end, or the user's stop.
     s = Classify(runOver != nullptr);
+  } else if (const int only = OnlyAddress(); only >= 0) {
+    s = RunToAddress(only);
   } else {
     s = RunByInstruction();
   }
@@ -137,6 +139,33 @@ void MachineTarget::Run() {
     stop_ = s;
     running_ = false;
   }
+}
+
+// A continue with one address to stop at: the run loop's own address break
+// finds it at full speed. The break the monitor or tvcrun had set is put back after.
+int MachineTarget::OnlyAddress() const {
+  if (motion_.kind != Motion::Continue) return -1;
+  std::set<int> all = breakpoints_;
+  for (int t : motion_.temporary) all.insert(t & 0xFFFF);
+  if (all.size() != 1 || (m_.breaks.armed && m_.breaks.onAddress)) return -1;
+  return *all.begin();
+}
+
+Stop MachineTarget::RunToAddress(int address) {
+  Breaks& b = m_.breaks;
+  const Breaks kept = b;
+  b.debug = b.onAddress = true;
+  b.address = address;
+  SetBreaks(b);
+  m_.cpu.running = 1;
+  RunLoop(m_);
+  b.debug = kept.debug;
+  b.onAddress = kept.onAddress;
+  b.address = kept.address;
+  SetBreaks(b);
+  const int pc = Register(RegPair::PC);
+  if (paused_ || pc != address) return Classify(runOver != nullptr);
+  return {breakpoints_.count(pc) ? StopWhy::Breakpoint : StopWhy::Step, pc, {}};
 }
 
 Stop MachineTarget::RunByInstruction() {

@@ -4,9 +4,10 @@
 //
 // The owner of the machine (tvcrun, the window) calls Run when runWanted()
 // says so and hands the stop it reached to the session. A continue with no
-// breakpoint armed is one run of the loop; one with breakpoints, and the
-// range and step-out motions, go one instruction per pass so that the
-// address, the range and the stack are looked at between instructions.
+// breakpoint armed is one run of the loop, one with a single address to
+// stop at uses the loop's address break; more breakpoints, and the range
+// and step-out motions, go one instruction per pass so that the addresses,
+// the range and the stack are looked at between instructions.
 
 #include <functional>
 #include <set>
@@ -64,6 +65,8 @@ class MachineTarget : public Target {
   // True when the run is over for the owner (a trap ended it in tvcrun, a fatal error).
   bool Over(bool trapped) const;
   Stop Classify(bool over) const;
+  int OnlyAddress() const;
+  Stop RunToAddress(int address);
   Stop RunByInstruction();
 
   Machine& m_;

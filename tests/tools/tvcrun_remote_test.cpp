@@ -87,13 +87,18 @@ TEST_F(RemoteRun, GdbBreaksStepsReadsAndWritesTheMachine) {
   EXPECT_EQ(gdb.Ask("c"), "T05");
   EXPECT_EQ(gdb.Ask("m9000,1"), "02");
 
-  // A step goes into the CALL; the return address is on the stack.
-  EXPECT_EQ(gdb.Ask("s"), "T05");
+  // Two breakpoints: the CALL goes to the one in the subroutine; the return address is on the stack.
+  EXPECT_EQ(gdb.Ask("Z0,8010,1"), "OK");
+  EXPECT_EQ(gdb.Ask("c"), "T05");
   EXPECT_EQ(gdb.Ask("p5"), "1080");
   EXPECT_EQ(gdb.Ask("m9ffe,2"), "0b80");
+  EXPECT_EQ(gdb.Ask("z0,8010,1"), "OK");
+  // Steps: the NOP, then the RET back to the JR.
+  EXPECT_EQ(gdb.Ask("s"), "T05");
+  EXPECT_EQ(gdb.Ask("p5"), "1180");
   EXPECT_EQ(gdb.Ask("vCont?"), "vCont;c;C;s;S");
   EXPECT_EQ(gdb.Ask("vCont;s:1"), "T05");
-  EXPECT_EQ(gdb.Ask("p5"), "1180");
+  EXPECT_EQ(gdb.Ask("p5"), "0b80");
 
   // Memory: hex, binary with escapes (# and } travel escaped), a run-length repeat.
   EXPECT_EQ(gdb.Ask("M9100,3:a1b2c3"), "OK");

@@ -144,6 +144,14 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
         <source>Recent files</source>
         <translation>Legutóbbi fájlok</translation>
     </message>
+    <message>
+        <source>Rewind</source>
+        <translation>Visszatekerés</translation>
+    </message>
+    <message>
+        <source>The history reaches no further back</source>
+        <translation>Az előzmények nem nyúlnak vissza tovább</translation>
+    </message>
 </context>
 <context>
     <name>PrinterWindow</name>

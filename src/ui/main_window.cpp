@@ -654,9 +654,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // The hold-to-fast-forward key is the picture's to watch: it is no machine key.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
-      if (ShortcutKeys(kHoldRewind).contains(QKeySequence(k->keyCombination()))) {
-        if (!k->isAutoRepeat() && rewindHeld_ != (e->type() == QEvent::KeyPress)) {
-          rewindHeld_ = !rewindHeld_;
+      // The rewind key is held with Alt; letting go of either, in any order, ends it.
+      const QKeyCombination rewind = ShortcutKeys(kHoldRewind).value(0)[0];
+      const bool press = e->type() == QEvent::KeyPress;
+      if (press ? k->keyCombination() == rewind
+                : rewindHeld_ && (k->key() == rewind.key() || k->key() == Qt::Key_Alt)) {
+        if (!k->isAutoRepeat() && rewindHeld_ != press) {
+          rewindHeld_ = press;
           ApplyRewind();
         }
         return true;

@@ -117,7 +117,7 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
       {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"},
       {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"}};
   const std::set<std::string> repeatable = {"--port", "--load", "--reg", "--key", "--dump-mem", "--disasm",
-                                            "--cas", "--type", "--joy"};
+                                            "--cas", "--type", "--joy", "--rewind"};
   const std::string help = TvcrunHelp();
   for (const std::string& name : TvcrunOptionNames()) {
     EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;

@@ -164,6 +164,14 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
         <source>Remote debugging…</source>
         <translation>Távoli hibakeresés…</translation>
     </message>
+    <message>
+        <source>Rewind</source>
+        <translation>Visszatekerés</translation>
+    </message>
+    <message>
+        <source>The history reaches no further back</source>
+        <translation>Az előzmények nem nyúlnak vissza tovább</translation>
+    </message>
 </context>
 <context>
     <name>PrinterWindow</name>

@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
   window.SetTapeWindow(&tape);
   window.SetView("Tape", [&window, &tape] { window.ShowTool(&tape); });
   host.SetFrameHook([&window] { window.OnFrame(); });
+  window.KeepHistory(host);
 
   // The card's panel exists, hidden, from the start: the block step records through it.
   SaaPanel saaPanel(m);

@@ -64,13 +64,19 @@ class Host {
   // them, and the run loop calls BetweenFrames once a frame's housekeeping
   // is done. Not virtual: a frame with nothing waiting costs one test.
   void Defer(std::function<void()> command) { deferred_.push_back(std::move(command)); }
-  bool HasDeferred() const { return !deferred_.empty(); }
+  bool HasDeferred() const { return !deferred_.empty() || frameWatch_; }
   void BetweenFrames() {
-    for (auto commands = std::exchange(deferred_, {}); auto& c : commands) c();
+    auto commands = std::exchange(deferred_, {});
+    for (auto& c : commands) c();
+    if (frameWatch_) frameWatch_(!commands.empty());
   }
+  // Called at every frame's end after the waiting commands, told whether
+  // any ran (the timeline records the machine there); empty: none.
+  void WatchFrames(std::function<void(bool commandsRan)> watch) { frameWatch_ = std::move(watch); }
 
  private:
   std::vector<std::function<void()>> deferred_;
+  std::function<void(bool)> frameWatch_;
 };
 
 // Keeps every message in a list; used by tvcrun and the tests.

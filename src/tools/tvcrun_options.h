@@ -48,6 +48,9 @@ struct TvcrunOptions {
   std::optional<SaveCas> saveCas;                    // RAM start..end-1 as a cassette file after the run
   std::string snapshot, saveSnapshot;                // restored before the run; saved after it
   std::string state, saveState;                      // whole-machine state restored after the reset; saved after the run
+  struct Rewind { int64_t frames, at; };              // go back `frames` at the end of frame `at`
+  std::vector<Rewind> rewinds;
+  std::optional<int> rewindSeconds;                  // the timeline's reach
   std::string cart;                                  // plugged in before the reset, found like the ROM files
   std::string gdb, dzrp;                             // "[HOST:]PORT" of a remote debugging server
 };

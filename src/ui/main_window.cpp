@@ -390,6 +390,35 @@ void MainWindow::BuildSpeedMenu() {
   items_.value("Speed/Slow")->setChecked(o.slow && !o.fast);
   items_.value("Speed/Normal")->setChecked(!o.fast && !o.slow);
   items_.value("Speed/Fast")->setChecked(o.fast);
+  speed->addSeparator();
+  AddItem(speed, "Speed/Rewind", [this] { ApplyRewind(); }, true)->setText(tr("Rewind"));
+}
+
+void MainWindow::KeepHistory(QtHost& host) {
+  host.SetTimeline(&timeline_);
+  host.WatchFrames([this](bool commandsRan) { FrameEnd(commandsRan); });
+  timeline_.Start(m_);
+}
+
+bool MainWindow::Rewinding() const { return rewindHeld_ || items_.value("Speed/Rewind")->isChecked(); }
+
+// While rewinding the sound is muted; released, the machine runs on live
+// from where it stands, and plays from there.
+void MainWindow::ApplyRewind() {
+  const bool on = Rewinding();
+  if (on == wasRewinding_) return;
+  wasRewinding_ = on;
+  if (setVolume) setVolume(on ? 0.0 : volume());
+  if (!on) ResumeSound(m_);
+  ReturnFocus();
+}
+
+void MainWindow::FrameEnd(bool commandsRan) {
+  constexpr int kRewindStep = 4;  // one frame runs between two steps: three times real speed
+  if (!Rewinding() || !timeline_.Started()) return timeline_.Record(m_, commandsRan);
+  const int64_t to = std::max(timeline_.Oldest(), timeline_.Position() - kRewindStep);
+  timeline_.Seek(m_, to);
+  if (to == timeline_.Oldest()) status_->ShowNotice(tr("The history reaches no further back"));
 }
 
 void MainWindow::BuildViewMenu() {
@@ -633,12 +662,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // The hold-to-fast-forward key is the picture's to watch: it is no machine key.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
+      // The rewind key is held with Alt; letting go of either, in any order, ends it.
+      const QKeyCombination rewind = ShortcutKeys(kHoldRewind).value(0)[0];
+      const bool press = e->type() == QEvent::KeyPress;
+      if (press ? k->keyCombination() == rewind
+                : rewindHeld_ && (k->key() == rewind.key() || k->key() == Qt::Key_Alt)) {
+        if (!k->isAutoRepeat() && rewindHeld_ != press) {
+          rewindHeld_ = press;
+          ApplyRewind();
+        }
+        return true;
+      }
       if (!ShortcutKeys(kHoldFastForward).contains(QKeySequence(k->keyCombination()))) return false;
       if (!k->isAutoRepeat() && fastHeld_ != (e->type() == QEvent::KeyPress)) {
         fastHeld_ = !fastHeld_;
         ApplySpeed();
       }
       return true;
+    }
+    if (e->type() == QEvent::FocusOut && rewindHeld_) {
+      rewindHeld_ = false;
+      ApplyRewind();
     }
     if (e->type() == QEvent::FocusOut && fastHeld_) {
       fastHeld_ = false;

@@ -17,6 +17,7 @@
 
 #include "core/options.h"
 #include "keyboard/typing.h"
+#include "timeline/timeline.h"
 
 struct Machine;
 class AssemblerWindow;
@@ -37,6 +38,8 @@ class ScreenPicture;
 class StatusBar;
 class TapeWindow;
 class Z80Monitor;
+
+class QtHost;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -61,6 +64,10 @@ class MainWindow : public QMainWindow {
   QDockWidget* dock(const QString& name) const { return docks_.value(name); }
 
   // The Z80 monitor, docked.
+  // The machine's history from here on: every frame's end is recorded, the
+  // host replays logged input into frames run again.
+  void KeepHistory(QtHost& host);
+  Timeline& timeline() { return timeline_; }
   void SetZ80Monitor(Z80Monitor* monitor);
   // The hardware monitor (View "TVC monitor"), docked the same way.
   void SetHwMonitor(QWidget* monitor);
@@ -177,6 +184,11 @@ class MainWindow : public QMainWindow {
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
+  // At every frame's end: the frame goes into the history, or, while
+  // rewinding, the machine goes a few frames back.
+  void FrameEnd(bool commandsRan);
+  bool Rewinding() const;
+  void ApplyRewind();
   void ApplyScale();
   void FitWindow();
   QSize ChromeSize() const;
@@ -224,6 +236,9 @@ class MainWindow : public QMainWindow {
   QAction* escape_ = nullptr;  // leaves full screen, closes the help panel
   bool paused_ = false;
   bool fastHeld_ = false;
+  bool rewindHeld_ = false;
+  bool wasRewinding_ = false;
+  Timeline timeline_;
   bool shownOnce_ = false;  // the hold-to-fast-forward key is down
   int leftWidth_ = 0, bottomHeight_ = 0;  // what the first layout's docks take
   int zoom_ = 1;         // the windowed multiple

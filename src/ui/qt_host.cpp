@@ -1,5 +1,7 @@
 #include "ui/qt_host.h"
 
+#include "timeline/timeline.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -62,6 +64,7 @@ void QtHost::Yield() {
     recording_->Frame();
   }
   if (++frames_ == actionFrame_ && action_) std::exchange(action_, nullptr)();
+  if (timeline_ && machine_) timeline_->FrameInput(*machine_);
   QCoreApplication::processEvents();
   // Windows closed during a run are deleted only here: a nested
   // processEvents never runs deferred deletes on its own.

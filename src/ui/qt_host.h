@@ -20,6 +20,8 @@ class RecordingControl;
 class Z80Monitor;
 struct Machine;
 
+class Timeline;
+
 class QtHost : public Host {
  public:
   // text, title (never empty: the application title stands in), icon
@@ -56,6 +58,9 @@ class QtHost : public Host {
   void SetAudio(AudioOutput* audio) { audio_ = audio; }
   void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }
   void SetMachine(Machine* m) { machine_ = m; }
+  // The history the frames go into: a frame run again takes its logged
+  // input at its yield, before the window's new input.
+  void SetTimeline(Timeline* timeline) { timeline_ = timeline; }
   // The window's recordings hear what the output plays and see every frame's end.
   void SetRecording(RecordingControl* recording) { recording_ = recording; }
   // The printer window: the one there is, or a new one (hidden, empty).
@@ -88,6 +93,7 @@ class QtHost : public Host {
   std::function<void()> action_;
   HwMonitor* hwMonitor_ = nullptr;
   Machine* machine_ = nullptr;
+  Timeline* timeline_ = nullptr;
   QPointer<PrinterWindow> printer_;
   std::function<void()> frameHook_;
   RecordingControl* recording_ = nullptr;

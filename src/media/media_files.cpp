@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "core/host.h"
 #include "media/cartridge.h"
 #include "media/cas.h"
+#include "media/floppy.h"
 #include "media/snapshot.h"
 #include "platform/files.h"
 
@@ -59,6 +61,36 @@ bool SaveCasFile(Machine& m, const std::string& file, int start, int end) {
 }
 
 bool SaveSnapshotFile(Machine& m, const std::string& file) { return Write(m, file, SaveSnapshot(m)); }
+
+bool SaveDiskFile(Machine& m, const std::string& file) {
+  Floppy& f = m.floppy;
+  const std::string path = file.empty() ? DiskPath(m) : MachinePath(m, file);
+  const std::string shown = file.empty() ? path : file;
+  std::error_code ec;
+  const std::string backup = path + ".bak";
+  if (std::filesystem::symlink_status(backup, ec).type() == std::filesystem::file_type::not_found &&
+      std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+    std::vector<uint8_t> old;
+    if (const std::string reason = ReadRegularFile(path, old); !reason.empty()) {
+      m.host->Message(WriteFailure(shown, reason), "Error", Icon::Critical);
+      return false;
+    }
+    if (const std::string reason = WriteFileAtomic(backup, old); !reason.empty()) {
+      m.host->Message(WriteFailure(shown + ".bak", reason), "Error", Icon::Critical);
+      return false;
+    }
+  }
+  std::vector<uint8_t> image = f.diskA;
+  image.resize(kDiskSize, 0);
+  if (const std::string reason = WriteFileAtomic(path, image); !reason.empty()) {
+    m.host->Message(WriteFailure(shown, reason), "Error", Icon::Critical);
+    return false;
+  }
+  f.diskA = std::move(image);
+  f.diskFile = f.loaded = path;
+  f.dirty = false;
+  return true;
+}
 
 MediaResult OpenMediaFile(Machine& m, const std::string& name) {
   if (EndsWith(name, ".cas")) return LoadCasFile(m, name);

@@ -122,7 +122,7 @@ void FilePanel::Perform() {
       if (name.empty()) LoadSnapShot(m_, {});
       else LoadSnapshotFile(m_, name);
     } else if (pattern == "*.cas" && !name.empty()) {  // nothing chosen: nothing to load
-      LoadCasFile(m_, name);
+      if (LoadCasFile(m_, name) == MediaResult::Done && casLoaded) casLoaded();
     }
   } else {
     const std::string file = text3_->text().toStdString() + extension;

@@ -31,6 +31,7 @@
 #include "sound/tone.h"
 #include "ui/assembler_window.h"
 #include "ui/help_panel.h"
+#include "ui/media_control.h"
 #include "ui/qt_host.h"
 #include "ui/recording_control.h"
 #include "ui/rom_folder_setting.h"
@@ -124,6 +125,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   filePanel_ = new FilePanel(m_, surface_);
   filePanel_->move((kSurfaceWidth - filePanel_->width()) / 2, 100);
   filePanel_->done = [this] { ReturnFocus(); };
+  filePanel_->casLoaded = [this] { CassetteLoaded(); };
   setAcceptDrops(true);
 
   menuBar()->setNativeMenuBar(false);  // the surface's geometry must not depend on the desktop
@@ -177,6 +179,8 @@ void MainWindow::BuildMenus() {
     UnloadCRT(m_);
     ReturnFocus();
   });
+  file->addSeparator();
+  BuildDiskItems(file);
   file->addSeparator();
   recording_ = new RecordingControl(m_, this);
   if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
@@ -250,6 +254,7 @@ void MainWindow::BuildMenus() {
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
   AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
       ->setText(tr("Full Z80"));
+  BuildMediaOptions(options);
   options->addSeparator();
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
@@ -301,6 +306,51 @@ void MainWindow::BuildMenus() {
   });
 }
 
+void MainWindow::BuildDiskItems(QMenu* file) {
+  media_ = new MediaControl(m_, this);
+  media_->speedChanged = [this] { ApplySpeed(); };
+  media_->dirtyChanged = [this](bool dirty) {
+    items_.value("File/Save disk")->setText(dirty ? tr("Save disk *") : tr("Save disk"));
+  };
+  AddItem(file, "File/Save disk", [this] {
+    media_->SaveDisk();
+    ReturnFocus();
+  })->setText(tr("Save disk"));
+  AddItem(file, "File/Save disk as…", [this] {
+    media_->SaveDiskAs();
+    ReturnFocus();
+  })->setText(tr("Save disk as…"));
+}
+
+// Beyond the machine's own options; the first two keep the machine as it
+// is by default.
+void MainWindow::BuildMediaOptions(QMenu* options) {
+  AddItem(
+      options, "Options/Fast tape loading",
+      [this] {
+        media_->fastTape = items_.value("Options/Fast tape loading")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->fastTape)
+      ->setText(tr("Fast tape loading"));
+  AddItem(options, "Options/Writable disk", [this] {
+    m_.options.diskWritable = items_.value("Options/Writable disk")->isChecked();
+    ReturnFocus();
+  }, true, m_.options.diskWritable)->setText(tr("Writable disk"));
+  AddItem(
+      options, "Options/Run loaded cassette",
+      [this] {
+        media_->runLoaded = items_.value("Options/Run loaded cassette")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->runLoaded)
+      ->setText(tr("Run loaded cassette"));
+}
+
+void MainWindow::CassetteLoaded() {
+  if (media_->runLoaded) PasteText(MediaControl::RunText());
+}
+
 void MainWindow::BuildZoomItems(QMenu* view) {
   view->addSeparator();
   auto* zooms = new QActionGroup(this);
@@ -338,7 +388,7 @@ void MainWindow::SetTapeWindow(TapeWindow* tape) {
 }
 
 void MainWindow::ApplySpeed() {
-  m_.options.fast = items_.value("Speed/Fast")->isChecked();
+  m_.options.fast = items_.value("Speed/Fast")->isChecked() || media_->tapeFast();
   m_.options.slow = items_.value("Speed/Slow")->isChecked();
   paused_ = items_.value("Speed/Pause")->isChecked();
   surface_->paused = paused_;
@@ -370,6 +420,7 @@ void MainWindow::SetHwMonitor(QWidget* monitor) {
 }
 
 void MainWindow::OnFrame() {
+  media_->Frame();
   picture_->FrameDone();
   typist_.Frame(m_, ++frames_);
   if (skipped_ && typist_.Idle()) ReportSkipped();
@@ -478,7 +529,12 @@ void MainWindow::CheckDisplayDepth() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  // The close is never cancelled, also not from inside a running machine loop.
+  // The close is never cancelled, also not from inside a running machine
+  // loop, unless the user keeps a disk's unsaved writes.
+  if (!media_->ConfirmDiskChange(tr("the program ends"))) {
+    e->ignore();
+    return;
+  }
   e->accept();
   recording_->Stop();  // the files are complete before the program ends
   StopSound(m_);
@@ -486,7 +542,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::OpenFile(const QString& path) {
-  OpenMediaFile(m_, path.toStdString());
+  const bool cassette = path.endsWith(".cas", Qt::CaseInsensitive);
+  if (OpenMediaFile(m_, path.toStdString()) == MediaResult::Done && cassette) CassetteLoaded();
   ReturnFocus();
 }
 

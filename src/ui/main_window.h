@@ -16,6 +16,7 @@ struct Machine;
 class AssemblerWindow;
 class FilePanel;
 class HelpPanel;
+class MediaControl;
 class QAction;
 class QMenu;
 class QTimer;
@@ -83,6 +84,8 @@ class MainWindow : public QMainWindow {
   AssemblerWindow* assembler() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
+  // Fast tape loading, the writable disk and its saving, running a loaded cassette.
+  MediaControl* media() const { return media_; }
 
   // A one-line notice in the status bar (where the ROM set came from, a
   // setting that takes effect later).
@@ -108,6 +111,10 @@ class MainWindow : public QMainWindow {
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
   void BuildZoomItems(QMenu* view);
+  void BuildDiskItems(QMenu* file);
+  void BuildMediaOptions(QMenu* options);
+  // After a cassette went into RAM: "Run loaded cassette" types its command.
+  void CassetteLoaded();
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
@@ -126,6 +133,7 @@ class MainWindow : public QMainWindow {
   FilePanel* filePanel_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
+  MediaControl* media_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

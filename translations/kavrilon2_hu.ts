@@ -140,6 +140,57 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
         <source>As the system&apos;s</source>
         <translation>A rendszerével azonos</translation>
     </message>
+    <message>
+        <source>Save disk *</source>
+        <translation>Lemez mentése *</translation>
+    </message>
+    <message>
+        <source>Save disk</source>
+        <translation>Lemez mentése</translation>
+    </message>
+    <message>
+        <source>Save disk as…</source>
+        <translation>Lemez mentése másként…</translation>
+    </message>
+    <message>
+        <source>Fast tape loading</source>
+        <translation>Gyors szalagbetöltés</translation>
+    </message>
+    <message>
+        <source>Writable disk</source>
+        <translation>Írható lemez</translation>
+    </message>
+    <message>
+        <source>Run loaded cassette</source>
+        <translation>Betöltött kazetta indítása</translation>
+    </message>
+</context>
+<context>
+    <name>MediaControl</name>
+    <message>
+        <source>Disk images (*.dsk)</source>
+        <translation>Lemezképek (*.dsk)</translation>
+    </message>
+    <message>
+        <source>Save disk as</source>
+        <translation>Lemez mentése másként</translation>
+    </message>
+    <message>
+        <source>Unsaved disk</source>
+        <translation>Mentetlen lemez</translation>
+    </message>
+    <message>
+        <source>Fast tape loading</source>
+        <translation>Gyors szalagbetöltés</translation>
+    </message>
+    <message>
+        <source>Disk A: unsaved writes</source>
+        <translation>A lemez: mentetlen írások</translation>
+    </message>
+    <message>
+        <source>Drive A&apos;s disk has writes that are not saved in %1. Save them first?</source>
+        <translation>Az A meghajtó lemezén olyan írások vannak, amelyek még nincsenek elmentve ide: %1. Mentsük el őket előbb?</translation>
+    </message>
 </context>
 <context>
     <name>PrinterWindow</name>

@@ -531,7 +531,7 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine
   // loop, unless the user keeps a disk's unsaved writes.
-  if (!media_->ConfirmDiskChange(tr("the program ends"))) {
+  if (!media_->ConfirmDiskChange()) {
     e->ignore();
     return;
   }

@@ -61,11 +61,11 @@ bool MediaControl::SaveDiskAs() {
   return saved;
 }
 
-bool MediaControl::ConfirmDiskChange(const QString& what) {
+bool MediaControl::ConfirmDiskChange() {
   if (!m_.floppy.dirty) return true;
   const Answer answer =
-      m_.host->Ask(tr("Drive A's disk has writes that are not saved in %1. Save them before %2?")
-                       .arg(QString::fromStdString(DiskPath(m_)), what)
+      m_.host->Ask(tr("Drive A's disk has writes that are not saved in %1. Save them first?")
+                       .arg(QString::fromStdString(DiskPath(m_)))
                        .toStdString(),
                    tr("Unsaved disk").toStdString());
   if (answer == Answer::Cancel) return false;

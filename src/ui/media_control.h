@@ -32,10 +32,10 @@ class MediaControl : public QObject {
   // File / "Save disk" (to the file it came from) and "Save disk as…".
   bool SaveDisk();
   bool SaveDiskAs();
-  // Before something replaces or drops drive A's image (`what`, e.g. "the
-  // program ends"): with unsaved writes the host asks whether to save them.
-  // False when the user keeps them (Cancel) or the save failed.
-  bool ConfirmDiskChange(const QString& what);
+  // Before something replaces or drops drive A's image: with unsaved
+  // writes the host asks whether to save them first. False when the user
+  // keeps them (Cancel) or the save failed.
+  bool ConfirmDiskChange();
 
   // What "Run loaded cassette" types: a setting, "RUN" and Return by default.
   static QString RunText();

@@ -318,12 +318,16 @@ std::string DiskPath(const Machine& m) {
 }
 
 void FdcReset(Machine& m) {
+  FdcLoadDisk(m);
+  m.floppy.status = 0x80;
+}
+
+void FdcLoadDisk(Machine& m) {
   Floppy& f = m.floppy;
   const std::string name = f.diskFile.empty() ? kDefaultDisk : f.diskFile;
   const std::string path = DiskPath(m);
   if (f.dirty && path == f.loaded && f.diskA.size() == static_cast<size_t>(kDiskSize)) {
     // The machine's unsaved writes survive a reset with the same disk.
-    f.status = 0x80;
     ReadBootSector(f);
     return;
   }
@@ -341,7 +345,6 @@ void FdcReset(Machine& m) {
   f.diskA = std::move(bytes);
   f.loaded = path;
   f.dirty = false;
-  f.status = 0x80;
   ReadBootSector(f);
 }
 
@@ -358,3 +361,42 @@ FdcView FdcDisplay(const Machine& m) {
   v.totalSectors = f.info.totalSector;
   return v;
 }
+
+namespace {
+
+// The registers, the drive entries and the disk's name; the disk itself is
+// read again by name (the machine never writes to it), and whether drive A
+// held one is kept so that a load brings it back or empties it.
+template <class Io, class M>
+void FloppyFields(Io& io, M& m) {
+  auto& f = m.floppy;
+  for (auto* r : {&f.status, &f.hwStatus, &f.command, &f.track, &f.sector, &f.data, &f.parameter}) io.Byte(*r);
+  io.Ints(f.driveTrack, 0, 0xFF);
+  io.Ints(f.driveSector, 0, 0xFF);
+  io.Ints(f.stepRate, 0, 3);
+  for (auto* bits : {&f.H, &f.DD, &f.M, &f.SS}) io.Ints(*bits, 0, 1);
+  io.Int(f.selected, 0, kNoDrive);
+  io.Int(f.writing, 0, 2);
+  io.Int(f.counter, 0, (f.writing == Floppy::Writing::Track ? kTrackBytes : kSectorSize) - 1);
+  io.Int(f.formatSector, 0, 255);
+  io.Int(f.formatIdLeft, 0, 4);
+  io.Int(f.formatData, -1, 1023);
+  io.Int(f.formatSize, 0, 255);
+  io.Int(f.heads, 1, 2);
+  io.Int(f.secPerTrack, 1, 18);
+  io.Text(f.diskFile, 4096);
+  bool loaded = !f.diskA.empty();
+  io.Bool(loaded);
+  // Writes no file holds yet travel with the state: the image itself.
+  io.Bool(f.dirty);
+  if (f.dirty) io.Fixed(f.diskA, kDiskSize);
+  if constexpr (Io::kLoading) {
+    f.diskLoaded = loaded;
+    f.loaded = f.dirty ? DiskPath(m) : std::string();
+  }
+}
+
+}  // namespace
+
+void SaveFloppyState(const Machine& m, StateWriter& w) { FloppyFields(w, m); }
+void LoadFloppyState(Machine& m, StateReader& r) { FloppyFields(r, m); }

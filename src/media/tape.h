@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 inline constexpr char kDefaultTape[] = "load.wav";
 inline constexpr int kTapeHeaderSize = 44;  // the WAV header the raw form skips
@@ -34,3 +35,7 @@ std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
 bool TapeLoading(const Machine& m);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
+
+// The tape deck in the whole-machine state (the samples are read again by name).
+void SaveTapeState(const Machine& m, StateWriter& w);
+void LoadTapeState(Machine& m, StateReader& r);

@@ -84,6 +84,8 @@ int ParseCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The sound server lists the stream under the program's name (unless the user named it otherwise).
+  setenv("PULSE_PROP_application.name", "Tessomu", 0);
   QCoreApplication::setApplicationName("tessomu");
   if (const int status = ParseCommandLine(argc, argv); status >= 0) return status;
   SingleInstance instance("tessomu");

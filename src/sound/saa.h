@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 // Where full blocks go. The emulator's link is the player's two shared
 // maps; tvcrun's keeps every block. Called once per frame at most.
@@ -36,6 +37,12 @@ inline constexpr uint8_t kSaaIdle = 0, kSaaRequest = 1, kSaaDelivered = 2;
 // Port 0xFF (odd) latches the register address; port 0xFE (even) writes the latched register.
 void SaaWrite(Machine& m, uint8_t port, uint8_t value);
 
+// One register written as a program would, with the latch the program set left as it was.
+void SaaWriteRegister(Machine& m, int reg, int value);
+
+// The card's own reset (register 1Ch, bit 1): the registers clear at the next chunk.
+void SaaCardReset(Machine& m);
+
 // Hz by octave x 256 + frequency register, 2048 entries.
 const std::array<int, 2048>& SaaToneTable();
 
@@ -45,3 +52,8 @@ void SaaRenderChunk(Machine& m);
 
 // Once per paced frame: one chunk, and a full block for a player that asks.
 void SaaFrame(Machine& m);
+
+// The SAA1099 in the whole-machine state: registers, phases, envelopes,
+// the noise generator and the block being filled.
+void SaveSaaState(const Machine& m, StateWriter& w);
+void LoadSaaState(Machine& m, StateReader& r);

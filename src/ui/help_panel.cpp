@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ui/help_text.h"
+#include "ui/shortcuts.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
 
   text_ = new QPlainTextEdit(this);
   text_->setReadOnly(true);
-  text_->setPlainText(kHelpText);
+  // The program's own keys first: they are the ones a newcomer looks for.
+  text_->setPlainText("Keys of the program (none is a key of the machine)\n\n" + ShortcutList() + "\n\n" +
+                      QString::fromUtf8(kHelpText));
   QFont mono("Monospace");
   mono.setStyleHint(QFont::TypeWriter);
   textPoints_ = text_->font().pointSizeF() - 1;
@@ -161,6 +164,11 @@ void HelpPanel::FitText() {
     font.setPointSizeF(points);
     text_->setFont(font);
   }
+}
+
+void HelpPanel::SetKeyMapListing(const QString& listing) {
+  text_->setPlainText(QString(kHelpText) + "\nTHE ACTIVE KEY MAP\n\n" + listing);
+  FitText();
 }
 
 void HelpPanel::paintEvent(QPaintEvent*) {

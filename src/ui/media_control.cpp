@@ -9,7 +9,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "media/floppy.h"
-#include "media/media_files.h"
+#include "session/media_files.h"
 #include "media/tape.h"
 #include "sound/tone.h"
 

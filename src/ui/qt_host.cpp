@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -86,6 +87,7 @@ void QtHost::Yield() {
 }
 
 void QtHost::Message(const std::string& text, const std::string& title, Icon icon) {
+  if (beforeMessage) beforeMessage();
   message_(text, title.empty() ? kAppTitle : title, icon);
 }
 
@@ -142,5 +144,10 @@ void QtHost::ShowMessage(const std::string& text, const std::string& title, Icon
                                                  QMessageBox::Warning, QMessageBox::Critical};
   QMessageBox box(kIcons[static_cast<int>(icon)], QString::fromStdString(title),
                   QString::fromStdString(text), QMessageBox::Ok);
+  // The box takes the keyboard focus (some window managers give a new window none).
+  QTimer::singleShot(0, &box, [&box] {
+    box.activateWindow();
+    box.raise();
+  });
   box.exec();
 }

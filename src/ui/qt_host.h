@@ -54,6 +54,9 @@ class QtHost : public Host {
   void PrinterByte(uint8_t byte) override;
   void FloppyLog(const std::string& line) override;
 
+  // Runs before every message: a box that takes the focus must not leave a machine key held.
+  std::function<void()> beforeMessage;
+
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
   void SetAudio(AudioOutput* audio) { audio_ = audio; }
   void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }

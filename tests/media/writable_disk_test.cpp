@@ -12,7 +12,7 @@
 #include "core/machine.h"
 #include "hw/ports.h"
 #include "media/floppy.h"
-#include "media/media_files.h"
+#include "session/media_files.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

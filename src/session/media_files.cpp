@@ -1,15 +1,21 @@
-#include "media/media_files.h"
+#include "session/media_files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 
 #include "core/host.h"
 #include "media/cartridge.h"
 #include "media/cas.h"
 #include "media/floppy.h"
 #include "media/snapshot.h"
+#include "media/tape.h"
+#include "hw/reset.h"
 #include "platform/files.h"
+#include "session/commands.h"
+#include "session/state_codec.h"
+#include "session/state_file.h"
 
 namespace {
 
@@ -92,14 +98,71 @@ bool SaveDiskFile(Machine& m, const std::string& file) {
   return true;
 }
 
-MediaResult OpenMediaFile(Machine& m, const std::string& name) {
-  if (EndsWith(name, ".cas")) return LoadCasFile(m, name);
-  if (EndsWith(name, ".tvs")) return LoadSnapshotFile(m, name);
-  if (EndsWith(name, ".crt")) {
-    LoadCRT(m, name);  // the reset reads it, and reports a file it cannot read
-    return m.mem.cartridge == name ? MediaResult::Done : MediaResult::Unreadable;
+namespace {
+
+// The reset reads the cartridge, and reports a file it cannot read.
+MediaResult OpenCartridge(Machine& m, const std::string& name) {
+  LoadCRT(m, name);
+  return m.mem.cartridge == name ? MediaResult::Done : MediaResult::Unreadable;
+}
+
+MediaResult OpenState(Machine& m, const std::string& name) {
+  if (m.cpu.running != 1) return LoadStateFile(m, name);
+  AtFrameBoundary(m, [&m, name] { LoadStateFile(m, name); });
+  return MediaResult::Later;
+}
+
+// A sound file becomes the tape deck's play file, rewound.
+MediaResult OpenTape(Machine& m, const std::string& name) {
+  if (std::string e = OpenPlayFile(m, MachinePath(m, name), false); !e.empty()) {
+    m.host->Message(ReadFailure(name, e), "Error", Icon::Critical);
+    return MediaResult::Unreadable;
   }
-  m.host->Message(name + ": not a file the emulator opens (it opens .cas, .tvs and .crt files)", "Error",
+  return MediaResult::Done;
+}
+
+// A disk image goes into drive A: the floppy interface is switched on (its
+// ROM must be there) and the machine resets with it, as Options / Floppy does.
+MediaResult OpenDisk(Machine& m, const std::string& name) {
+  std::vector<uint8_t> probe;
+  if (std::string e = ReadRegularFile(MachinePath(m, name), probe, 0, Oversize::Cut); !e.empty()) {
+    m.host->Message(ReadFailure(name, e), "Error", Icon::Critical);
+    return MediaResult::Unreadable;
+  }
+  const bool was = m.options.floppy;
+  m.options.floppy = true;
+  if (const std::optional<std::string> missing = MissingRomFile(m)) {
+    m.options.floppy = was;
+    m.host->Message(name + " needs the floppy interface: " + *missing, "Error", Icon::Warning);
+    return MediaResult::Refused;
+  }
+  m.floppy.diskFile = MachinePath(m, name);
+  Reset2Command(m);
+  return MediaResult::Done;
+}
+
+struct Opener {
+  const char* extension;
+  MediaResult (*open)(Machine&, const std::string&);
+};
+// Every kind of file the emulator opens, by its extension.
+constexpr Opener kOpeners[] = {
+    {".cas", LoadCasFile}, {".tvs", LoadSnapshotFile}, {".crt", OpenCartridge}, {kStateExtension, OpenState},
+    {".wav", OpenTape},    {".dsk", OpenDisk}};
+
+std::string AcceptedExtensions() {
+  std::string list;
+  const size_t n = std::size(kOpeners);
+  for (size_t i = 0; i < n; ++i) list += std::string(i == 0 ? "" : i + 1 == n ? " and " : ", ") + kOpeners[i].extension;
+  return list;
+}
+
+}  // namespace
+
+MediaResult OpenMediaFile(Machine& m, const std::string& name) {
+  for (const Opener& o : kOpeners)
+    if (EndsWith(name, o.extension)) return o.open(m, name);
+  m.host->Message(name + ": not a file the emulator opens (it opens " + AcceptedExtensions() + " files)", "Error",
                   Icon::Warning);
   return MediaResult::Refused;
 }

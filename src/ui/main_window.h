@@ -27,6 +27,7 @@ class Input;
 class JoystickDialog;
 class KeyboardDialog;
 class KeyboardWindow;
+class MediaControl;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -138,6 +139,8 @@ class MainWindow : public QMainWindow {
   JoystickDialog* joystickDialog() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
+  // Fast tape loading, the writable disk and its saving, running a loaded cassette.
+  MediaControl* media() const { return media_; }
 
   // A one-line notice in the status bar (where the ROM set came from, a
   // setting that takes effect later).
@@ -176,6 +179,10 @@ class MainWindow : public QMainWindow {
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
   void BuildInputItems(QMenu* options, QMenu* view);
+  void BuildDiskItems(QMenu* file);
+  void BuildMediaOptions(QMenu* options);
+  // After a cassette went into RAM: "Run loaded cassette" types its command.
+  void CassetteLoaded();
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
@@ -211,6 +218,7 @@ class MainWindow : public QMainWindow {
   StatusBar* status_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
+  MediaControl* media_ = nullptr;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

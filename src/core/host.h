@@ -10,6 +10,8 @@
 #include <vector>
 
 enum class Icon { None, Information, Warning, Critical };
+// The answers to a question about unsaved work.
+enum class Answer { Save, Discard, Cancel };
 
 // Title of the machine's own message boxes ("application title").
 inline constexpr char kAppTitle[] = "KAVRILON2";
@@ -23,6 +25,13 @@ class Host {
 
   // A message box with an OK button. An empty title is the application title.
   virtual void Message(const std::string& text, const std::string& title, Icon icon) = 0;
+
+  // A question with Save, Discard and Cancel. A host that cannot ask shows
+  // it as a message and discards.
+  virtual Answer Ask(const std::string& text, const std::string& title) {
+    Message(text, title, Icon::Warning);
+    return Answer::Discard;
+  }
 
   // A message that ends the program once it is closed (critical icon, "Error").
   // A host that cannot end the program returns; the machine then stops

@@ -256,7 +256,7 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
   }
   std::vector<std::pair<const char*, std::string>> outputs = {
       {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
-      {"--fdd-log", o.fddLog}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation}};
+      {"--fdd-log", o.fddLog}, {"--save-disk", o.saveDisk}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation}};
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
@@ -344,6 +344,8 @@ int main(int argc, char** argv) {
 
   if (o.saaChannels && o.recordWav.empty()) return Usage("--saa-channels needs --record-wav");
   if (o.lossless && o.video.empty()) return Usage("--lossless needs --video");
+  if (o.diskWritable && !o.floppy) return Usage("--disk-writable needs --floppy");
+  if (!o.saveDisk.empty() && !o.floppy) return Usage("--save-disk needs --floppy");
   std::vector<std::vector<uint8_t>> loads;
   if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
 
@@ -460,6 +462,7 @@ int main(int argc, char** argv) {
   m->options.fullZ80 = o.fullZ80;
   m->options.fast = !o.paced;
   m->floppy.diskFile = o.disk;
+  m->options.diskWritable = o.diskWritable;
   host.keepFddLog = !o.fddLog.empty();
   // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
   if (!o.tape.empty()) {
@@ -594,6 +597,11 @@ int main(int argc, char** argv) {
   if (!o.saveSnapshot.empty()) {
     if (std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty())
       status = CannotWrite(o.saveSnapshot, e);
+  }
+  if (!o.saveDisk.empty()) {
+    std::vector<uint8_t> image = m->floppy.diskA;
+    image.resize(kDiskSize, 0);
+    if (std::string e = WriteFileAtomic(o.saveDisk, image); !e.empty()) status = CannotWrite(o.saveDisk, e);
   }
   if (!o.saveState.empty()) {
     if (std::string e = WriteFileAtomic(o.saveState, EncodeState(*m)); !e.empty()) status = CannotWrite(o.saveState, e);

@@ -235,6 +235,12 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::tape)},
       {"--disk", "FILE", "drive A's disk image instead of \"probax.dsk\"; needs --floppy", false,
        Text(&TvcrunOptions::disk)},
+      {"--disk-writable", nullptr,
+       "Write Sector and Write Track change drive A's image in memory (the option \"Writable disk\"); the disk's "
+       "file is never written; needs --floppy",
+       false, Switch(&TvcrunOptions::diskWritable)},
+      {"--save-disk", "FILE", "write drive A's image, with what the machine wrote, to FILE at the end; needs --floppy",
+       false, Text(&TvcrunOptions::saveDisk)},
       {"--fdd-log", "FILE", "write the floppy controller's command log to FILE at the end, one line per access", false,
        Text(&TvcrunOptions::fddLog)},
       {"--screenshot", "FILE.png", "the screen picture at the end, as the main window would show it", false,

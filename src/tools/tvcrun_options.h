@@ -23,6 +23,8 @@ struct TvcrunOptions {
   std::string printer;
   std::string serial, serialMode;                    // the serial device and its mode text
   std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
+  bool diskWritable = false;                         // Write Sector/Track change drive A's image
+  std::string saveDisk;                              // drive A's image written at the end
   std::string saaWav;                                // the SAA1099 card's sound, as a stereo WAV
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end

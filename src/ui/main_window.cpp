@@ -43,6 +43,7 @@
 #include "ui/joystick_dialog.h"
 #include "ui/keyboard_dialog.h"
 #include "ui/keyboard_window.h"
+#include "ui/media_control.h"
 #include "ui/qt_host.h"
 #include "ui/recording_control.h"
 #include "ui/remote_control.h"
@@ -186,6 +187,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
   filePanel_->opened = [this](const QString& path) { AddRecent(path); };
+  filePanel_->casLoaded = [this] { CassetteLoaded(); };
   setAcceptDrops(true);
 
   status_ = new StatusBar(m_, this);
@@ -274,6 +276,8 @@ void MainWindow::BuildFileMenu() {
     ReturnFocus();
   });
   file->addSeparator();
+  BuildDiskItems(file);
+  file->addSeparator();
   recording_ = new RecordingControl(m_, this);
   if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
   AddItem(file, "File/Record sound…", [this] {
@@ -358,6 +362,7 @@ void MainWindow::BuildOptionsMenu() {
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
   AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
       ->setText(tr("Full Z80"));
+  BuildMediaOptions(options);
   options->addSeparator();
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
@@ -481,6 +486,51 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
       ->setText(tr("Remote debugging…"));
 }
 
+void MainWindow::BuildDiskItems(QMenu* file) {
+  media_ = new MediaControl(m_, this);
+  media_->speedChanged = [this] { ApplySpeed(); };
+  media_->dirtyChanged = [this](bool dirty) {
+    items_.value("File/Save disk")->setText(dirty ? tr("Save disk *") : tr("Save disk"));
+  };
+  AddItem(file, "File/Save disk", [this] {
+    media_->SaveDisk();
+    ReturnFocus();
+  })->setText(tr("Save disk"));
+  AddItem(file, "File/Save disk as…", [this] {
+    media_->SaveDiskAs();
+    ReturnFocus();
+  })->setText(tr("Save disk as…"));
+}
+
+// Beyond the machine's own options; the first two keep the machine as it
+// is by default.
+void MainWindow::BuildMediaOptions(QMenu* options) {
+  AddItem(
+      options, "Options/Fast tape loading",
+      [this] {
+        media_->fastTape = items_.value("Options/Fast tape loading")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->fastTape)
+      ->setText(tr("Fast tape loading"));
+  AddItem(options, "Options/Writable disk", [this] {
+    m_.options.diskWritable = items_.value("Options/Writable disk")->isChecked();
+    ReturnFocus();
+  }, true, m_.options.diskWritable)->setText(tr("Writable disk"));
+  AddItem(
+      options, "Options/Run loaded cassette",
+      [this] {
+        media_->runLoaded = items_.value("Options/Run loaded cassette")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->runLoaded)
+      ->setText(tr("Run loaded cassette"));
+}
+
+void MainWindow::CassetteLoaded() {
+  if (media_->runLoaded) PasteText(MediaControl::RunText());
+}
+
 void MainWindow::BuildZoomItems(QMenu* view) {
   view->addSeparator();
   auto* zooms = new QActionGroup(this);
@@ -549,7 +599,7 @@ void MainWindow::Speed(QAction* chosen) {
 }
 
 void MainWindow::ApplySpeed() {
-  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_;
+  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_ || media_->tapeFast();
   m_.options.slow = items_.value("Speed/Slow")->isChecked();
   paused_ = items_.value("Speed/Pause")->isChecked();
   surface_->paused = paused_;
@@ -713,6 +763,7 @@ void MainWindow::SetHwMonitor(QWidget* monitor) {
 }
 
 void MainWindow::OnFrame() {
+  media_->Frame();
   picture_->FrameDone();
   typist_.Frame(m_, ++frames_);
   if (skipped_ && typist_.Idle()) ReportSkipped();
@@ -916,7 +967,12 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::SaveLayout() { Settings().setValue(kLayoutSetting, saveState()); }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  // The close is never cancelled, also not from inside a running machine loop.
+  // The close is never cancelled, also not from inside a running machine
+  // loop, unless the user keeps a disk's unsaved writes.
+  if (!media_->ConfirmDiskChange()) {
+    e->ignore();
+    return;
+  }
   e->accept();
   SaveLayout();
   recording_->Stop();  // the files are complete before the program ends
@@ -943,10 +999,17 @@ QString MainWindow::Screenshot(const QString& folder) {
 }
 
 void MainWindow::OpenFile(const QString& path) {
+  const bool disk = path.endsWith(".dsk", Qt::CaseInsensitive);
+  if (disk && !media_->ConfirmDiskChange()) {  // another disk replaces drive A's unsaved writes
+    ReturnFocus();
+    return;
+  }
   const MediaResult result = OpenMediaFile(m_, path.toStdString());
   if (result == MediaResult::Done) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
     status_->ShowNotice("Opened " + QFileInfo(path).fileName());
+    if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
+    if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);
   }
   ReturnFocus();
 }

@@ -27,6 +27,7 @@ class Input;
 class JoystickDialog;
 class KeyboardDialog;
 class KeyboardWindow;
+class MediaControl;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -140,6 +141,8 @@ class MainWindow : public QMainWindow {
   JoystickDialog* joystickDialog() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
+  // Fast tape loading, the writable disk and its saving, running a loaded cassette.
+  MediaControl* media() const { return media_; }
   // Options / "Remote debugging…", kavrilon2 --gdb/--dzrp: the GDB or DZRP server.
   RemoteControl* remote() const { return remote_; }
   RemoteDialog* remoteDialog() const;  // while it is open
@@ -181,6 +184,10 @@ class MainWindow : public QMainWindow {
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
   void BuildInputItems(QMenu* options, QMenu* view);
+  void BuildDiskItems(QMenu* file);
+  void BuildMediaOptions(QMenu* options);
+  // After a cassette went into RAM: "Run loaded cassette" types its command.
+  void CassetteLoaded();
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
@@ -216,6 +223,7 @@ class MainWindow : public QMainWindow {
   StatusBar* status_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
+  MediaControl* media_ = nullptr;
   RemoteControl* remote_ = nullptr;
   QPointer<RemoteDialog> remoteDialog_;
   Z80Monitor* z80Monitor_ = nullptr;

@@ -33,6 +33,7 @@
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/remote_control.h"
 #include "ui/rom_folder_setting.h"
 #include "ui/saa_panel.h"
 #include "ui/status_bar.h"
@@ -42,6 +43,19 @@
 
 namespace {
 constexpr int64_t kCasCommandLineFrame = 150;
+// --gdb/--dzrp: a server that cannot listen is said on standard error and in the status bar; the program runs on.
+void StartRemote(MainWindow& window, const CommandLine& line) {
+  window.remote()->notice = [&window](const QString& text) {
+    std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(text));
+    window.ShowNotice(text);
+  };
+  const QString e =
+      window.remote()->Start(line.remoteIsGdb ? RemoteProtocol::Gdb : RemoteProtocol::Dzrp, line.remote);
+  const QString said = e.isEmpty() ? window.remote()->statusText() : (line.remoteIsGdb ? "--gdb " : "--dzrp ") + e;
+  std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(said));
+  window.ShowNotice(said);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +146,7 @@ int main(int argc, char** argv) {
   window.SetTapeWindow(&tape);
   window.SetView("Tape", [&window, &tape] { window.ShowTool(&tape); });
   host.SetFrameHook([&window] { window.OnFrame(); });
+  window.KeepHistory(host);
 
   // The card's panel exists, hidden, from the start: the block step records through it.
   SaaPanel saaPanel(m);
@@ -160,9 +175,9 @@ int main(int argc, char** argv) {
   window.setVolume = [&audio](double volume) { audio.SetVolume(volume); };
   audio.SetVolume(window.volume());
   StartLoop(m);
-  // The command line's FILE: a cassette waits until the machine's BASIC has
-  // started; a snapshot or cartridge takes effect before the first run.
-  if (const QString file = parsed.line.file; !file.isEmpty()) {
+  // The command line's FILEs: a cassette waits until the machine's BASIC has
+  // started; the others take effect before the first run, in their order.
+  for (const QString& file : parsed.line.files) {
     // A cassette that cannot be read is told now, not when the machine's BASIC is up.
     std::vector<uint8_t> bytes;
     const bool cas = file.endsWith(".cas", Qt::CaseInsensitive);
@@ -175,6 +190,7 @@ int main(int argc, char** argv) {
       window.OpenFile(file);
   }
 
+  if (!parsed.line.remote.isEmpty()) StartRemote(window, parsed.line);
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();
   return QApplication::exec();

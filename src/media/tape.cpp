@@ -37,3 +37,5 @@ void TapeOutputToggle(Machine& m) {
 }
 
 void TapeRewind(Machine& m) { m.tape.position = 0; }
+
+bool TapeLoading(const Machine& m) { return (m.ports[5] & 0x40) && m.tape.position < m.tape.samples.size(); }

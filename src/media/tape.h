@@ -19,6 +19,9 @@ bool TapeInputLevel(Machine& m);
 // The level the next read would give, the tape left where it is.
 bool TapeNextLevel(const Machine& m);
 
+// The cassette motor (port 5 bit 6) runs and the play file has samples
+// left to read: a program is loading from the tape.
+bool TapeLoading(const Machine& m);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
 

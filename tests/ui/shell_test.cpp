@@ -152,17 +152,17 @@ TEST(FirstDockLayout, OnTheCommonScreens) {
     const char* name;
     QSize size;
   };
-  const Tool tools[] = {{"Z80 monitor", {900, 584}}, {"TVC monitor", {610, 579}}, {"Serial", {520, 330}},
-                        {"Tape", {540, 218}},        {"SAA1099", {994, 560}},     {"Printer", {560, 420}},
-                        {"Assembler", {640, 480}}};
+  const Tool tools[] = {{"Help", {575, 577}},    {"Z80 monitor", {900, 584}}, {"TVC monitor", {610, 579}},
+                        {"Serial", {520, 330}},  {"Tape", {540, 218}},        {"SAA1099", {994, 560}},
+                        {"Printer", {560, 420}}, {"Assembler", {640, 480}}};
   struct Screen {
     QSize available;
     std::vector<DockPlace> want;
   };
   using P = DockPlace;
   const Screen screens[] = {
-      {{1920, 1050}, {P::Left, P::Left, P::Bottom, P::Bottom, P::Left, P::Left, P::Left}},
-      {{1366, 740}, {P::Floating, P::Left, P::Left, P::Left, P::Floating, P::Left, P::Left}},
+      {{1920, 1050}, {P::Left, P::Left, P::Left, P::Bottom, P::Bottom, P::Left, P::Left, P::Left}},
+      {{1366, 740}, {P::Left, P::Floating, P::Left, P::Left, P::Left, P::Floating, P::Left, P::Left}},
   };
   const QSize central(575, 577), chrome(0, 80);
   for (const Screen& s : screens) {

@@ -60,3 +60,5 @@ std::string OpenPlayFile(Machine& m, const std::string& path, bool create) {
 }
 
 void TapeRewind(Machine& m) { m.tape.position = 0; }
+
+bool TapeLoading(const Machine& m) { return (m.ports[5] & 0x40) && m.tape.position < m.tape.samples.size(); }

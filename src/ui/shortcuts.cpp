@@ -12,6 +12,7 @@ constexpr ProgramShortcut kShortcuts[] = {
     {"Speed/Pause", "Pause; F9", "Speed / Pause on or off"},
     {"Speed/Fast", "F10", "Speed / Fast on or off"},
     {kHoldFastForward, "F12", "Fast forward while held"},
+    {kHoldRewind, "Alt+R", "Rewind while held (the machine runs backwards, silent)"},
     {"View/Full screen", "F11", "View / Full screen on or off"},
     {"View/Zoom 1x", "Alt+1", "View / Zoom 1x"},
     {"View/Zoom 2x", "Alt+2", "View / Zoom 2x"},

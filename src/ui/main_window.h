@@ -35,6 +35,8 @@ class QMenu;
 class QTimer;
 class QuickSlotMenus;
 class RecordingControl;
+class RemoteControl;
+class RemoteDialog;
 class ScreenPicture;
 class StatusBar;
 class TapeWindow;
@@ -147,6 +149,9 @@ class MainWindow : public QMainWindow {
   QuickSlotMenus* quickSlots() const { return quickSlots_; }
   // Fast tape loading, the writable disk and its saving, running a loaded cassette.
   MediaControl* media() const { return media_; }
+  // Options / "Remote debugging…", kavrilon2 --gdb/--dzrp: the GDB or DZRP server.
+  RemoteControl* remote() const { return remote_; }
+  RemoteDialog* remoteDialog() const;  // while it is open
 
   // A one-line notice in the status bar (where the ROM set came from, a
   // setting that takes effect later).
@@ -229,6 +234,8 @@ class MainWindow : public QMainWindow {
   RecordingControl* recording_ = nullptr;
   QuickSlotMenus* quickSlots_ = nullptr;
   MediaControl* media_ = nullptr;
+  RemoteControl* remote_ = nullptr;
+  QPointer<RemoteDialog> remoteDialog_;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

@@ -394,6 +394,7 @@ void Z80Monitor::BuildStepBack() {
     button->setObjectName(caption);
     button->setGeometry(x, kHeight - 32, w, 26);
     button->setEnabled(false);
+    // The history is gone back into only where the machine stands still.
     connect(button, &QPushButton::clicked, this, [this, back] {
       if (!timeline_ || m_.cpu.running == 1) return;
       if (const std::string why = (timeline_->*back)(m_); !why.empty()) m_.host->Message(why, "Z80mon", Icon::Warning);
@@ -404,9 +405,12 @@ void Z80Monitor::BuildStepBack() {
   }
 }
 
+void Z80Monitor::SetTimeline(Timeline* timeline) {
+  timeline_ = timeline;
+  for (QPushButton* b : {stepBack_, previousFrame_}) b->setEnabled(timeline_ != nullptr);
+}
+
 void Z80Monitor::RefreshTick() {
-  // The history is gone back into only where the machine stands still.
-  for (QPushButton* b : {stepBack_, previousFrame_}) b->setEnabled(timeline_ && m_.cpu.running != 1);
   if (!isVisible()) return;
   const uint64_t t = m_.cpu.cycleTotal;
   // A total below the last one was restarted in between: all of it is new.

@@ -45,11 +45,8 @@ class Z80Monitor : public QWidget {
   void RaiseNmi();
   void ResetCpu();
   // The history "Step back" (one instruction) and "Back to previous frame"
-  // go back in; without one (or while the machine runs) they are off.
-  void SetTimeline(Timeline* timeline) {
-    timeline_ = timeline;
-    RefreshTick();
-  }
+  // go back in; without one they are off, while the machine runs they do nothing.
+  void SetTimeline(Timeline* timeline);
   // An opcode without an implementation: redraw, tell, hardware reset.
   void MissingOP();
 

@@ -47,6 +47,8 @@
 #include "ui/media_control.h"
 #include "ui/qt_host.h"
 #include "ui/recording_control.h"
+#include "ui/remote_control.h"
+#include "ui/remote_dialog.h"
 #include "ui/rom_folder_setting.h"
 #include "ui/screen_picture.h"
 #include "ui/shortcuts.h"
@@ -179,10 +181,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   picture_->installEventFilter(this);
   input_ = new Input(m_, this);
   picture_->keySink = [this](int code, bool down) { input_->Key(code, down); };
-  help_ = new HelpPanel(stage_);
+  help_ = new HelpPanel;
   input_->changed = [this] { help_->SetKeyMapListing(input_->Listing()); };
   input_->changed();
-  help_->hide();
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
   filePanel_->opened = [this](const QString& path) { AddRecent(path); };
@@ -205,6 +206,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   zoom_ = std::min(zoom_, LargestFittingZoom());  // a zoom saved on a larger screen
   items_.value(QString("View/Zoom %1x").arg(zoom_))->setChecked(true);
   FitWindow();
+  Dock(help_, "help");
 
   redrawTimer_ = new QTimer(this);
   redrawTimer_->setInterval(kRedrawMs);
@@ -214,9 +216,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 MainWindow::~MainWindow() {
-  // The tools belong to their owners, not to the docks they sit in.
+  // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
-    if (QWidget* tool = d->widget()) {
+    if (QWidget* tool = d->widget(); tool && tool != help_) {
       tool->removeEventFilter(this);
       tool->setParent(nullptr);
     }
@@ -226,6 +228,7 @@ const QImage& MainWindow::surface() const { return surface_->image; }
 AssemblerWindow* MainWindow::assembler() const { return assembler_; }
 KeyboardWindow* MainWindow::keyboardWindow() const { return keyboardWindow_; }
 KeyboardDialog* MainWindow::keyboardDialog() const { return keyboardDialog_; }
+RemoteDialog* MainWindow::remoteDialog() const { return remoteDialog_; }
 JoystickDialog* MainWindow::joystickDialog() const { return joystickDialog_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
@@ -276,8 +279,14 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   BuildDiskItems(file);
   file->addSeparator();
-  recording_ = new RecordingControl(m_, this);
-  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  recording_ = new RecordingControl(m_, this, status_);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) {
+    host->SetRecording(recording_);
+    // A box that takes the focus must not leave a machine key held.
+    host->beforeMessage = [window = QPointer(this)] {
+      if (window) window->ReleaseKeys();
+    };
+  }
   AddItem(file, "File/Record sound…", [this] {
     recording_->RecordSound();
     ReturnFocus();
@@ -455,8 +464,9 @@ void MainWindow::BuildViewMenu() {
   BuildZoomItems(view);
 }
 
-// The input windows: made when first asked for, placed like the other tools,
-// closed for good (a fresh one next time) so they show the settings as they are.
+// The input windows and Options / "Remote debugging…": made when first asked
+// for, placed like the other tools, closed for good (a fresh one next time)
+// so they show the settings as they are.
 void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   const auto open = [this](auto& window, auto make) {
     return [this, &window, make] {
@@ -477,6 +487,10 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   AddItem(options, "Options/Joystick…",
           open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
   AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
+  remote_ = new RemoteControl(m_, this);
+  remote_->notice = [this](const QString& text) { ShowNotice(text); };
+  AddItem(options, "Options/Remote debugging…", open(remoteDialog_, [this] { return new RemoteDialog(*remote_); }))
+      ->setText(tr("Remote debugging…"));
 }
 
 void MainWindow::BuildDiskItems(QMenu* file) {
@@ -562,11 +576,8 @@ void MainWindow::BuildZoomItems(QMenu* view) {
 
 void MainWindow::BuildHelpCommand() {
   AddCommand("Help", [this] {
-    help_->setVisible(!help_->isVisible());
-    if (help_->isVisible()) {
-      ApplyScale();
-      help_->raise();
-    }
+    help_->isVisible() ? void(help_->close()) : ShowTool(help_);
+    ReturnFocus();
   });
 }
 
@@ -582,16 +593,18 @@ void MainWindow::BuildKeys() {
     }
   // Escape is no key of the machine (its ESC is on End): it closes the help panel, else leaves full screen.
   escape_ = new QAction(this);
-  escape_->setShortcut(Qt::Key_Escape);
+  escape_->setShortcuts(ShortcutKeys(kCloseOrLeave));
   escape_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(escape_, &QAction::triggered, this, [this] {
     if (help_->isVisible())
-      help_->hide();
+      help_->close();
     else if (isFullScreen())
       SetFullScreen(false);
     ReturnFocus();
   });
   stage_->addAction(escape_);
+  // The help panel has no keys of its own: Alt+H and Escape also close it while it has the focus.
+  help_->addActions({items_.value("Help"), escape_});
 }
 
 // Every speed item inverts its own mark and clears the others'; no mark is
@@ -915,8 +928,6 @@ void MainWindow::ApplyScale() {
     picture_->move(qRound(kPictureLeft * sx), qRound(kPictureTop * sy));
   }
   surface_->move((stage_->width() - surface_->width()) / 2, (stage_->height() - surface_->height()) / 2);
-  // The help panel covers what the window shows of the surface.
-  help_->setGeometry(QRect(surface_->pos(), surface_->size()).intersected(stage_->rect()));
   filePanel_->move((stage_->width() - filePanel_->width()) / 2,
                    std::clamp((stage_->height() - filePanel_->height()) / 2, 0, 100));
 }

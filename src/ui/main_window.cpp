@@ -32,6 +32,7 @@
 #include "media/cartridge.h"
 #include "platform/png_writer.h"
 #include "session/media_files.h"
+#include "session/state_codec.h"
 #include "platform/program_end.h"
 #include "platform/rom_folder.h"
 #include "platform/translation.h"
@@ -542,6 +543,15 @@ void MainWindow::BuildDiskItems(QMenu* file) {
     media_->SaveDiskAs();
     ReturnFocus();
   })->setText(tr("Save disk as…"));
+  AddItem(file, "File/Eject disk", [this] {
+    if (media_->EjectDisk()) status_->ShowNotice(tr("Drive A is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject disk"));
+  AddItem(file, "File/Eject tape", [this] {
+    media_->EjectTape();
+    status_->ShowNotice(tr("The tape deck is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject tape"));
 }
 
 // Beyond the machine's own options; the first two keep the machine as it
@@ -567,6 +577,11 @@ void MainWindow::BuildMediaOptions(QMenu* options) {
       },
       true, media_->runLoaded)
       ->setText(tr("Run loaded cassette"));
+  AddItem(options, "Options/Run text…", [this] {
+    ReleaseKeys();
+    media_->EditRunText();
+    ReturnFocus();
+  })->setText(tr("Run text…"));
 }
 
 void MainWindow::CassetteLoaded() {
@@ -651,6 +666,10 @@ void MainWindow::ApplySpeed() {
 void MainWindow::Reset(bool second) {
   const QString name = second ? "Reset2" : "Reset";
   if (items_.value("Options/Confirm reset")->isChecked() && confirm && !confirm(name + " the machine?")) {
+    ReturnFocus();
+    return;
+  }
+  if (!media_->ConfirmReset()) {  // a reset that reads another disk over unsaved writes
     ReturnFocus();
     return;
   }
@@ -1041,7 +1060,8 @@ QString MainWindow::Screenshot(const QString& folder) {
 
 void MainWindow::OpenFile(const QString& path) {
   const bool disk = path.endsWith(".dsk", Qt::CaseInsensitive);
-  if (disk && !media_->ConfirmDiskChange()) {  // another disk replaces drive A's unsaved writes
+  // Another disk, or a whole state with its own, replaces drive A's unsaved writes.
+  if ((disk || path.endsWith(kStateExtension, Qt::CaseInsensitive)) && !media_->ConfirmDiskChange()) {
     ReturnFocus();
     return;
   }
@@ -1050,6 +1070,7 @@ void MainWindow::OpenFile(const QString& path) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
     status_->ShowNotice("Opened " + QFileInfo(path).fileName());
     if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
+    if (tape_ && path.endsWith(".wav", Qt::CaseInsensitive)) tape_->ShowPlayFile();
     if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);
   }
   ReturnFocus();

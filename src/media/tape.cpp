@@ -38,4 +38,10 @@ void TapeOutputToggle(Machine& m) {
 
 void TapeRewind(Machine& m) { m.tape.position = 0; }
 
+void TapeEject(Machine& m) {
+  m.tape.samples.clear();
+  m.tape.playName.clear();
+  TapeRewind(m);
+}
+
 bool TapeLoading(const Machine& m) { return (m.ports[5] & 0x40) && m.tape.position < m.tape.samples.size(); }

@@ -24,6 +24,8 @@ bool TapeNextLevel(const Machine& m);
 bool TapeLoading(const Machine& m);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
+// The deck holds no play file: the input reads low until one is opened.
+void TapeEject(Machine& m);
 
 // The tape deck in the whole-machine state (the samples are read again by name).
 void SaveTapeState(const Machine& m, StateWriter& w);

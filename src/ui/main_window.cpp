@@ -33,6 +33,7 @@
 #include "media/cartridge.h"
 #include "platform/png_writer.h"
 #include "session/media_files.h"
+#include "session/state_codec.h"
 #include "platform/program_end.h"
 #include "platform/rom_folder.h"
 #include "platform/translation.h"
@@ -40,12 +41,14 @@
 #include "ui/assembler_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/history_bar.h"
 #include "ui/input.h"
 #include "ui/joystick_dialog.h"
 #include "ui/keyboard_dialog.h"
 #include "ui/keyboard_window.h"
 #include "ui/media_control.h"
 #include "ui/qt_host.h"
+#include "ui/quick_slot_menus.h"
 #include "ui/recording_control.h"
 #include "ui/remote_control.h"
 #include "ui/remote_dialog.h"
@@ -76,6 +79,7 @@ const char kVolumeSetting[] = "sound/volume";
 const char kMuteSetting[] = "sound/mute";
 const char kConfirmSetting[] = "options/confirmReset";
 const char kLayoutSetting[] = "window/state";
+const char kHistorySetting[] = "timeline/seconds";
 
 QSettings Settings() { return QSettings("kavrilon2", "kavrilon2"); }
 }  // namespace
@@ -181,10 +185,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   picture_->installEventFilter(this);
   input_ = new Input(m_, this);
   picture_->keySink = [this](int code, bool down) { input_->Key(code, down); };
-  help_ = new HelpPanel(stage_);
+  help_ = new HelpPanel;
   input_->changed = [this] { help_->SetKeyMapListing(input_->Listing()); };
   input_->changed();
-  help_->hide();
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
   filePanel_->opened = [this](const QString& path) { AddRecent(path); };
@@ -195,6 +198,8 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   status_->paused = [this] { return paused_; };
   status_->tapeCounter = [this] { return tape_ ? tape_->shownCounter() : 0; };
   setStatusBar(status_);
+  historyBar_ = new HistoryBar(timeline_, status_);
+  status_->addPermanentWidget(historyBar_);
   filePanel_->notice = [this](const QString& text) { status_->ShowNotice(text); };
 
   menuBar()->setNativeMenuBar(false);  // the surface's geometry must not depend on the desktop
@@ -207,6 +212,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   zoom_ = std::min(zoom_, LargestFittingZoom());  // a zoom saved on a larger screen
   menu_.zoom[zoom_]->setChecked(true);
   FitWindow();
+  Dock(help_, "help");
 
   redrawTimer_ = new QTimer(this);
   redrawTimer_->setInterval(kRedrawMs);
@@ -216,9 +222,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 MainWindow::~MainWindow() {
-  // The tools belong to their owners, not to the docks they sit in.
+  // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
-    if (QWidget* tool = d->widget()) {
+    if (QWidget* tool = d->widget(); tool && tool != help_) {
       tool->removeEventFilter(this);
       tool->setParent(nullptr);
     }
@@ -269,6 +275,7 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState));
   AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState));
+  BuildQuickSlots(file);
   file->addSeparator();
   AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
   AddItem(file, "File/Unload", [this] {
@@ -279,8 +286,14 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   BuildDiskItems(file);
   file->addSeparator();
-  recording_ = new RecordingControl(m_, this);
-  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  recording_ = new RecordingControl(m_, this, status_);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) {
+    host->SetRecording(recording_);
+    // A box that takes the focus must not leave a machine key held.
+    host->beforeMessage = [window = QPointer(this)] {
+      if (window) window->ReleaseKeys();
+    };
+  }
   menu_.recordSound = AddItem(file, "File/Record sound…", [this] {
     recording_->RecordSound();
     ReturnFocus();
@@ -310,6 +323,13 @@ void MainWindow::BuildFileMenu() {
   });
   file->addSeparator();
   AddItem(file, "File/Quit", [this] { close(); });
+}
+
+void MainWindow::BuildQuickSlots(QMenu* file) {
+  quickSlots_ = new QuickSlotMenus(m_, file, UserSlotFolder(), this);
+  quickSlots_->notice = [this](const QString& text) { status_->ShowNotice(text); };
+  quickSlots_->done = [this] { ReturnFocus(); };
+  for (auto it = quickSlots_->items().begin(); it != quickSlots_->items().end(); ++it) items_.insert(it.key(), it.value());
 }
 
 void MainWindow::BuildEditMenu() {
@@ -363,6 +383,7 @@ void MainWindow::BuildOptionsMenu() {
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
   BuildVolumeMenu(options);
+  BuildHistoryItems(options);
   menu_.confirmReset = AddItem(
       options, "Options/Confirm reset",
       [this] {
@@ -381,6 +402,23 @@ void MainWindow::BuildVolumeMenu(QMenu* options) {
                        Settings().value(kMuteSetting, false).toBool());
 }
 
+// Options / "History length": how far back the rewind and the history bar reach.
+void MainWindow::BuildHistoryItems(QMenu* options) {
+  QMenu* menu = options->addMenu(tr("History length"));
+  auto* group = new QActionGroup(this);
+  const int kept = Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt();
+  for (const auto& [seconds, caption] : {std::pair{30, tr("30 seconds")}, {60, tr("1 minute")},
+                                         {120, tr("2 minutes")}, {300, tr("5 minutes")}}) {
+    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, seconds] {
+      Settings().setValue(kHistorySetting, seconds);
+      timeline_.SetSeconds(seconds);
+      ReturnFocus();
+    }, true, seconds == kept);
+    a->setText(caption);
+    group->addAction(a);
+  }
+}
+
 void MainWindow::BuildSpeedMenu() {
   const Options& o = m_.options;
   QMenu* speed = menuBar()->addMenu("&Speed");
@@ -397,6 +435,7 @@ void MainWindow::BuildSpeedMenu() {
 }
 
 void MainWindow::KeepHistory(QtHost& host) {
+  timeline_.SetSeconds(Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt());
   host.SetTimeline(&timeline_);
   host.WatchFrames([this](bool commandsRan) { FrameEnd(commandsRan); });
   timeline_.Start(m_);
@@ -417,6 +456,10 @@ void MainWindow::ApplyRewind() {
 
 void MainWindow::FrameEnd(bool commandsRan) {
   constexpr int kRewindStep = 4;  // one frame runs between two steps: three times real speed
+  if (const std::optional<int64_t> to = historyBar_->TakeTarget(); to && timeline_.Started()) {
+    if (const std::string why = timeline_.Seek(m_, *to); !why.empty()) status_->ShowNotice(QString::fromStdString(why));
+    return;
+  }
   if (!Rewinding() || !timeline_.Started()) return timeline_.Record(m_, commandsRan);
   const int64_t to = std::max(timeline_.Oldest(), timeline_.Position() - kRewindStep);
   timeline_.Seek(m_, to);
@@ -497,6 +540,15 @@ void MainWindow::BuildDiskItems(QMenu* file) {
     media_->SaveDiskAs();
     ReturnFocus();
   })->setText(tr("Save disk as…"));
+  AddItem(file, "File/Eject disk", [this] {
+    if (media_->EjectDisk()) status_->ShowNotice(tr("Drive A is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject disk"));
+  AddItem(file, "File/Eject tape", [this] {
+    media_->EjectTape();
+    status_->ShowNotice(tr("The tape deck is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject tape"));
 }
 
 // Beyond the machine's own options; the first two keep the machine as it
@@ -522,6 +574,11 @@ void MainWindow::BuildMediaOptions(QMenu* options) {
       },
       true, media_->runLoaded)
       ->setText(tr("Run loaded cassette"));
+  AddItem(options, "Options/Run text…", [this] {
+    ReleaseKeys();
+    media_->EditRunText();
+    ReturnFocus();
+  })->setText(tr("Run text…"));
 }
 
 void MainWindow::CassetteLoaded() {
@@ -555,11 +612,8 @@ void MainWindow::BuildZoomItems(QMenu* view) {
 
 void MainWindow::BuildHelpCommand() {
   AddCommand("Help", [this] {
-    help_->setVisible(!help_->isVisible());
-    if (help_->isVisible()) {
-      ApplyScale();
-      help_->raise();
-    }
+    help_->isVisible() ? void(help_->close()) : ShowTool(help_);
+    ReturnFocus();
   });
 }
 
@@ -575,16 +629,18 @@ void MainWindow::BuildKeys() {
     }
   // Escape is no key of the machine (its ESC is on End): it closes the help panel, else leaves full screen.
   escape_ = new QAction(this);
-  escape_->setShortcut(Qt::Key_Escape);
+  escape_->setShortcuts(ShortcutKeys(kCloseOrLeave));
   escape_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(escape_, &QAction::triggered, this, [this] {
     if (help_->isVisible())
-      help_->hide();
+      help_->close();
     else if (isFullScreen())
       SetFullScreen(false);
     ReturnFocus();
   });
   stage_->addAction(escape_);
+  // The help panel has no keys of its own: Alt+H and Escape also close it while it has the focus.
+  help_->addActions({items_.value("Help"), escape_});
 }
 
 // Every speed item inverts its own mark and clears the others'; no mark is
@@ -608,6 +664,10 @@ void MainWindow::ApplySpeed() {
 void MainWindow::Reset(bool second) {
   const QString name = second ? "Reset2" : "Reset";
   if (menu_.confirmReset->isChecked() && confirm && !confirm(name + " the machine?")) {
+    ReturnFocus();
+    return;
+  }
+  if (!media_->ConfirmReset()) {  // a reset that reads another disk over unsaved writes
     ReturnFocus();
     return;
   }
@@ -751,6 +811,7 @@ void MainWindow::SetTapeWindow(TapeWindow* tape) {
 
 void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
+  z80Monitor_->SetTimeline(&timeline_);
   Dock(monitor, "z80Monitor");
 }
 
@@ -901,8 +962,6 @@ void MainWindow::ApplyScale() {
     picture_->move(qRound(kPictureLeft * sx), qRound(kPictureTop * sy));
   }
   surface_->move((stage_->width() - surface_->width()) / 2, (stage_->height() - surface_->height()) / 2);
-  // The help panel covers what the window shows of the surface.
-  help_->setGeometry(QRect(surface_->pos(), surface_->size()).intersected(stage_->rect()));
   filePanel_->move((stage_->width() - filePanel_->width()) / 2,
                    std::clamp((stage_->height() - filePanel_->height()) / 2, 0, 100));
 }
@@ -929,6 +988,7 @@ QAction* MainWindow::AddOption(QMenu* menu, const QString& path, bool Options::*
 
 void MainWindow::Redraw() {
   ShowOptionMarks();
+  historyBar_->Refresh();
   if (m_.options.monitorScreen) {  // the Z80 monitor's "Screen" box
     picture_->SetPictureHeight(PictureHeight(m_));
     RenderPicture(m_);
@@ -1000,7 +1060,8 @@ QString MainWindow::Screenshot(const QString& folder) {
 
 void MainWindow::OpenFile(const QString& path) {
   const bool disk = path.endsWith(".dsk", Qt::CaseInsensitive);
-  if (disk && !media_->ConfirmDiskChange()) {  // another disk replaces drive A's unsaved writes
+  // Another disk, or a whole state with its own, replaces drive A's unsaved writes.
+  if ((disk || path.endsWith(kStateExtension, Qt::CaseInsensitive)) && !media_->ConfirmDiskChange()) {
     ReturnFocus();
     return;
   }
@@ -1009,6 +1070,7 @@ void MainWindow::OpenFile(const QString& path) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
     status_->ShowNotice("Opened " + QFileInfo(path).fileName());
     if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
+    if (tape_ && path.endsWith(".wav", Qt::CaseInsensitive)) tape_->ShowPlayFile();
     if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);
   }
   ReturnFocus();

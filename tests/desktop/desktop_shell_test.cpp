@@ -20,6 +20,7 @@
 #include "core/cpu.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "session/disk_files.h"
 #include "support/x_display.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
@@ -61,6 +62,7 @@ class Desktop : public ::testing::Test {
     WriteRomSet(dir.path().toStdString());
     m.dir = dir.path().toStdString();
     m.host = &host;
+    UseDiskFiles(m);
     CpuInit(m);
     HardwareReset(m);
     window = std::make_unique<MainWindow>(m);

@@ -17,6 +17,7 @@
 #include "hw/ports.h"
 #include "media/floppy.h"
 #include "media/tape.h"
+#include "session/tape_file.h"
 #include "session/state_file.h"
 #include "run/run_loop.h"
 #include "ui/main_window_fixture.h"

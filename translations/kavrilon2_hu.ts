@@ -469,6 +469,13 @@ Computert.
     </message>
 </context>
 <context>
+    <name>HistoryBar</name>
+    <message>
+        <source>The machine&apos;s history: drag to go back and forth in it</source>
+        <translation>A gép előzményei: húzza, hogy előre-hátra lépjen bennük</translation>
+    </message>
+</context>
+<context>
     <name>Input</name>
     <message>
         <source>Hungarian positions</source>
@@ -874,6 +881,26 @@ Computert.
         <source>Opened %1</source>
         <translation>Megnyitva: %1</translation>
     </message>
+    <message>
+        <source>History length</source>
+        <translation>Előzmények hossza</translation>
+    </message>
+    <message>
+        <source>30 seconds</source>
+        <translation>30 másodperc</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 perc</translation>
+    </message>
+    <message>
+        <source>2 minutes</source>
+        <translation>2 perc</translation>
+    </message>
+    <message>
+        <source>5 minutes</source>
+        <translation>5 perc</translation>
+    </message>
 </context>
 <context>
     <name>MediaControl</name>
@@ -931,6 +958,65 @@ Computert.
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 nem írható: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuickSlotMenus</name>
+    <message>
+        <source>Slot %1: empty</source>
+        <translation>%1. hely: üres</translation>
+    </message>
+    <message>
+        <source>Slot %1: %2</source>
+        <translation>%1. hely: %2</translation>
+    </message>
+    <message>
+        <source>Current slot (%1)</source>
+        <translation>Aktuális hely (%1)</translation>
+    </message>
+    <message>
+        <source>Saved into slot %1</source>
+        <translation>Mentve a(z) %1. helyre</translation>
+    </message>
+    <message>
+        <source>Slot %1 is empty</source>
+        <translation>A(z) %1. hely üres</translation>
+    </message>
+    <message>
+        <source>Loaded slot %1</source>
+        <translation>Betöltve a(z) %1. helyről</translation>
+    </message>
+    <message>
+        <source>The machine is back as before the load</source>
+        <translation>A gép ismét a betöltés előtti állapotában van</translation>
+    </message>
+    <message>
+        <source>Slot %1 is back as before the save</source>
+        <translation>A(z) %1. hely ismét a mentés előtti állapotában van</translation>
+    </message>
+    <message>
+        <source>Quick save</source>
+        <translation>Gyorsmentés</translation>
+    </message>
+    <message>
+        <source>Quick load</source>
+        <translation>Gyorsbetöltés</translation>
+    </message>
+    <message>
+        <source>Undo load</source>
+        <translation>Betöltés visszavonása</translation>
+    </message>
+    <message>
+        <source>Undo save</source>
+        <translation>Mentés visszavonása</translation>
+    </message>
+    <message>
+        <source>Next slot</source>
+        <translation>Következő hely</translation>
+    </message>
+    <message>
+        <source>Previous slot</source>
+        <translation>Előző hely</translation>
     </message>
 </context>
 <context>
@@ -1099,6 +1185,30 @@ Computert.
         <source>or</source>
         <translation>vagy</translation>
     </message>
+    <message>
+        <source>File / Quick save into the current slot</source>
+        <translation>File / Gyorsmentés az aktuális helyre</translation>
+    </message>
+    <message>
+        <source>File / Quick load from the current slot</source>
+        <translation>File / Gyorsbetöltés az aktuális helyről</translation>
+    </message>
+    <message>
+        <source>The next quick-save slot becomes the current one</source>
+        <translation>A következő gyorsmentési hely lesz az aktuális</translation>
+    </message>
+    <message>
+        <source>The previous quick-save slot becomes the current one</source>
+        <translation>Az előző gyorsmentési hely lesz az aktuális</translation>
+    </message>
+    <message>
+        <source>File / Undo load (the machine as before the last quick load)</source>
+        <translation>File / Betöltés visszavonása (a gép az utolsó gyorsbetöltés előtti állapotban)</translation>
+    </message>
+    <message>
+        <source>File / Undo save (the slot as before the last quick save)</source>
+        <translation>File / Mentés visszavonása (a hely az utolsó gyorsmentés előtti állapotban)</translation>
+    </message>
 </context>
 <context>
     <name>StatusBar</name>
@@ -1140,6 +1250,14 @@ Computert.
     <message>
         <source>Load Bin: cannot read %1</source>
         <translation>Load Bin: %1 nem olvasható</translation>
+    </message>
+    <message>
+        <source>Step back</source>
+        <translation>Vissza egy lépést</translation>
+    </message>
+    <message>
+        <source>Back to previous frame</source>
+        <translation>Vissza az előző képkockára</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,12 @@ namespace {
 constexpr ProgramShortcut kShortcuts[] = {
     {"File/Screenshot", "F2", QT_TRANSLATE_NOOP("Shortcuts", "File / Screenshot (a PNG into the pictures folder)")},
     {"File/Quit", "Alt+F4", QT_TRANSLATE_NOOP("Shortcuts", "File / Quit")},
+    {"File/Quick save/Current slot", "Alt+Q", QT_TRANSLATE_NOOP("Shortcuts", "File / Quick save into the current slot")},
+    {"File/Quick load/Current slot", "Alt+L", QT_TRANSLATE_NOOP("Shortcuts", "File / Quick load from the current slot")},
+    {"File/Quick slot/Next", "Alt+PgDown", QT_TRANSLATE_NOOP("Shortcuts", "The next quick-save slot becomes the current one")},
+    {"File/Quick slot/Previous", "Alt+PgUp", QT_TRANSLATE_NOOP("Shortcuts", "The previous quick-save slot becomes the current one")},
+    {"File/Undo load", "Alt+U", QT_TRANSLATE_NOOP("Shortcuts", "File / Undo load (the machine as before the last quick load)")},
+    {"File/Undo save", "Alt+Shift+U", QT_TRANSLATE_NOOP("Shortcuts", "File / Undo save (the slot as before the last quick save)")},
     {"Reset", "F3", QT_TRANSLATE_NOOP("Shortcuts", "Reset")},
     {"Reset2", "Alt+F3", QT_TRANSLATE_NOOP("Shortcuts", "Reset2")},
     {"Speed/Pause", "Pause; F9", QT_TRANSLATE_NOOP("Shortcuts", "Speed / Pause on or off")},

@@ -1,6 +1,6 @@
 // kavrilon2: the emulator with its windows. Start-up runs in the machine's
 // order: the single-instance check first (before any file or device is
-// touched), the serial port, then the main window, the machine's power-on,
+// touched) with the termination signals' handlers, the serial port, then the main window, the machine's power-on,
 // the monitor and serial windows created hidden, the tone generator's
 // output, and the Z80 monitor's Run pressed in code. Once that first run
 // ends, the program lives on in its windows.
@@ -42,6 +42,15 @@ int main(int argc, char** argv) {
   if (parsed.exitStatus) return *parsed.exitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName("kavrilon2");
+  // The signals end the program in order from the first message box on:
+  // through the main window's close once it exists, before that at once.
+  MainWindow* mainWindow = nullptr;
+  OnTerminationSignal([&mainWindow] {
+    if (mainWindow)
+      mainWindow->close();
+    else
+      EndProgram(0);
+  });
   QtHost host;
 
   SingleInstance instance;
@@ -67,6 +76,7 @@ int main(int argc, char** argv) {
   SerialDevice serial;
   serial.onLost = [&host](const std::string& message) { host.Message(message, "", Icon::Warning); };
   const SerialDevice::OpenResult opened = serial.Open(portName.toStdString(), device.toStdString(), kDefaultMode);
+  AtProgramEnd([&serial] { serial.Close(); });
   if (!opened.ok) {
     if (!opened.message.empty()) host.Message(opened.message, "", Icon::None);
     host.Message(portName.toStdString() + " Busy or not available!", "", Icon::None);
@@ -74,8 +84,8 @@ int main(int argc, char** argv) {
 
   MainWindow window(m);
   window.show();
+  mainWindow = &window;
   window.CheckDisplayDepth();
-  OnTerminationSignal([&window] { window.close(); });
 
   CpuInit(m);
   HardwareReset(m);
@@ -121,14 +131,13 @@ int main(int argc, char** argv) {
   SaaCard saa;
   if (!StartSaaCard(m, saa)) return 1;
   saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
-  window.startPlayer = [&m] { StartPlayer(m, false); };
+  window.startPlayer = [&m, &saa] { StartPlayer(m, saa, false); };
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
   AtProgramEnd([&saa] {
     saa.block.CloseMap();
     saa.handshake.CloseMap();
   });
-  AtProgramEnd([&serial] { serial.Close(); });
 
   // The tone generator: its image (built with the machine) plays looped from
   // now on, silent until the machine makes a sound.

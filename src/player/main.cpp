@@ -11,10 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "platform/audio_output.h"
 #include "platform/mmapper.h"
 #include "platform/priority.h"
+#include "platform/process_start.h"
+#include "platform/termination_signal.h"
 #include "platform/single_instance.h"
 #include "platform/window_watch.h"
 #include "player/block_loop.h"
@@ -47,24 +51,64 @@ void WaitHandlingEvents(int ms) {
   wait.exec();
 }
 
-// The emulator is there while its main window is (X11), or else while it holds its lock.
-bool EmulatorPresent() {
+// The emulator is there while its main window is (X11), or else while the
+// lifeline it started us with holds (or, started by hand, while it holds its lock).
+bool EmulatorPresent(int lifeline) {
   const WindowPresence p = FindWindowTitled("KAVRILON");
   if (p != WindowPresence::Unknown) return p == WindowPresence::Present;
+  if (lifeline >= 0) return !LifelineCut(lifeline);
   SingleInstance emulator("kavrilon2");
   return !emulator.Acquire();
+}
+
+// The command line: --minimized; --maps PART, the random part of the
+// emulator's private maps; --emulator-fd N, the emulator's lifeline.
+struct PlayerLine {
+  bool minimized = false;
+  std::string maps;
+  int lifeline = -1;
+};
+
+std::optional<PlayerLine> ParsePlayerLine(int argc, char** argv) {
+  PlayerLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--minimized") {
+      line.minimized = true;
+    } else if (arg == "--maps" && hasValue && ValidPrivatePart(argv[i + 1])) {
+      line.maps = argv[++i];
+    } else if (arg == "--emulator-fd" && hasValue && std::strspn(argv[i + 1], "0123456789") == std::strlen(argv[i + 1]) &&
+               std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 6) {
+      line.lifeline = std::atoi(argv[++i]);
+    } else {
+      std::cerr << "tessomu: bad argument " << arg << " (usage: tessomu [--minimized] [--maps PART] [--emulator-fd N])\n";
+      return std::nullopt;
+    }
+  }
+  return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::optional<PlayerLine> line = ParsePlayerLine(argc, argv);
+  if (!line) return 2;
   SingleInstance instance("tessomu");
   if (!instance.Acquire()) return 0;  // a player runs already: end at once, silently
   QApplication app(argc, argv);
   MMapper block, handshake;
+  AudioOutput* output = nullptr;
+  // From here on the signals end the player in order: maps closed, sound stopped.
+  OnTerminationSignal([&] {
+    block.CloseMap();
+    handshake.CloseMap();
+    if (output) output->Stop();
+    std::_Exit(0);
+  });
   try {
-    block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);
-    handshake.CreateMap(SoundMapName(kHandshakeMap), 1);
+    block.CreateMap(SoundMapName(kSoundBlockMap, line->maps), kSaaBlockBytes);
+    handshake.CreateMap(SoundMapName(kHandshakeMap, line->maps), 1);
   } catch (const MMapperError& e) {
     ShowError(e.description);
     return 1;
@@ -75,14 +119,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   // Started by the emulator it goes down to the task bar; started by hand it
   // stays a window. Asked before the window is mapped, X11 ignores it.
-  if (QCoreApplication::arguments().contains("--minimized")) window.showMinimized();
+  if (line->minimized) window.showMinimized();
   RaisePriority();
 
   BlockLoop loop;
   AudioOutput out({22050, 2, 60});
+  output = &out;
   bool sync = true;
   window.onSync = [&sync] { sync = true; };
-  window.emulatorPresent = EmulatorPresent;
+  window.emulatorPresent = [lifeline = line->lifeline] { return EmulatorPresent(lifeline); };
   // The watch ends the program without the closing steps; the system frees the maps.
   window.onEmulatorGone = [] { std::_Exit(0); };
   window.onClose = [&] {

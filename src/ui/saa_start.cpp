@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <iostream>
 
 #include "core/host.h"
 #include "core/machine.h"
@@ -26,8 +27,9 @@ bool TonesFileValid(const Machine& m) {
 
 bool StartSaaCard(Machine& m, SaaCard& card) {
   try {
-    card.block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);
-    card.handshake.CreateMap(SoundMapName(kHandshakeMap), 1);
+    const SoundMaps maps = CreateSoundMaps(card.block, kSaaBlockBytes, card.handshake);
+    card.privateMaps = maps.privatePart;
+    if (!maps.notice.empty()) std::cerr << "kavrilon2: " << maps.notice << "\n";
   } catch (const MMapperError& e) {
     m.host->Fatal(e.description);
     return false;
@@ -40,12 +42,17 @@ bool StartSaaCard(Machine& m, SaaCard& card) {
     m.host->Fatal("SAATONES.DAT file read error!");
     return false;
   }
-  StartPlayer(m, true);
+  StartPlayer(m, card, true);
   return true;
 }
 
-void StartPlayer(Machine& m, bool report) {
+void StartPlayer(Machine& m, const SaaCard& card, bool report) {
   // The player starts minimised: it is the emulator's companion, not a window to work in.
-  const std::string error = StartDetached(AppFile("tessomu"), {"--minimized"});
+  std::vector<std::string> args = {"--minimized"};
+  if (!card.privateMaps.empty()) args.insert(args.end(), {"--maps", card.privateMaps});
+  // The player watches the emulator through a pipe only the two share (also without a display).
+  const int lifeline = Lifeline();
+  if (lifeline >= 0) args.insert(args.end(), {"--emulator-fd", std::to_string(kLifelineChildFd)});
+  const std::string error = StartDetached(AppFile("tessomu"), args, lifeline);
   if (!error.empty() && report) m.host->Message("Tessomu open error!", "", Icon::None);
 }

@@ -3,6 +3,7 @@
 // check of "saatones.dat" and the sound player "tessomu".
 
 #include <memory>
+#include <string>
 
 #include "platform/mmapper.h"
 #include "ui/saa_link.h"
@@ -11,6 +12,7 @@ struct Machine;
 
 struct SaaCard {
   MMapper block, handshake;
+  std::string privateMaps;  // the random part of a private pair of maps, handed to the player
   std::unique_ptr<SaaMapLink> link;
 };
 
@@ -18,4 +20,4 @@ struct SaaCard {
 bool StartSaaCard(Machine& m, SaaCard& card);
 // Starts the player from the application folder; at start-up a failure is
 // reported, from the menu it is not.
-void StartPlayer(Machine& m, bool report);
+void StartPlayer(Machine& m, const SaaCard& card, bool report);

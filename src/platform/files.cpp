@@ -165,21 +165,35 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit, Oversize oversize) {
-  bytes.clear();
+std::string OpenRegularFile(const std::string& path, int& fd, uint64_t& size) {
   // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Reason(errno);
   struct stat st {};
   std::string error;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd, &st) != 0)
     error = Reason(errno);
-  } else if (!S_ISREG(st.st_mode)) {
+  else if (!S_ISREG(st.st_mode))
     error = S_ISDIR(st.st_mode) ? "is a folder, not a regular file" : "not a regular file";
-  } else if (static_cast<uint64_t>(st.st_size) > limit && oversize == Oversize::Refuse) {
+  if (!error.empty()) {
+    ::close(fd);
+    fd = -1;
+    return error;
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  return {};
+}
+
+std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit, Oversize oversize) {
+  bytes.clear();
+  int fd = -1;
+  uint64_t size = 0;
+  if (std::string e = OpenRegularFile(path, fd, size); !e.empty()) return e;
+  std::string error;
+  if (size > limit && oversize == Oversize::Refuse) {
     error = "longer than " + std::to_string(limit) + " bytes";
   } else {
-    const size_t want = std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit);
+    const size_t want = std::min<uint64_t>(size, limit);
     bytes.resize(want);
     size_t got = 0;
     while (got < want) {

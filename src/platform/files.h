@@ -28,6 +28,10 @@ enum class Oversize { Refuse, Cut };
 std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit = kNoSizeLimit,
                             Oversize oversize = Oversize::Refuse);
 
+// Opens a regular file for reading, without blocking: `fd` and `size` are
+// set on success (the caller closes the descriptor), else fd is -1.
+std::string OpenRegularFile(const std::string& path, int& fd, uint64_t& size);
+
 // True when `path` names a regular file (following links), without opening it.
 bool IsRegularFile(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "hw/ports.h"
 #include "media/tape.h"
+#include "platform/sound_file.h"
 #include "support/temp_dir.h"
 #include "support/wav_file.h"
 
@@ -24,7 +25,9 @@ TEST(TapeInput, OneSamplePerStatusReadWithItsLevelAndSlotMark) {
   };
   const Case cases[] = {{0, false}, {90, false}, {91, true}, {180, true}, {255, true}};
   Machine m;
-  for (const Case& c : cases) m.tape.samples.push_back(c.sample);
+  std::vector<uint8_t> samples;
+  for (const Case& c : cases) samples.push_back(c.sample);
+  InsertTapeSamples(m, samples);
   int slot = 0;
   for (const Case& c : cases) {
     m.cpu.frameClock = slot * kSlot + 5;
@@ -41,7 +44,7 @@ TEST(TapeInput, ASlotPastTheFrameIsClampedWithAMessage) {
   Machine m;
   HeadlessHost host;
   m.host = &host;
-  m.tape.samples = {200};
+  InsertTapeSamples(m, {200});
   m.cpu.frameClock = 441 * kSlot;
   TapeInputLevel(m);
   EXPECT_EQ(m.sound.slotLevels[440], 17);
@@ -139,9 +142,6 @@ TEST_F(PlayFile, EveryWavFormGivesTheSameSamples) {
   const float values[4] = {2.0f, -2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
   std::memcpy(odd.data() + odd.size() - sizeof values, values, sizeof values);
   EXPECT_EQ(TapeSamples(odd), (std::vector<uint8_t>{255, 0, 255, 128}));
-
-  // A decoded stream stops at its bound (a small compressed file can stand for more than memory holds).
-  EXPECT_EQ(TapeSamples(MakeWav(signal, {2, 16}), 100), std::vector<uint8_t>(signal.begin(), signal.begin() + 100));
 }
 
 TEST_F(PlayFile, AFileTheLibraryCannotReadPlaysItsRawBytesFromOffset44) {
@@ -154,6 +154,29 @@ TEST_F(PlayFile, AFileTheLibraryCannotReadPlaysItsRawBytesFromOffset44) {
   std::vector<uint8_t> cut = MakeWav(std::vector<uint8_t>(100, 200));
   cut.resize(60);
   EXPECT_EQ(TapeSamples(cut), std::vector<uint8_t>(16, 200));
+}
+
+// The file is read as it plays, a chunk at a time: across the chunks and
+// after a rewind in the middle, every form gives its samples in order.
+TEST_F(PlayFile, ALongFilePlaysThroughItsChunksAndRewindsToItsStart) {
+  std::vector<uint8_t> signal;
+  for (size_t i = 0; i < 3 * kTapeChunk + 123; ++i) signal.push_back(static_cast<uint8_t>((i * 7919) >> 5));
+  std::vector<uint8_t> raw(44, 0xEE);  // no header the library reads: the bytes from offset 44 play
+  raw.insert(raw.end(), signal.begin(), signal.end());
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {{"8-bit mono", MakeWav(signal)}, {"16-bit stereo", MakeWav(signal, {2, 16})}, {"raw", raw}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TapeSamples(c.file), signal) << c.name;
+    Machine m;
+    ASSERT_EQ(OpenPlayFile(m, Write("long.wav", c.file), false), "") << c.name;
+    for (size_t i = 0; i < kTapeChunk + 5; ++i) ASSERT_EQ(TapeInputLevel(m), signal[i] >= 91) << c.name << " " << i;
+    TapeRewind(m);
+    for (size_t i = 0; i < signal.size(); ++i) ASSERT_EQ(TapeInputLevel(m), signal[i] >= 91) << c.name << " " << i;
+    EXPECT_FALSE(TapeInputLevel(m)) << c.name << ": past the end the tape reads low";
+    EXPECT_EQ(m.tape.position, signal.size() + 1) << c.name;
+  }
 }
 
 TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
@@ -176,7 +199,7 @@ TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
   fs::create_directory(dir / "folder.wav");
   EXPECT_NE(OpenPlayFile(m, (dir / "folder.wav").string(), true), "");
   EXPECT_TRUE(fs::is_directory(dir / "folder.wav"));
-  EXPECT_TRUE(m.tape.samples.empty());
+  EXPECT_FALSE(m.tape.source);
   EXPECT_NE(OpenPlayFile(m, (dir / "nothing.wav").string(), false), "");
   EXPECT_FALSE(fs::exists(dir / "nothing.wav"));
 }

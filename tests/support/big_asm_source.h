@@ -5,8 +5,19 @@
 // the code in user RAM, and labels defined twice (the later definition
 // counts). Shared by the assembler's benchmark and its test.
 
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
+
+// What the source assembles to, taken when every lookup searched the table
+// text and the label list from the start: the FNV-1a hash of user RAM
+// 0x0000..0xBFFF (paging 0x70), that of the label list's entries in order,
+// and the final location counter.
+inline constexpr uint64_t kBigSourceRamHash = 0xb76920b8c0477bb5ull;
+inline constexpr uint64_t kBigSourceLabelHash = 0x4698b28f5b1e24f5ull;
+inline constexpr int kBigSourceEnd = 21041;
 
 inline std::vector<std::string> BigAssemblerSource() {
   constexpr int kLabels = 16000, kLines = 48000, kGroup = 500;

@@ -99,9 +99,11 @@ std::string Assembler::cimh(const std::string& name) const {
 
 void Assembler::AddLabel(const std::string& line) {
   labels_.push_back(Hex4(location_) + "  " + line);
-  // The entry's first 40 characters after the address are what a reference
-  // is compared with; a later definition replaces an earlier one.
-  labelIndex_[line.substr(0, kLabelChars)] = labels_.back().substr(0, 4);
+  // A reference is compared with the 40 characters from the entry's
+  // seventh on (behind a five-digit address they start one early and never
+  // match); a later definition replaces an earlier one.
+  const std::string& entry = labels_.back();
+  labelIndex_[entry.substr(6, kLabelChars)] = entry.substr(0, 4);
 }
 
 void Assembler::Put(int offset, int byte) {

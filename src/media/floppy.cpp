@@ -244,6 +244,11 @@ void FdcReset(Machine& m) {
   } else if (bytes.size() < static_cast<size_t>(kDiskSize)) {
     Log(m, name + ": " + std::to_string(bytes.size()) + " bytes, zero-filled to " + std::to_string(kDiskSize));
   }
+  InsertDisk(m, std::move(bytes));
+}
+
+void InsertDisk(Machine& m, std::vector<uint8_t> bytes) {
+  Floppy& f = m.floppy;
   bytes.resize(kDiskSize, 0);
   f.diskA = std::move(bytes);
   f.status = 0x80;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/machine.h"
 
@@ -16,6 +17,9 @@ uint8_t FdcRead(Machine& m, uint8_t port);
 // At a hardware reset with "Floppy" on: load drive A's disk, status 0x80,
 // the boot-sector fields. The other registers and drive entries stay.
 void FdcReset(Machine& m);
+// Drive A's disk from its image's bytes: cut or zero-filled to the disk's
+// size, status 0x80, the geometry from its boot sector.
+void InsertDisk(Machine& m, std::vector<uint8_t> bytes);
 
 // What the hardware monitor's "FDD" and "Disk info" frames show, taken by
 // its timer while it is visible. Register traffic reaches its command log

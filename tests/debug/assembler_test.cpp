@@ -288,6 +288,21 @@ namespace {
 
 uint64_t Fnv(uint64_t h, uint8_t byte) { return (h ^ byte) * 1099511628211ull; }
 
+// A label past the address space gets a five-digit address in the list,
+// and a reference never finds it; one below is found as usual.
+TEST(Assembler, ALabelPastTheAddressSpaceIsNeverFound) {
+  auto m = std::make_unique<Machine>();
+  Assembler a(*m);
+  const Assembler::Result r = a.Assemble({"ORG 65534", "NOP", "BELOW:", "NOP", "PAST:", "JP @BELOW", "JP @PAST"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.pass1Failed);
+  EXPECT_EQ(r.failedLine, 6);
+  ASSERT_EQ(a.labels().size(), 2u);
+  EXPECT_EQ(a.labels()[1], "10000  PAST:");
+  EXPECT_EQ(a.cimh("BELOW"), "FFFF");
+  EXPECT_EQ(a.cimh("PAST"), "");
+}
+
 // The large generated source (48,000 lines, 16,000 labels, labels defined
 // twice) gives exactly the bytes and label list it gave when every lookup
 // searched the table text and the label list from the start.

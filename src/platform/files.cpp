@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -213,26 +214,47 @@ std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes
   return error;
 }
 
-std::string WriteFileAtomic(const std::string& name, const std::vector<uint8_t>& bytes) {
+namespace {
+
+// A temporary file beside `name`'s target, with the mode the target will
+// get (`path`: the target itself, every link followed), locked until it
+// takes the target's place. Empty on success.
+std::string OpenTemporaryBeside(const std::string& name, int& fd, std::string& path, std::string& temp, mode_t& mode) {
   if (name.empty()) return "no file name";
   OutputTarget target;
   if (std::string e = FindOutputTarget(name, target); !e.empty()) return e;
   if (std::string e = MayReplace(target); !e.empty()) return e;
-  const mode_t mode = target.exists ? target.st.st_mode & 07777 : CreationMode();
-  const std::string folder = Folder(target.path), base = BaseName(target.path);
-  std::string temp = folder + "/" + TempPrefix(base) + "XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  mode = target.exists ? target.st.st_mode & 07777 : CreationMode();
+  path = target.path;
+  temp = Folder(path) + "/" + TempPrefix(BaseName(path)) + "XXXXXX";
+  fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return Reason(errno);
   // Held until the rename: a lock that can be taken marks a temporary file whose writer is gone.
   ::flock(fd, LOCK_EX);
-  std::string error = WriteAll(fd, bytes.data(), bytes.size());
+  return {};
+}
+
+// The temporary file made complete and put in the target's place; on
+// failure it goes. After a success this user's stale temporary files of
+// the same target go too.
+std::string CommitTemporary(int fd, const std::string& temp, const std::string& path, mode_t mode, std::string error) {
   if (error.empty() && ::fchmod(fd, mode) != 0) error = Reason(errno);
   if (error.empty() && ::fsync(fd) != 0) error = Reason(errno);
-  if (error.empty() && ::rename(temp.c_str(), target.path.c_str()) != 0) error = Reason(errno);
+  if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0) error = Reason(errno);
   if (!error.empty()) ::unlink(temp.c_str());
   ::close(fd);
-  if (error.empty()) RemoveStaleTemporaries(folder, base);
+  if (error.empty()) RemoveStaleTemporaries(Folder(path), BaseName(path));
   return error;
+}
+
+}  // namespace
+
+std::string WriteFileAtomic(const std::string& name, const std::vector<uint8_t>& bytes) {
+  int fd = -1;
+  std::string path, temp;
+  mode_t mode = 0;
+  if (std::string e = OpenTemporaryBeside(name, fd, path, temp, mode); !e.empty()) return e;
+  return CommitTemporary(fd, temp, path, mode, WriteAll(fd, bytes.data(), bytes.size()));
 }
 
 std::string WriteFileAtomic(const std::string& path, const std::string& text) {
@@ -241,21 +263,33 @@ std::string WriteFileAtomic(const std::string& path, const std::string& text) {
 
 AppendFile::~AppendFile() { Close(); }
 
-std::string AppendFile::Open(const std::string& path) {
-  Close();
+namespace {
+
+// The output file itself, opened for writing (`flags` added) by the rules
+// of every output: a regular file this user may write, reached by no link
+// another user planted. `fd` is -1 on failure.
+std::string OpenOutputInPlace(const std::string& path, int flags, int& fd) {
+  fd = -1;
   if (path.empty()) return "no file name";
   OutputTarget target;
   if (std::string e = FindOutputTarget(path, target); !e.empty()) return e;
   if (std::string e = MayReplace(target); !e.empty()) return e;
-  fd_ = ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
-               0666);
-  if (fd_ < 0) return Reason(errno);
+  fd = ::open(target.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | flags, 0666);
+  if (fd < 0) return Reason(errno);
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Close();
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
     return "not a regular file";
   }
   return {};
+}
+
+}  // namespace
+
+std::string AppendFile::Open(const std::string& path) {
+  Close();
+  return OpenOutputInPlace(path, O_APPEND, fd_);
 }
 
 std::string AppendFile::Write(const uint8_t* data, size_t size) {
@@ -277,4 +311,68 @@ std::string AppendFile::Close() {
 std::string FlushStandardOutput() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Reason(errno ? errno : EIO);
   return {};
+}
+
+StreamFile::~StreamFile() { Abandon(); }
+
+std::string StreamFile::Open(const std::string& path, Mode mode) {
+  Abandon();
+  error_.clear();
+  mode_ = mode;
+  position_ = 0;
+  if (mode == Mode::Atomic) {
+    mode_t fileMode = 0;
+    error_ = OpenTemporaryBeside(path, fd_, target_, temp_, fileMode);
+    fileMode_ = fileMode;
+    if (!error_.empty()) fd_ = -1;
+    return error_;
+  }
+  // Opened without truncating first: only a regular file is ever emptied.
+  if ((error_ = OpenOutputInPlace(path, 0, fd_)).empty() && ::ftruncate(fd_, 0) != 0) error_ = Reason(errno);
+  if (!error_.empty() && fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return error_;
+}
+
+std::string StreamFile::Write(const uint8_t* data, size_t size) {
+  if (std::string e = WriteAt(position_, data, size); !e.empty()) return e;
+  position_ += size;
+  return {};
+}
+
+std::string StreamFile::WriteAt(uint64_t offset, const uint8_t* data, size_t size) {
+  if (!error_.empty()) return error_;
+  if (fd_ < 0) return error_ = "not open";
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return error_ = Reason(errno);
+    }
+    if (n == 0) return error_ = Reason(ENOSPC);
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return {};
+}
+
+std::string StreamFile::Finish() {
+  if (fd_ < 0) return error_;
+  const int fd = std::exchange(fd_, -1);
+  if (mode_ == Mode::Atomic) return error_ = CommitTemporary(fd, temp_, target_, fileMode_, error_);
+  // What was written stays, also after a failed write: a recording keeps its playable part.
+  std::string e;
+  if (::fsync(fd) != 0 && errno != EINVAL) e = Reason(errno);
+  if (::close(fd) != 0 && e.empty()) e = Reason(errno);
+  if (error_.empty()) error_ = e;
+  return error_;
+}
+
+void StreamFile::Abandon() {
+  if (fd_ < 0) return;
+  ::close(std::exchange(fd_, -1));
+  if (mode_ == Mode::Atomic) ::unlink(temp_.c_str());
 }

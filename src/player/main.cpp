@@ -4,6 +4,7 @@
 // It ends when the emulator's main window is gone.
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <optional>
-#include <string>
 
 #include "platform/audio_output.h"
 #include "platform/mmapper.h"
@@ -20,6 +19,7 @@
 #include "platform/process_start.h"
 #include "platform/termination_signal.h"
 #include "platform/single_instance.h"
+#include "platform/translation.h"
 #include "platform/window_watch.h"
 #include "player/block_loop.h"
 #include "player/tessomu_window.h"
@@ -61,30 +61,60 @@ bool EmulatorPresent(int lifeline) {
   return !emulator.Acquire();
 }
 
-// The command line: --minimized; --maps PART, the random part of the
-// emulator's private maps; --emulator-fd N, the emulator's lifeline.
+// What the emulator hands over when it starts the player: the random part
+// of its private maps, and its lifeline's descriptor.
 struct PlayerLine {
+  int exitStatus = -1;  // --help or a usage error: the status to end with at once
   bool minimized = false;
   std::string maps;
   int lifeline = -1;
 };
 
-std::optional<PlayerLine> ParsePlayerLine(int argc, char** argv) {
+// --help (in the user's language) and usage errors end the program before
+// anything else.
+PlayerLine ParseCommandLine(int argc, char** argv) {
   PlayerLine line;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--minimized") {
-      line.minimized = true;
-    } else if (arg == "--maps" && hasValue && ValidPrivatePart(argv[i + 1])) {
-      line.maps = argv[++i];
-    } else if (arg == "--emulator-fd" && hasValue && std::strspn(argv[i + 1], "0123456789") == std::strlen(argv[i + 1]) &&
-               std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 6) {
-      line.lifeline = std::atoi(argv[++i]);
-    } else {
-      std::cerr << "tessomu: bad argument " << arg << " (usage: tessomu [--minimized] [--maps PART] [--emulator-fd N])\n";
-      return std::nullopt;
-    }
+  QCoreApplication parsing(argc, argv);
+  InstallTranslation("tessomu");
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QCoreApplication::translate(
+      "CommandLine",
+      "Tessomu, the sound player of KAVRILON2: plays the SAA1099 sound card's sound that the emulator renders, "
+      "and ends itself once the emulator's window is gone. The emulator starts it; started by hand it opens as a "
+      "window."));
+  const QCommandLineOption help({"h", "help"}, QCoreApplication::translate("CommandLine", "This help."));
+  parser.addOption(help);
+  const QCommandLineOption minimized(
+      "minimized", QCoreApplication::translate("CommandLine", "Start in the task bar (as the emulator starts it)."));
+  const QCommandLineOption maps(
+      "maps",
+      QCoreApplication::translate("CommandLine",
+                                  "Use the emulator's private shared maps with this random part in their names."),
+      "PART");
+  const QCommandLineOption lifeline(
+      "emulator-fd",
+      QCoreApplication::translate("CommandLine", "Watch the emulator that started the player through this descriptor."),
+      "N");
+  parser.addOptions({minimized, maps, lifeline});
+  auto usage = [&line](const QString& why) {
+    std::cerr << "tessomu: " << qPrintable(why) << "\n";
+    line.exitStatus = 2;
+    return line;
+  };
+  if (!parser.parse(QCoreApplication::arguments())) return usage(parser.errorText());
+  if (parser.isSet(help)) {
+    std::cout << qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), "tessomu"))
+              << std::flush;
+    line.exitStatus = std::cout ? 0 : 1;
+    return line;
+  }
+  line.minimized = parser.isSet(minimized);
+  line.maps = parser.value(maps).toStdString();
+  if (parser.isSet(maps) && !ValidPrivatePart(line.maps)) return usage("--maps takes letters and digits");
+  if (parser.isSet(lifeline)) {
+    bool ok = false;
+    line.lifeline = parser.value(lifeline).toInt(&ok);
+    if (!ok || line.lifeline < 0) return usage("--emulator-fd takes a descriptor number");
   }
   return line;
 }
@@ -92,11 +122,15 @@ std::optional<PlayerLine> ParsePlayerLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<PlayerLine> line = ParsePlayerLine(argc, argv);
-  if (!line) return 2;
+  // The sound server lists the stream under the program's name (unless the user named it otherwise).
+  setenv("PULSE_PROP_application.name", "Tessomu", 0);
+  QCoreApplication::setApplicationName("tessomu");
+  const PlayerLine line = ParseCommandLine(argc, argv);
+  if (line.exitStatus >= 0) return line.exitStatus;
   SingleInstance instance("tessomu");
   if (!instance.Acquire()) return 0;  // a player runs already: end at once, silently
   QApplication app(argc, argv);
+  InstallTranslation("tessomu");
   MMapper block, handshake;
   AudioOutput* output = nullptr;
   // From here on the signals end the player in order: maps closed, sound stopped.
@@ -107,8 +141,8 @@ int main(int argc, char** argv) {
     std::_Exit(0);
   });
   try {
-    block.CreateMap(SoundMapName(kSoundBlockMap, line->maps), kSaaBlockBytes);
-    handshake.CreateMap(SoundMapName(kHandshakeMap, line->maps), 1);
+    block.CreateMap(SoundMapName(kSoundBlockMap, line.maps), kSaaBlockBytes);
+    handshake.CreateMap(SoundMapName(kHandshakeMap, line.maps), 1);
   } catch (const MMapperError& e) {
     ShowError(e.description);
     return 1;
@@ -119,7 +153,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   // Started by the emulator it goes down to the task bar; started by hand it
   // stays a window. Asked before the window is mapped, X11 ignores it.
-  if (line->minimized) window.showMinimized();
+  if (line.minimized) window.showMinimized();
   RaisePriority();
 
   BlockLoop loop;
@@ -127,7 +161,7 @@ int main(int argc, char** argv) {
   output = &out;
   bool sync = true;
   window.onSync = [&sync] { sync = true; };
-  window.emulatorPresent = [lifeline = line->lifeline] { return EmulatorPresent(lifeline); };
+  window.emulatorPresent = [lifeline = line.lifeline] { return EmulatorPresent(lifeline); };
   // The watch ends the program without the closing steps; the system frees the maps.
   window.onEmulatorGone = [] { std::_Exit(0); };
   window.onClose = [&] {

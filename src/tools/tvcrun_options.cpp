@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "keyboard/joystick.h"
 #include "tools/registers.h"
 
 namespace {
@@ -90,6 +91,8 @@ const std::vector<OptionRow>& Rows() {
   static const std::vector<OptionRow> rows = {
       {"--help", nullptr, "every option with its argument form; exit 0", false, Switch(&TvcrunOptions::help)},
       {"--dir", "DIR", "working folder (ROM files, media); default: the current folder", false, Text(&TvcrunOptions::dir)},
+      {"--rom-dir", "DIR", "folder of the ROM files (the system set and hbf.rom); default: --dir", false,
+       Text(&TvcrunOptions::romDir)},
       {"--no-rom", nullptr, "skip loading the system ROM files (their regions stay zero)", false,
        Switch(&TvcrunOptions::noRom)},
       {"--basic22", nullptr, "the option \"Basic 2.2\" on (the TVC22_* ROM set)", false, Switch(&TvcrunOptions::basic22)},
@@ -149,6 +152,25 @@ const std::vector<OptionRow>& Rows() {
          if (e.empty()) o.keys.push_back({frame, static_cast<int>(code), action == "down"});
          return e;
        }},
+      {"--key-map", "MAP",
+       "the PC key map --key goes through: us (the US preset) or a key map file (lines KEY ROW BIT); default: the "
+       "Hungarian positions",
+       false, Text(&TvcrunOptions::keyMap)},
+      {"--joy", "FRAME:LINE:down|up",
+       "at the end of frame FRAME (0: before the run) the joystick's LINE (up, down, left, right or fire) goes down "
+       "or up, as a gamepad moves it; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string rest, action, f, name;
+         if (!Split(v, ':', rest, action) || (action != "down" && action != "up") || !Split(rest, ':', f, name))
+           return std::string("needs FRAME:LINE:down or FRAME:LINE:up");
+         const std::optional<JoyLine> line = JoyLineNamed(name);
+         if (!line) return "unknown line " + name + " (up, down, left, right or fire)";
+         int64_t frame = 0;
+         std::string e = ParseInRange(f, 0, INT64_MAX, frame);
+         if (e.empty()) o.joys.push_back({frame, static_cast<int>(*line), action == "down"});
+         return e;
+       }},
       {"--type", "TEXT@FRAME",
        "type TEXT through the keyboard matrix from the end of frame FRAME (0: before the run), Shift where a "
        "character needs it; a line feed is Return; TEXT ends at the last @; repeatable",
@@ -204,6 +226,27 @@ const std::vector<OptionRow>& Rows() {
        false, Text(&TvcrunOptions::saaWav)},
       {"--wav", "FILE", "the built-in sound as the audio output would have played it (441 samples a frame), as a WAV file",
        false, Text(&TvcrunOptions::wav)},
+      {"--record-wav", "FILE",
+       "everything the machine sounds (the built-in sound, the SAA1099 card, the printer), mixed as heard, as a "
+       "16-bit stereo 44.1 kHz WAV file",
+       false, Text(&TvcrunOptions::recordWav)},
+      {"--saa-channels", nullptr, "with --record-wav: also each SAA1099 channel's share as FILE-saa0.wav .. -saa5.wav",
+       false, Switch(&TvcrunOptions::saaChannels)},
+      {"--video", "FILE",
+       "the screen with its border (50 pictures a second) and the mixed sound as a video: .mp4 (H.264, AAC) or .mkv",
+       false, Text(&TvcrunOptions::video)},
+      {"--lossless", nullptr, "with --video FILE.mkv: FFV1 pictures exactly as --border gives them, and PCM sound",
+       false, Switch(&TvcrunOptions::lossless)},
+      {"--animation", "FILE@SECONDS",
+       "the run's last SECONDS (1..60) of the screen with its border as a looping .gif or animated .png/.apng", false,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string file, seconds;
+         if (!Split(v, '@', file, seconds)) return std::string("needs FILE@SECONDS");
+         int64_t n = 0;
+         std::string e = ParseInRange(seconds, 1, 60, n);
+         if (e.empty()) o.animation = file, o.animationSeconds = static_cast<int>(n);
+         return e;
+       }},
       {"--cas", "FILE[@FRAME]",
        "inject a cassette file into RAM at 19EF before the run, or at the end of frame FRAME; repeatable", true,
        [](TvcrunOptions& o, const std::string& v) {

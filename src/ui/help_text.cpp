@@ -15,10 +15,13 @@ cursor interrupt at the end of every frame.
 
 GETTING STARTED
 
-Put the ROM files in the folder you start the emulator from:
-TVC12_D4.rom, TVC12_D3.rom and TVC12_D7.rom for BASIC 1.2, or
-TVC22_D6.rom, TVC22_D4.rom and TVC22_D7.rom for BASIC 2.2 (Options menu),
-and hbf.rom for the floppy interface (Options / Floppy).
+Put the ROM files in a folder and choose it with Options / ROM folder...
+(or start the emulator from it, or keep them in
+~/.local/share/kavrilon2/roms): TVC12_D4.rom, TVC12_D3.rom and
+TVC12_D7.rom for BASIC 1.2, or TVC22_D6.rom, TVC22_D4.rom and
+TVC22_D7.rom for BASIC 2.2 (Options menu), and hbf.rom for the floppy
+interface (Options / Floppy). Without them an installed emulator runs
+its demo firmware.
 The machine starts running as soon as the window opens.
 Without the machine's ROM files, scripts/run starts the emulator in
 build/demo, where the project's own free demo firmware shows a title
@@ -83,6 +86,18 @@ Machine keys with no PC counterpart:
 The built-in joystick is on the four cursor keys, with Fire on F1;
 Insert is the joystick row's bit 0. Numeric pad digits, F2, F3 and F4
 do nothing.
+
+Options / Keyboard... chooses the key map: the Hungarian positions
+above, the US positions (- ; [ ] on the US keys of those characters,
+and the accented letters they displaced on numeric pad -, /, F6 and F7),
+or a map of your own, with "Press a key" to bind a PC key. The map in
+use is listed at the end of this text.
+Options / Joystick... chooses what drives the joystick: the first
+gamepad (d-pad and left stick, A and B fire), the second, or the
+keyboard alone. While a pad drives it, the cursor keys and F1 leave the
+joystick alone unless you tick the box that keeps them.
+View / Keyboard shows the machine's keyboard: keys light while held,
+and a click presses one (a click on SHIFT holds it for the next key).
 
 Keys reach the machine while the screen picture has the keyboard focus;
 every menu command that changes the machine gives the focus back to it.

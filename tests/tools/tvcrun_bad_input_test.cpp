@@ -82,6 +82,7 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
       {"--load " + Path("missing") + "@0", 2, "No such file or directory"},
       {"--dir " + prog, 2, "--dir " + prog + ": not a folder"},
       {"--dir " + Path("missing"), 2, ": not a folder"},
+      {"--rom-dir " + prog, 2, "--rom-dir " + prog + ": not a folder"},
       {"--frames 1 --frames 2", 2, "--frames given twice; it takes one value"},
       {"--dir . --dir .", 2, "--dir given twice"},
       {"--screenshot a.png --screenshot b.png", 2, "--screenshot given twice"},
@@ -118,9 +119,10 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
       {"DIR", "."},           {"N=V", "1=2"},       {"FILE@ADDR", "f@0"},        {"NAME=V", "A=1"},
       {"N", "1"},             {"FILE", "f"},        {"FILE.png", "f.png"},       {"START:COUNT", "0:1"},
       {"FILE@START:LEN", "f@0:1"}, {"FRAME:CODE:down|up", "1:65:down"}, {"TEXT@FRAME", "ab@1"},
-      {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"}};
+      {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"},
+      {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"}};
   const std::set<std::string> repeatable = {"--port", "--load", "--reg", "--key", "--dump-mem", "--disasm",
-                                            "--cas", "--type"};
+                                            "--cas", "--type", "--joy"};
   const std::string help = TvcrunHelp();
   for (const std::string& name : TvcrunOptionNames()) {
     EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;

@@ -51,3 +51,6 @@ void KeyDown(Machine& m, int code) {
 void KeyUp(Machine& m, int code) {
   if (const Position* p = Find(code)) m.keyboard.matrix[p->row] &= static_cast<uint8_t>(~p->mask);
 }
+
+void SaveKeyboardState(const Machine& m, StateWriter& w) { w.Bytes(m.keyboard.matrix); }
+void LoadKeyboardState(Machine& m, StateReader& r) { r.Bytes(m.keyboard.matrix); }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 // One PC key on one matrix position.
 struct KeyBinding {
@@ -29,3 +30,7 @@ inline void MatrixSet(Machine& m, int row, int bit, bool down) {
   else
     m.keyboard.matrix[row] &= static_cast<uint8_t>(~mask);
 }
+
+// The keyboard matrix in the whole-machine state.
+void SaveKeyboardState(const Machine& m, StateWriter& w);
+void LoadKeyboardState(Machine& m, StateReader& r);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 inline constexpr char kDefaultDisk[] = "probax.dsk";
 
@@ -18,8 +19,15 @@ uint8_t FdcRead(Machine& m, uint8_t port);
 // the boot-sector fields. The other registers and drive entries stay.
 void FdcReset(Machine& m);
 // Drive A's disk from its image's bytes: cut or zero-filled to the disk's
-// size, status 0x80, the geometry from its boot sector.
+// size, the geometry from its boot sector.
 void InsertDisk(Machine& m, std::vector<uint8_t> bytes);
+// Drive A's disk read again from its file, with its boot-sector fields.
+void FdcLoadDisk(Machine& m);
+
+// The controller in the whole-machine state. A load notes in
+// m.floppy.diskLoaded whether drive A is to hold its disk again.
+void SaveFloppyState(const Machine& m, StateWriter& w);
+void LoadFloppyState(Machine& m, StateReader& r);
 
 // What the hardware monitor's "FDD" and "Disk info" frames show, taken by
 // its timer while it is visible. Register traffic reaches its command log

@@ -93,3 +93,14 @@ void TapeRewind(Machine& m) {
   t.position = t.buffered = t.next = 0;
   t.ended = false;
 }
+
+void TapeWind(Machine& m, size_t position) {
+  Tape& t = m.tape;
+  TapeRewind(m);
+  for (size_t skip = position; skip > 0 && !t.ended;) {
+    Refill(t);
+    t.next = std::min(skip, t.buffered);
+    skip -= t.next;
+  }
+  t.position = position;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 inline constexpr char kDefaultTape[] = "load.wav";
 inline constexpr int kTapeHeaderSize = 44;  // the WAV header the raw form skips
@@ -33,3 +34,10 @@ void InsertTapeSamples(Machine& m, std::vector<uint8_t> samples);
 std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
+// The next input reads sample `position` (a restored state's place): the
+// file is read up to it from the start, a chunk at a time.
+void TapeWind(Machine& m, size_t position);
+
+// The tape deck in the whole-machine state (the samples are read again by name).
+void SaveTapeState(const Machine& m, StateWriter& w);
+void LoadTapeState(Machine& m, StateReader& r);

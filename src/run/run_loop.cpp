@@ -139,6 +139,12 @@ __attribute__((noinline)) void EndFrame(Machine& m, Clock::time_point& mark) {
   }
   if (m.options.crtIntEnable) m.ports[kStatus] &= ~0x10;
   c.frameClock = 0;
+  if (m.host->HasDeferred()) [[unlikely]] {
+    // Between two frames, with the request the status register raises at
+    // every exit of the loop, as a state saved after a run holds it.
+    if ((m.ports[kStatus] & 0x1F) != 0x1F) c.intRequest = 1;
+    m.host->BetweenFrames();
+  }
 }
 
 // The countdown ran out: reload it, and raise the sound interrupt when enabled.

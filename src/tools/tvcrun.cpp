@@ -25,7 +25,7 @@
 #include "keyboard/typing.h"
 #include "media/cas.h"
 #include "media/floppy.h"
-#include "media/media_files.h"
+#include "session/media_files.h"
 #include "media/snapshot.h"
 #include "media/tape.h"
 #include "platform/files.h"
@@ -33,6 +33,8 @@
 #include "platform/recorder.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
+#include "session/state_codec.h"
+#include "session/state_file.h"
 #include "serial/uart.h"
 #include "sound/loop_cursor.h"
 #include "sound/printer_sound.h"
@@ -162,6 +164,8 @@ class TvcrunHost : public Host {
     if (recording && name == kPrinterSoundFile) sound.Once(LoadPrinterSound(appFolder));
   }
   void SoundStop() override { sound.Stop(); }
+  // Only a recorded run keeps the output's place (an unrecorded one never reads it).
+  int SoundPosition() override { return recording && sound.looping() ? static_cast<int>(sound.position()) : -1; }
   void Wait(int ms) override {
     Hear(kSoundRate * ms / 1000);
     if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -342,6 +346,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::vector<uint8_t> state;
+  if (!o.state.empty()) {
+    if (std::string e = ReadRegularFile(o.state, state, kLongestStateFile, Oversize::Cut); !e.empty())
+      return Usage("--state: " + ReadFailure(o.state, e));
+    std::vector<uint8_t> sections;
+    if (std::string why = UnpackState(state, sections); !why.empty()) {
+      std::cerr << "tvcrun: " << StateRefusal(o.state, why) << "\n";
+      return 1;
+    }
+  }
+
   if (o.printer == "-") {
     host.printerToStdout = true;
   } else if (!o.printer.empty()) {
@@ -420,6 +435,13 @@ int main(int argc, char** argv) {
   if (m->fatal) return 1;
   StartLoop(*m);  // the silent image plays from the start
   if (!snapshot.empty()) LoadSnapShot(*m, snapshot);
+  if (!state.empty()) {
+    if (std::string why = RestoreState(*m, state); !why.empty()) {
+      std::cerr << "tvcrun: " << StateRefusal(o.state, why) << "\n";
+      return 1;
+    }
+    ReopenStateFiles(*m);
+  }
 
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
@@ -495,6 +517,9 @@ int main(int argc, char** argv) {
   if (!o.saveSnapshot.empty()) {
     if (std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty())
       status = CannotWrite(o.saveSnapshot, e);
+  }
+  if (!o.saveState.empty()) {
+    if (std::string e = WriteFileAtomic(o.saveState, EncodeState(*m)); !e.empty()) status = CannotWrite(o.saveState, e);
   }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);

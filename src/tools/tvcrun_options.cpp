@@ -282,6 +282,12 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::snapshot)},
       {"--save-snapshot", "FILE", "save a snapshot of the machine after the run", false,
        Text(&TvcrunOptions::saveSnapshot)},
+      {"--state", "FILE",
+       "restore a whole-machine state (.kvstate) after the reset, before --port, --load and --reg; its ROM set, options "
+       "and named files (tape, disk, cartridge) come with it, and the run goes on as Run does",
+       false, Text(&TvcrunOptions::state)},
+      {"--save-state", "FILE", "save the whole-machine state (every device) after the run", false,
+       Text(&TvcrunOptions::saveState)},
       {"--cart", "FILE",
        "plug in a cartridge before the reset; FILE is found like the ROM files, and the name mex4mb.crt fills the 4 MB "
        "expansion",
@@ -326,6 +332,10 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       error = a + (row->arg ? " " + value : "") + ": " + e;
       return std::nullopt;
     }
+  }
+  if (!o.state.empty() && !o.snapshot.empty()) {
+    error = "--state and --snapshot both restore the machine; give one of them";
+    return std::nullopt;
   }
   if (!o.disk.empty() && !o.floppy) {
     error = "--disk needs --floppy (the disk is loaded by the reset with the floppy interface)";

@@ -47,6 +47,7 @@ struct TvcrunOptions {
   struct SaveCas { std::string file; int start, end; };
   std::optional<SaveCas> saveCas;                    // RAM start..end-1 as a cassette file after the run
   std::string snapshot, saveSnapshot;                // restored before the run; saved after it
+  std::string state, saveState;                      // whole-machine state restored after the reset; saved after the run
   std::string cart;                                  // plugged in before the reset, found like the ROM files
 };
 

@@ -30,8 +30,8 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/cartridge.h"
-#include "media/media_files.h"
 #include "platform/png_writer.h"
+#include "session/media_files.h"
 #include "platform/program_end.h"
 #include "platform/rom_folder.h"
 #include "platform/translation.h"
@@ -260,6 +260,9 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   AddItem(file, "File/Load Snap", panel(FilePanel::Command::LoadSnap));
   AddItem(file, "File/Save Snap", panel(FilePanel::Command::SaveSnap));
+  file->addSeparator();
+  AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState));
+  AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState));
   file->addSeparator();
   AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
   AddItem(file, "File/Unload", [this] {
@@ -811,7 +814,18 @@ void MainWindow::ReturnFocus() {
 
 void MainWindow::ReleaseKeys() { picture_->ReleaseKeys(); }
 
+// The marks follow the machine's options also where no toggle set them (a
+// loaded state brings its own).
+void MainWindow::ShowOptionMarks() {
+  const Options& o = m_.options;
+  for (auto [path, on] : {std::pair{"Options/Screen BW", o.screenBW}, {"Options/Screen noise", o.screenNoise},
+                          {"Options/Sound", o.sound}, {"Options/Floppy", o.floppy}, {"Options/Basic 2.2", o.basic22},
+                          {"Options/Full Z80", o.fullZ80}})
+    if (QAction* a = items_.value(path); a && a->isChecked() != on) a->setChecked(on);
+}
+
 void MainWindow::Redraw() {
+  ShowOptionMarks();
   if (m_.options.monitorScreen) {  // the Z80 monitor's "Screen" box
     picture_->SetPictureHeight(PictureHeight(m_));
     RenderPicture(m_);

@@ -185,6 +185,7 @@ class MainWindow : public QMainWindow {
   void ShowMenuAtTop(int y);
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ShowOptionMarks();
   void ChooseRomFolder();
   QString RomFolderShown() const;
   void BuildLanguageItems(QMenu* options);

@@ -9,8 +9,9 @@
 #include "platform/sound_file.h"
 
 namespace {
-// A compressed file can stand for hours of samples: a run reads this many at most.
-constexpr size_t kMostSamples = 1 << 16;
+// A compressed file can stand for hours of samples: a run reads this many
+// at most, enough for the deck to take a second chunk.
+constexpr size_t kMostSamples = kTapeChunk + 4096;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzMachine& f = FuzzMachine::Get();
   tape->Rewind();
   InsertTape(f.m, std::move(tape));
-  for (size_t i = 0; i < 2 * kTapeChunk && i < read + 10; ++i) {
+  for (size_t i = 0; i < kMostSamples && i < read + 10; ++i) {
     f.m.cpu.frameClock = static_cast<int>(i % 60000);
     if (TapeInputLevel(f.m) != (i < read && first[i] >= 91)) std::abort();
   }

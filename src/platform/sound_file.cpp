@@ -131,11 +131,23 @@ class SoundFileTape : public TapeSource {
     return true;
   }
 
+  // The library is always asked for whole blocks of the same size, however
+  // many samples the deck wants: a damaged stream then decodes to the same
+  // samples whatever the reads (some decoders resynchronise differently on
+  // other request sizes).
   size_t Read(uint8_t* out, size_t n) override {
-    if (!sf_) return 0;
-    const sf_count_t frames = std::min<sf_count_t>(static_cast<sf_count_t>(n), blockFrames_);
-    return isFloat_ ? Mix<double>(out, frames, sf_readf_double, FloatToUnsigned8)
-                    : Mix<int>(out, frames, sf_readf_int, ToUnsigned8);
+    if (next_ == decoded_.size()) {
+      next_ = 0;
+      decoded_.resize(static_cast<size_t>(blockFrames_));
+      const size_t got = !sf_ ? 0
+                         : isFloat_ ? Mix<double>(decoded_.data(), blockFrames_, sf_readf_double, FloatToUnsigned8)
+                                    : Mix<int>(decoded_.data(), blockFrames_, sf_readf_int, ToUnsigned8);
+      decoded_.resize(got);
+    }
+    const size_t take = std::min(n, decoded_.size() - next_);
+    std::copy_n(decoded_.begin() + static_cast<std::ptrdiff_t>(next_), take, out);
+    next_ += take;
+    return take;
   }
 
   // Opened afresh: the first frames come again exactly as they came the first time.
@@ -164,6 +176,8 @@ class SoundFileTape : public TapeSource {
   void Close() {
     if (sf_) sf_close(sf_);
     sf_ = nullptr;
+    decoded_.clear();
+    next_ = 0;
   }
 
   std::shared_ptr<const Bytes> bytes_;
@@ -174,6 +188,8 @@ class SoundFileTape : public TapeSource {
   sf_count_t blockFrames_ = 1;
   std::vector<int> ints_;
   std::vector<double> doubles_;
+  std::vector<uint8_t> decoded_;  // the latest block's samples, from next_ on still to read
+  size_t next_ = 0;
 };
 
 // A file the library cannot read: its bytes from offset 44 on, as they are.

@@ -179,6 +179,28 @@ TEST_F(PlayFile, ALongFilePlaysThroughItsChunksAndRewindsToItsStart) {
   }
 }
 
+// A damaged MPEG stream (found by the tape's fuzz target) decodes to other
+// samples when the library is asked for other block sizes: the source asks
+// for the same blocks whatever the deck reads, so every way of reading it,
+// and a rewind, gives the same samples.
+TEST_F(PlayFile, ADamagedStreamGivesTheSameSamplesHoweverItIsRead) {
+  std::ifstream in(std::string(KV_TEST_DATA) + "/damaged_mpeg.mp3", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(file.empty());
+  const std::vector<uint8_t> whole = TapeSamples(file);
+  for (size_t step : {size_t(1), size_t(7), size_t(4096)}) {
+    std::unique_ptr<TapeSource> tape = TapeSourceOfBytes(file);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<uint8_t> samples(whole.size() + 100);
+      size_t got = 0;
+      while (const size_t n = tape->Read(samples.data() + got, std::min(step, samples.size() - got))) got += n;
+      samples.resize(got);
+      EXPECT_EQ(samples, whole) << "steps of " << step << ", pass " << pass;
+      tape->Rewind();
+    }
+  }
+}
+
 TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
   Machine m;
   const std::string path = Write("a.wav", MakeWav({200, 10, 200, 10}));

@@ -1,4 +1,5 @@
-// Speed of the run loop in Fast mode on a CPU-bound program: emulated
+// Speed of the run loop in Fast mode on each CPU-bound program of
+// bench/mix_program.h (the argument is its place in the table): emulated
 // T-states per second of host time, reported as "clock" (1G/s = 1000 MHz). The machine runs in
 // flat RAM (port 2 = 0xB0 maps U0..U3), without ROM and without a reset;
 // each iteration runs a fixed number of frames, ended by the host's yield.
@@ -37,7 +38,9 @@ void BM_RunLoopFast(benchmark::State& state) {
   m.host = &host;
   SetPortElement(m, 2, 0xB0);
   m.options.fast = true;
-  for (const mix::Piece& p : mix::Pieces())
+  const mix::Program& program = mix::Programs()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(program.name);
+  for (const mix::Piece& p : program.pieces)
     for (size_t i = 0; i < p.bytes.size(); ++i) MemPoke(m, p.at + static_cast<int>(i), p.bytes[i]);
   m.cpu.PC = mix::kStart;
   m.cpu.IM = 1;
@@ -54,6 +57,9 @@ void BM_RunLoopFast(benchmark::State& state) {
   // Emulated T-states per host second: "1G/s" is an effective 1000 MHz.
   state.counters["clock"] = benchmark::Counter(static_cast<double>(tstates), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RunLoopFast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopFast)
+    ->DenseRange(0, static_cast<int>(mix::Programs().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

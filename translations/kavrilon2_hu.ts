@@ -45,14 +45,6 @@ A gép ROM-fájljait (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom) a --rom-dir vagy
         <translation>ESZKÖZ</translation>
     </message>
     <message>
-        <source>A media file to open, as the File menu would: a snapshot (.tvs) is restored and a cartridge (.crt) plugged in before the machine starts; a cassette (.cas) is injected at the end of frame 150, once the machine&apos;s BASIC has started.</source>
-        <translation>Megnyitandó adathordozó-fájl, ahogy a File menü nyitná meg: a pillanatkép (.tvs) visszaáll és a ROM-kártya (.crt) a gép indulása előtt a helyére kerül; a kazettafájl (.cas) a 150. képkocka végén töltődik be, amikor a gép BASIC-je már elindult.</translation>
-    </message>
-    <message>
-        <source>[FILE]</source>
-        <translation>[FÁJL]</translation>
-    </message>
-    <message>
         <source>%1 (kavrilon2 --help lists the options)</source>
         <translation>%1 (a kavrilon2 --help felsorolja a kapcsolókat)</translation>
     </message>
@@ -65,8 +57,16 @@ A gép ROM-fájljait (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom) a --rom-dir vagy
         <translation>--rom-dir %1: nem mappa</translation>
     </message>
     <message>
-        <source>unexpected argument %1: one FILE at most (kavrilon2 --help lists the options)</source>
-        <translation>váratlan paraméter: %1; legfeljebb egy FÁJL adható meg (a kavrilon2 --help felsorolja a kapcsolókat)</translation>
+        <source>Media files to open, at most one of each kind, as the File menu would: a snapshot (.tvs) is restored, a cartridge (.crt) plugged in, a tape (.wav) put in the deck and a disk (.dsk) in drive A before the machine starts; a cassette (.cas) is injected at the end of frame 150, once the machine&apos;s BASIC has started.</source>
+        <translation>Megnyitandó adathordozó-fájlok, mindegyik fajtából legfeljebb egy, ahogy a File menü nyitná meg őket: a pillanatkép (.tvs) visszaáll, a ROM-kártya (.crt) a helyére kerül, a szalag (.wav) a magnóba, a lemez (.dsk) az A meghajtóba kerül a gép indulása előtt; a kazettafájl (.cas) a 150. képkocka végén töltődik be, amikor a gép BASIC-je már elindult.</translation>
+    </message>
+    <message>
+        <source>[FILE...]</source>
+        <translation>[FÁJL...]</translation>
+    </message>
+    <message>
+        <source>%1: one FILE of each kind (kavrilon2 --help lists the options)</source>
+        <translation>%1: mindegyik fajtából egy FÁJL adható meg (a kavrilon2 --help felsorolja a kapcsolókat)</translation>
     </message>
 </context>
 <context>
@@ -143,6 +143,65 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     <message>
         <source>Recent files</source>
         <translation>Legutóbbi fájlok</translation>
+    </message>
+    <message>
+        <source>Rewind</source>
+        <translation>Visszatekerés</translation>
+    </message>
+    <message>
+        <source>The history reaches no further back</source>
+        <translation>Az előzmények nem nyúlnak vissza tovább</translation>
+    </message>
+    <message>
+        <source>Save disk *</source>
+        <translation>Lemez mentése *</translation>
+    </message>
+    <message>
+        <source>Save disk</source>
+        <translation>Lemez mentése</translation>
+    </message>
+    <message>
+        <source>Save disk as…</source>
+        <translation>Lemez mentése másként…</translation>
+    </message>
+    <message>
+        <source>Fast tape loading</source>
+        <translation>Gyors szalagbetöltés</translation>
+    </message>
+    <message>
+        <source>Writable disk</source>
+        <translation>Írható lemez</translation>
+    </message>
+    <message>
+        <source>Run loaded cassette</source>
+        <translation>Betöltött kazetta indítása</translation>
+    </message>
+</context>
+<context>
+    <name>MediaControl</name>
+    <message>
+        <source>Disk images (*.dsk)</source>
+        <translation>Lemezképek (*.dsk)</translation>
+    </message>
+    <message>
+        <source>Save disk as</source>
+        <translation>Lemez mentése másként</translation>
+    </message>
+    <message>
+        <source>Drive A&apos;s disk has writes that are not saved in %1. Save them first?</source>
+        <translation>Az A meghajtó lemezén olyan írások vannak, amelyek még nincsenek elmentve ide: %1. Mentsük el őket előbb?</translation>
+    </message>
+    <message>
+        <source>Unsaved disk</source>
+        <translation>Mentetlen lemez</translation>
+    </message>
+    <message>
+        <source>Fast tape loading</source>
+        <translation>Gyors szalagbetöltés</translation>
+    </message>
+    <message>
+        <source>Disk A: unsaved writes</source>
+        <translation>A lemez: mentetlen írások</translation>
     </message>
 </context>
 <context>

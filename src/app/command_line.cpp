@@ -43,10 +43,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                                   CommandLine::tr("DEVICE"));
   parser.addOption(serial);
   parser.addPositionalArgument("FILE",
-                               CommandLine::tr("A media file to open, as the File menu would: a snapshot (.tvs) is restored and a "
-                                  "cartridge (.crt) plugged in before the machine starts; a cassette (.cas) is "
-                                  "injected at the end of frame 150, once the machine's BASIC has started."),
-                               CommandLine::tr("[FILE]"));
+                               CommandLine::tr("Media files to open, at most one of each kind, as the File menu would: a "
+                                  "snapshot (.tvs) is restored, a cartridge (.crt) plugged in, a tape (.wav) put in "
+                                  "the deck and a disk (.dsk) in drive A before the machine starts; a cassette (.cas) "
+                                  "is injected at the end of frame 150, once the machine's BASIC has started."),
+                               CommandLine::tr("[FILE...]"));
 
   if (!parser.parse(arguments))
     return Usage(CommandLine::tr("%1 (kavrilon2 --help lists the options)").arg(parser.errorText()));
@@ -68,9 +69,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   result.line.romDir = parser.value(romDir);
   if (parser.isSet(romDir) && !QFileInfo(result.line.romDir).isDir())
     return Usage(CommandLine::tr("--rom-dir %1: not a folder").arg(result.line.romDir));
-  const QStringList files = parser.positionalArguments();
-  if (files.size() > 1)
-    return Usage(CommandLine::tr("unexpected argument %1: one FILE at most (kavrilon2 --help lists the options)").arg(files.at(1)));
-  if (!files.isEmpty()) result.line.file = files.first();
+  QStringList kinds;
+  for (const QString& file : parser.positionalArguments()) {
+    const QString kind = QFileInfo(file).suffix().toLower();
+    if (kinds.contains(kind))
+      return Usage(CommandLine::tr("%1: one FILE of each kind (kavrilon2 --help lists the options)").arg(file));
+    kinds << kind;
+    result.line.files << file;
+  }
   return result;
 }

@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
   window.SetTapeWindow(&tape);
   window.SetView("Tape", [&window, &tape] { window.ShowTool(&tape); });
   host.SetFrameHook([&window] { window.OnFrame(); });
+  window.KeepHistory(host);
 
   // The card's panel exists, hidden, from the start: the block step records through it.
   SaaPanel saaPanel(m);
@@ -166,9 +167,9 @@ int main(int argc, char** argv) {
   window.setVolume = [&audio](double volume) { audio.SetVolume(volume); };
   audio.SetVolume(window.volume());
   StartLoop(m);
-  // The command line's FILE: a cassette waits until the machine's BASIC has
-  // started; a snapshot or cartridge takes effect before the first run.
-  if (const QString file = parsed.line.file; !file.isEmpty()) {
+  // The command line's FILEs: a cassette waits until the machine's BASIC has
+  // started; the others take effect before the first run, in their order.
+  for (const QString& file : parsed.line.files) {
     // A cassette that cannot be read is told now, not when the machine's BASIC is up.
     std::vector<uint8_t> bytes;
     const bool cas = file.endsWith(".cas", Qt::CaseInsensitive);
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
     else
       window.OpenFile(file);
   }
+
 
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();

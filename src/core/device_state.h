@@ -47,6 +47,7 @@ struct Tape {
   std::unique_ptr<TapeSource> source;  // the play file as it plays; none is a silent tape
   std::vector<uint8_t> buffer;         // the source's latest chunk, sized when the file is opened
   size_t buffered = 0, next = 0;       // samples in the buffer, and the next one to read
+  size_t drawn = 0;                    // samples taken from the source since the rewind
   bool ended = false;                  // the source has no more samples
   size_t position = 0;                 // samples read since the rewind; past the end reads as 0
   std::string playName;          // the play file as it was opened
@@ -75,6 +76,14 @@ struct Floppy {
   std::array<int, kDriveEntries> driveTrack{}, driveSector{}, stepRate{}, H{}, DD{}, M{}, SS{};
   int selected = 0;  // 0..3 drives A..D, 4 none
   int counter = 0;   // byte of the sector transfer, 0..511
+  // With "Writable disk": the transfer that data writes feed, and where a
+  // Write Track stream stands (the sector of its last ID field, bytes of
+  // an ID field still to come, bytes of a data field written).
+  enum class Writing : uint8_t { None, Sector, Track };
+  Writing writing = Writing::None;
+  int formatSector = 0, formatIdLeft = 0, formatData = -1, formatSize = 0;
+  bool dirty = false;   // drive A's image holds writes that no file has yet
+  std::string loaded;   // the file drive A's image was read from
   std::vector<uint8_t> diskA;  // drive A's image (kDiskSize bytes once loaded); the other drives hold zeros
   int heads = 2, secPerTrack = 9;  // the geometry the data offset uses
   DiskInfo info;

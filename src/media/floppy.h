@@ -50,3 +50,9 @@ FdcView FdcDisplay(const Machine& m);
 // The image offset of byte `n` of the sector transfer on drive `drive`, or
 // -1 when the position lies outside the disk.
 int DiskOffset(const Machine& m, int drive, int n);
+// The same for sector number `sector` under the drive's head.
+int SectorOffset(const Floppy& f, int drive, int sector, int n);
+
+// The file drive A's image is read from at a reset ("probax.dsk" in the
+// machine's folder unless another disk was chosen).
+std::string DiskPath(const Machine& m);

@@ -17,10 +17,12 @@ namespace {
 constexpr int kLongPause = 62001;  // an output edge after this long changes nothing
 constexpr uint8_t kLow = 30, kHigh = 220;
 
-// The next chunk from the source, once the buffer has run out.
+// The next chunk from the source, as soon as the buffer has run out, so
+// that the deck always knows whether samples are left.
 void Refill(Tape& t) {
   t.next = 0;
   t.buffered = t.ended || !t.source ? 0 : t.source->Read(t.buffer.data(), t.buffer.size());
+  t.drawn += t.buffered;
   t.ended = t.buffered == 0;
 }
 
@@ -45,8 +47,8 @@ class MemoryTape : public TapeSource {
 
 bool TapeInputLevel(Machine& m) {
   Tape& t = m.tape;
-  if (t.next == t.buffered && !t.ended) Refill(t);
   const uint8_t b = t.next < t.buffered ? t.buffer[t.next++] : 0;
+  if (t.next == t.buffered && !t.ended) Refill(t);
   ++t.position;
   const bool level = b >= 91;  // round(b / 180), halves to even: 90 reads 0
   m.sound.slotLevels[SoundSlot(m)] = level ? 17 : 16;
@@ -90,17 +92,28 @@ std::string OpenPlayFile(Machine& m, const std::string& path, bool create) {
 void TapeRewind(Machine& m) {
   Tape& t = m.tape;
   if (t.source) t.source->Rewind();
-  t.position = t.buffered = t.next = 0;
+  t.position = t.buffered = t.next = t.drawn = 0;
   t.ended = false;
+  Refill(t);
 }
 
 void TapeWind(Machine& m, size_t position) {
   Tape& t = m.tape;
-  TapeRewind(m);
-  for (size_t skip = position; skip > 0 && !t.ended;) {
-    Refill(t);
-    t.next = std::min(skip, t.buffered);
-    skip -= t.next;
+  // Forward from where the deck stands, or from the start when the place lies behind.
+  size_t place = t.drawn - (t.buffered - t.next);
+  if (position < place) {
+    TapeRewind(m);
+    place = 0;
+  }
+  while (place < position && t.next < t.buffered) {
+    const size_t take = std::min(t.buffered - t.next, position - place);
+    t.next += take;
+    place += take;
+    if (t.next == t.buffered && !t.ended) Refill(t);
   }
   t.position = position;
 }
+
+// The deck fetches the next chunk as soon as one runs out, so samples are
+// left exactly while its buffer holds some.
+bool TapeLoading(const Machine& m) { return (m.ports[5] & 0x40) && m.tape.next < m.tape.buffered; }

@@ -32,6 +32,9 @@ void InsertTapeSamples(Machine& m, std::vector<uint8_t> samples);
 // empty when `create` is set; any failure leaves a silent tape. Returns
 // the reason the file could not be read, or empty.
 std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
+// The cassette motor (port 5 bit 6) runs and the play file has samples
+// left to read: a program is loading from the tape.
+bool TapeLoading(const Machine& m);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
 // The next input reads sample `position` (a restored state's place): the

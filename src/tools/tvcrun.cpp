@@ -42,6 +42,7 @@
 #include "sound/wav.h"
 #include "tools/registers.h"
 #include "tools/saa_recorder.h"
+#include "timeline/timeline.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
 
@@ -71,6 +72,9 @@ class TvcrunHost : public Host {
   SerialDevice serial;  // closed unless --serial
   Typist typist;        // the --type texts
   std::string romDir;   // where the reset looked for the ROM files, for the message
+  Timeline* timeline = nullptr;  // --rewind: the history, kept frame by frame
+  std::vector<TvcrunOptions::Rewind> rewinds;  // sorted by frame, command-line order within one
+  size_t nextRewind = 0;
 
   // The key events and cassette files of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
@@ -81,8 +85,31 @@ class TvcrunHost : public Host {
     }
     for (; nextJoy < joys.size() && joys[nextJoy].frame <= frames; ++nextJoy)
       JoySet(*machine, static_cast<JoyLine>(joys[nextJoy].line), joys[nextJoy].down);
-    for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas)
+    for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas) {
       LoadCAS(*machine, cas[nextCas].name, cas[nextCas].bytes);
+      if (timeline)
+        timeline->LogEvent([c = &cas[nextCas]](Machine& m) { LoadCAS(m, c->name, c->bytes); });
+    }
+  }
+  // At the end of every frame while the timeline keeps history: the frame
+  // is recorded, then the rewinds of this frame go back.
+  void FrameEnd(bool commandsRan) {
+    timeline->Record(*machine, commandsRan);
+    for (; nextRewind < rewinds.size() && rewinds[nextRewind].at <= frames; ++nextRewind) {
+      const auto& r = rewinds[nextRewind];
+      const int64_t reach = timeline->Position() - timeline->Oldest();
+      std::string why;
+      if (r.frames > reach)
+        why = "the timeline reaches back " + std::to_string(reach) + " frames from there (--rewind-seconds " +
+              std::to_string(timeline->Seconds()) + ")";
+      else
+        why = timeline->Seek(*machine, timeline->Position() - r.frames);
+      if (!why.empty()) {
+        failure = "tvcrun: --rewind " + std::to_string(r.frames) + "@" + std::to_string(r.at) + ": " + why;
+        machine->cpu.running = 0;
+        return;
+      }
+    }
   }
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
@@ -104,6 +131,7 @@ class TvcrunHost : public Host {
       return;
     }
     ++frames;
+    if (timeline) timeline->FrameInput(*machine);
     // The serial timers fire at most once per frame while the machine runs.
     UartReceiveTick(*machine, &serial);
     UartSendTick(*machine, &serial);
@@ -225,8 +253,8 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
   }
   std::vector<std::pair<const char*, std::string>> outputs = {
       {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
-      {"--fdd-log", o.fddLog}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation},
-      {"--save-snapshot", o.saveSnapshot}, {"--wav", o.wav}, {"--saa-wav", o.saaWav}};
+      {"--fdd-log", o.fddLog}, {"--save-disk", o.saveDisk}, {"--record-wav", o.recordWav}, {"--video", o.video},
+      {"--animation", o.animation}, {"--save-snapshot", o.saveSnapshot}, {"--wav", o.wav}, {"--saa-wav", o.saaWav}};
   if (o.saveCas) outputs.emplace_back("--save-cas", o.saveCas->file);
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
@@ -294,6 +322,8 @@ int main(int argc, char** argv) {
 
   if (o.saaChannels && o.recordWav.empty()) return Usage("--saa-channels needs --record-wav");
   if (o.lossless && o.video.empty()) return Usage("--lossless needs --video");
+  if (o.diskWritable && !o.floppy) return Usage("--disk-writable needs --floppy");
+  if (!o.saveDisk.empty() && !o.floppy) return Usage("--save-disk needs --floppy");
   std::vector<std::vector<uint8_t>> loads;
   if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
 
@@ -395,6 +425,7 @@ int main(int argc, char** argv) {
   m->options.fullZ80 = o.fullZ80;
   m->options.fast = !o.paced;
   m->floppy.diskFile = o.disk;
+  m->options.diskWritable = o.diskWritable;
   host.keepFddLog = !o.fddLog.empty();
   // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
   if (!o.tape.empty()) {
@@ -476,6 +507,14 @@ int main(int argc, char** argv) {
   host.joys = o.joys;
   std::stable_sort(host.joys.begin(), host.joys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
   host.ApplyKeys();
+  Timeline timeline(o.rewindSeconds.value_or(kDefaultTimelineSeconds));
+  if (!o.rewinds.empty() || o.rewindSeconds) {
+    host.rewinds = o.rewinds;
+    std::stable_sort(host.rewinds.begin(), host.rewinds.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    timeline.Start(*m);
+    host.timeline = &timeline;
+    host.WatchFrames([&host](bool commandsRan) { host.FrameEnd(commandsRan); });
+  }
 
   if (o.maxInstructions) {
     m->breaks.debug = m->breaks.onCount = true;
@@ -517,6 +556,11 @@ int main(int argc, char** argv) {
   if (!o.saveSnapshot.empty()) {
     if (std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty())
       status = CannotWrite(o.saveSnapshot, e);
+  }
+  if (!o.saveDisk.empty()) {
+    std::vector<uint8_t> image = m->floppy.diskA;
+    image.resize(kDiskSize, 0);
+    if (std::string e = WriteFileAtomic(o.saveDisk, image); !e.empty()) status = CannotWrite(o.saveDisk, e);
   }
   if (!o.saveState.empty()) {
     if (std::string e = WriteFileAtomic(o.saveState, EncodeState(*m)); !e.empty()) status = CannotWrite(o.saveState, e);

@@ -214,6 +214,12 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::tape)},
       {"--disk", "FILE", "drive A's disk image instead of \"probax.dsk\"; needs --floppy", false,
        Text(&TvcrunOptions::disk)},
+      {"--disk-writable", nullptr,
+       "Write Sector and Write Track change drive A's image in memory (the option \"Writable disk\"); the disk's "
+       "file is never written; needs --floppy",
+       false, Switch(&TvcrunOptions::diskWritable)},
+      {"--save-disk", "FILE", "write drive A's image, with what the machine wrote, to FILE at the end; needs --floppy",
+       false, Text(&TvcrunOptions::saveDisk)},
       {"--fdd-log", "FILE", "write the floppy controller's command log to FILE at the end, one line per access", false,
        Text(&TvcrunOptions::fddLog)},
       {"--screenshot", "FILE.png", "the screen picture at the end, as the main window would show it", false,
@@ -265,6 +271,18 @@ const std::vector<OptionRow>& Rows() {
          o.cas.push_back({v, 0});
          return std::string();
        }},
+      {"--rewind", "N@FRAME",
+       "at the end of frame FRAME go back N frames through the timeline and run on from there; FRAME counts "
+       "every frame run (also the frames run again), as do --frames, --key, --type, --cas and --joy; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         int64_t n = 0, frame = 0;
+         std::string e = Pair(v, '@', "N@FRAME", 1, INT32_MAX, 1, INT64_MAX, n, frame);
+         if (e.empty()) o.rewinds.push_back({n, frame});
+         return e;
+       }},
+      {"--rewind-seconds", "S", "how far back the timeline reaches, in seconds (1..3600; default 60)", false,
+       Number(1, 3600, [](TvcrunOptions& o, int64_t n) { o.rewindSeconds = static_cast<int>(n); })},
       {"--save-cas", "FILE@START:END",
        "after the run, save RAM START..END-1 (read through the memory map) as a cassette file; addresses are raised "
        "to 6639 (19EF) at least",

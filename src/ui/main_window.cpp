@@ -43,6 +43,7 @@
 #include "ui/joystick_dialog.h"
 #include "ui/keyboard_dialog.h"
 #include "ui/keyboard_window.h"
+#include "ui/media_control.h"
 #include "ui/qt_host.h"
 #include "ui/recording_control.h"
 #include "ui/rom_folder_setting.h"
@@ -184,6 +185,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
   filePanel_->opened = [this](const QString& path) { AddRecent(path); };
+  filePanel_->casLoaded = [this] { CassetteLoaded(); };
   setAcceptDrops(true);
 
   status_ = new StatusBar(m_, this);
@@ -271,6 +273,8 @@ void MainWindow::BuildFileMenu() {
     ReturnFocus();
   });
   file->addSeparator();
+  BuildDiskItems(file);
+  file->addSeparator();
   recording_ = new RecordingControl(m_, this);
   if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
   AddItem(file, "File/Record sound…", [this] {
@@ -355,6 +359,7 @@ void MainWindow::BuildOptionsMenu() {
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
   AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
       ->setText(tr("Full Z80"));
+  BuildMediaOptions(options);
   options->addSeparator();
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
@@ -387,6 +392,35 @@ void MainWindow::BuildSpeedMenu() {
   items_.value("Speed/Slow")->setChecked(o.slow && !o.fast);
   items_.value("Speed/Normal")->setChecked(!o.fast && !o.slow);
   items_.value("Speed/Fast")->setChecked(o.fast);
+  speed->addSeparator();
+  AddItem(speed, "Speed/Rewind", [this] { ApplyRewind(); }, true)->setText(tr("Rewind"));
+}
+
+void MainWindow::KeepHistory(QtHost& host) {
+  host.SetTimeline(&timeline_);
+  host.WatchFrames([this](bool commandsRan) { FrameEnd(commandsRan); });
+  timeline_.Start(m_);
+}
+
+bool MainWindow::Rewinding() const { return rewindHeld_ || items_.value("Speed/Rewind")->isChecked(); }
+
+// While rewinding the sound is muted; released, the machine runs on live
+// from where it stands, and plays from there.
+void MainWindow::ApplyRewind() {
+  const bool on = Rewinding();
+  if (on == wasRewinding_) return;
+  wasRewinding_ = on;
+  if (setVolume) setVolume(on ? 0.0 : volume());
+  if (!on) ResumeSound(m_);
+  ReturnFocus();
+}
+
+void MainWindow::FrameEnd(bool commandsRan) {
+  constexpr int kRewindStep = 4;  // one frame runs between two steps: three times real speed
+  if (!Rewinding() || !timeline_.Started()) return timeline_.Record(m_, commandsRan);
+  const int64_t to = std::max(timeline_.Oldest(), timeline_.Position() - kRewindStep);
+  timeline_.Seek(m_, to);
+  if (to == timeline_.Oldest()) status_->ShowNotice(tr("The history reaches no further back"));
 }
 
 void MainWindow::BuildViewMenu() {
@@ -442,6 +476,51 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   AddItem(options, "Options/Joystick…",
           open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
   AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
+}
+
+void MainWindow::BuildDiskItems(QMenu* file) {
+  media_ = new MediaControl(m_, this);
+  media_->speedChanged = [this] { ApplySpeed(); };
+  media_->dirtyChanged = [this](bool dirty) {
+    items_.value("File/Save disk")->setText(dirty ? tr("Save disk *") : tr("Save disk"));
+  };
+  AddItem(file, "File/Save disk", [this] {
+    media_->SaveDisk();
+    ReturnFocus();
+  })->setText(tr("Save disk"));
+  AddItem(file, "File/Save disk as…", [this] {
+    media_->SaveDiskAs();
+    ReturnFocus();
+  })->setText(tr("Save disk as…"));
+}
+
+// Beyond the machine's own options; the first two keep the machine as it
+// is by default.
+void MainWindow::BuildMediaOptions(QMenu* options) {
+  AddItem(
+      options, "Options/Fast tape loading",
+      [this] {
+        media_->fastTape = items_.value("Options/Fast tape loading")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->fastTape)
+      ->setText(tr("Fast tape loading"));
+  AddItem(options, "Options/Writable disk", [this] {
+    m_.options.diskWritable = items_.value("Options/Writable disk")->isChecked();
+    ReturnFocus();
+  }, true, m_.options.diskWritable)->setText(tr("Writable disk"));
+  AddItem(
+      options, "Options/Run loaded cassette",
+      [this] {
+        media_->runLoaded = items_.value("Options/Run loaded cassette")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->runLoaded)
+      ->setText(tr("Run loaded cassette"));
+}
+
+void MainWindow::CassetteLoaded() {
+  if (media_->runLoaded) PasteText(MediaControl::RunText());
 }
 
 void MainWindow::BuildZoomItems(QMenu* view) {
@@ -512,7 +591,7 @@ void MainWindow::Speed(QAction* chosen) {
 }
 
 void MainWindow::ApplySpeed() {
-  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_;
+  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_ || media_->tapeFast();
   m_.options.slow = items_.value("Speed/Slow")->isChecked();
   paused_ = items_.value("Speed/Pause")->isChecked();
   surface_->paused = paused_;
@@ -625,12 +704,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // The hold-to-fast-forward key is the picture's to watch: it is no machine key.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
+      // The rewind key is held with Alt; letting go of either, in any order, ends it.
+      const QKeyCombination rewind = ShortcutKeys(kHoldRewind).value(0)[0];
+      const bool press = e->type() == QEvent::KeyPress;
+      if (press ? k->keyCombination() == rewind
+                : rewindHeld_ && (k->key() == rewind.key() || k->key() == Qt::Key_Alt)) {
+        if (!k->isAutoRepeat() && rewindHeld_ != press) {
+          rewindHeld_ = press;
+          ApplyRewind();
+        }
+        return true;
+      }
       if (!ShortcutKeys(kHoldFastForward).contains(QKeySequence(k->keyCombination()))) return false;
       if (!k->isAutoRepeat() && fastHeld_ != (e->type() == QEvent::KeyPress)) {
         fastHeld_ = !fastHeld_;
         ApplySpeed();
       }
       return true;
+    }
+    if (e->type() == QEvent::FocusOut && rewindHeld_) {
+      rewindHeld_ = false;
+      ApplyRewind();
     }
     if (e->type() == QEvent::FocusOut && fastHeld_) {
       fastHeld_ = false;
@@ -661,6 +755,7 @@ void MainWindow::SetHwMonitor(QWidget* monitor) {
 }
 
 void MainWindow::OnFrame() {
+  media_->Frame();
   picture_->FrameDone();
   typist_.Frame(m_, ++frames_);
   if (skipped_ && typist_.Idle()) ReportSkipped();
@@ -864,7 +959,12 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::SaveLayout() { Settings().setValue(kLayoutSetting, saveState()); }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  // The close is never cancelled, also not from inside a running machine loop.
+  // The close is never cancelled, also not from inside a running machine
+  // loop, unless the user keeps a disk's unsaved writes.
+  if (!media_->ConfirmDiskChange()) {
+    e->ignore();
+    return;
+  }
   e->accept();
   SaveLayout();
   recording_->Stop();  // the files are complete before the program ends
@@ -891,10 +991,17 @@ QString MainWindow::Screenshot(const QString& folder) {
 }
 
 void MainWindow::OpenFile(const QString& path) {
+  const bool disk = path.endsWith(".dsk", Qt::CaseInsensitive);
+  if (disk && !media_->ConfirmDiskChange()) {  // another disk replaces drive A's unsaved writes
+    ReturnFocus();
+    return;
+  }
   const MediaResult result = OpenMediaFile(m_, path.toStdString());
   if (result == MediaResult::Done) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
     status_->ShowNotice("Opened " + QFileInfo(path).fileName());
+    if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
+    if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);
   }
   ReturnFocus();
 }

@@ -12,6 +12,7 @@ constexpr ProgramShortcut kShortcuts[] = {
     {"Speed/Pause", "Pause; F9", "Pause on or off"},
     {"Speed/Fast", "F10", "Fast on or off"},
     {kHoldFastForward, "F12", "Fast forward while held"},
+    {kHoldRewind, "Alt+R", "Rewind while held (the machine runs backwards, silent)"},
     {"View/Full screen", "F11", "Full screen on or off (Escape leaves it)"},
     {"View/Zoom 1x", "Alt+1", "Zoom 1x"},
     {"View/Zoom 2x", "Alt+2", "Zoom 2x"},

@@ -31,3 +31,4 @@ QString ShortcutList();
 
 // Actions that are not menu items: the key works while it is held down.
 inline constexpr char kHoldFastForward[] = "Hold/Fast forward";
+inline constexpr char kHoldRewind[] = "Hold/Rewind";

@@ -120,9 +120,10 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
       {"N", "1"},             {"FILE", "f"},        {"FILE.png", "f.png"},       {"START:COUNT", "0:1"},
       {"FILE@START:LEN", "f@0:1"}, {"FRAME:CODE:down|up", "1:65:down"}, {"TEXT@FRAME", "ab@1"},
       {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"},
-      {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"}};
+      {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"},
+      {"N@FRAME", "1@2"},    {"S", "5"}};
   const std::set<std::string> repeatable = {"--port", "--load", "--reg", "--key", "--dump-mem", "--disasm",
-                                            "--cas", "--type", "--joy"};
+                                            "--cas", "--type", "--joy", "--rewind"};
   const std::string help = TvcrunHelp();
   for (const std::string& name : TvcrunOptionNames()) {
     EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;

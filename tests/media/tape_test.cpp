@@ -201,6 +201,27 @@ TEST_F(PlayFile, ADamagedStreamGivesTheSameSamplesHoweverItIsRead) {
   }
 }
 
+// A restored state puts the tape at its place: forward from where the deck
+// stands, back through the start, across chunks, and past the end.
+TEST(TapeWind, TheNextReadIsTheSampleAtThePlace) {
+  std::vector<uint8_t> signal(3 * kTapeChunk);
+  for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i * i >> 4) % 7 < 3 ? 200 : 20;
+  Machine m;
+  InsertTapeSamples(m, signal);
+  struct Case {
+    size_t readFirst, place;
+  } cases[] = {{0, 5}, {10, 2 * kTapeChunk + 3}, {kTapeChunk + 7, 9}, {100, kTapeChunk}, {5, signal.size()},
+               {0, signal.size() + 50}, {2 * kTapeChunk, 2 * kTapeChunk}};
+  for (const Case& c : cases) {
+    TapeRewind(m);
+    for (size_t i = 0; i < c.readFirst; ++i) TapeInputLevel(m);
+    TapeWind(m, c.place);
+    EXPECT_EQ(m.tape.position, c.place);
+    for (size_t i = c.place; i < c.place + 40; ++i)
+      ASSERT_EQ(TapeInputLevel(m), i < signal.size() && signal[i] >= 91) << c.readFirst << " to " << c.place << ": " << i;
+  }
+}
+
 TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
   Machine m;
   const std::string path = Write("a.wav", MakeWav({200, 10, 200, 10}));

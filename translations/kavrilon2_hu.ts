@@ -68,6 +68,22 @@ A gép ROM-fájljait (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom) a --rom-dir vagy
         <source>%1: one FILE of each kind (kavrilon2 --help lists the options)</source>
         <translation>%1: mindegyik fajtából egy FÁJL adható meg (a kavrilon2 --help felsorolja a kapcsolókat)</translation>
     </message>
+    <message>
+        <source>Serve GDB&apos;s remote protocol on PORT (127.0.0.1 unless HOST is given), as Options / Remote debugging… does; a client that connects stops the machine.</source>
+        <translation>A GDB távoli protokolljának kiszolgálása a PORT-on (127.0.0.1, hacsak nincs megadva HOST), ahogy az Options / Remote debugging… teszi; a csatlakozó kliens megállítja a gépet.</translation>
+    </message>
+    <message>
+        <source>[HOST:]PORT</source>
+        <translation>[GÉP:]PORT</translation>
+    </message>
+    <message>
+        <source>Serve DeZog&apos;s remote protocol (DZRP) on PORT, for VS Code: the machine runs until the client pauses it or a break hits.</source>
+        <translation>A DeZog távoli protokolljának (DZRP) kiszolgálása a PORT-on, a VS Code számára: a gép addig fut, amíg a kliens meg nem állítja, vagy töréspontba nem ütközik.</translation>
+    </message>
+    <message>
+        <source>--gdb and --dzrp: one remote debugger at a time</source>
+        <translation>--gdb és --dzrp: egyszerre csak egy távoli hibakereső</translation>
+    </message>
 </context>
 <context>
     <name>HelpPanel</name>
@@ -143,6 +159,10 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     <message>
         <source>Recent files</source>
         <translation>Legutóbbi fájlok</translation>
+    </message>
+    <message>
+        <source>Remote debugging…</source>
+        <translation>Távoli hibakeresés…</translation>
     </message>
     <message>
         <source>Rewind</source>
@@ -225,6 +245,52 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 nem írható: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteControl</name>
+    <message>
+        <source>%1 client %2</source>
+        <translation>%1 kliens %2</translation>
+    </message>
+    <message>
+        <source>%1 server %2</source>
+        <translation>%1 kiszolgáló %2</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteDialog</name>
+    <message>
+        <source>Remote debugging</source>
+        <translation>Távoli hibakeresés</translation>
+    </message>
+    <message>
+        <source>DZRP (DeZog)</source>
+        <translation>DZRP (DeZog)</translation>
+    </message>
+    <message>
+        <source>[HOST:]PORT; 127.0.0.1 unless a HOST is given</source>
+        <translation>[GÉP:]PORT; 127.0.0.1, hacsak nincs megadva GÉP</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Indítás</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Leállítás</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Cím</translation>
+    </message>
+    <message>
+        <source>Not serving</source>
+        <translation>Nem szolgál ki</translation>
     </message>
 </context>
 <context>

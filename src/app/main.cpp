@@ -31,6 +31,7 @@
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/remote_control.h"
 #include "ui/rom_folder_setting.h"
 #include "ui/saa_panel.h"
 #include "ui/status_bar.h"
@@ -40,6 +41,19 @@
 
 namespace {
 constexpr int64_t kCasCommandLineFrame = 150;
+// --gdb/--dzrp: a server that cannot listen is said on standard error and in the status bar; the program runs on.
+void StartRemote(MainWindow& window, const CommandLine& line) {
+  window.remote()->notice = [&window](const QString& text) {
+    std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(text));
+    window.ShowNotice(text);
+  };
+  const QString e =
+      window.remote()->Start(line.remoteIsGdb ? RemoteProtocol::Gdb : RemoteProtocol::Dzrp, line.remote);
+  const QString said = e.isEmpty() ? window.remote()->statusText() : (line.remoteIsGdb ? "--gdb " : "--dzrp ") + e;
+  std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(said));
+  window.ShowNotice(said);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +196,7 @@ int main(int argc, char** argv) {
       window.OpenFile(file);
   }
 
-
+  if (!parsed.line.remote.isEmpty()) StartRemote(window, parsed.line);
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();
   return QApplication::exec();

@@ -31,6 +31,7 @@
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
+#include "platform/remote_link.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
 #include "session/state_codec.h"
@@ -137,6 +138,7 @@ class TvcrunHost : public Host {
     UartSendTick(*machine, &serial);
     ApplyKeys();
     if (recorder) recorder->Frame();
+    if (remote) remote->Poll();
     if (stopAtFrame && frames >= *stopAtFrame)
       machine->cpu.running = 0;
     else
@@ -170,6 +172,7 @@ class TvcrunHost : public Host {
   bool paced = false, recording = false;
   SaaRecorder* saa = nullptr;  // --saa-wav, and the SAA1099's pace for a Recorder
   Recorder* recorder = nullptr;  // --record-wav, --video, --animation
+  RemoteLink* remote = nullptr;  // --gdb, --dzrp
   std::string appFolder;
   LoopCursor sound;
   std::vector<uint8_t> heard;
@@ -308,6 +311,27 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
   return status;
 }
 
+// The run under a remote debugger: the machine waits for the first client,
+// then runs whenever the client lets it, until its run is over (the last
+// frame, a trap, a failure) or the client asks for its end.
+void RunRemote(Machine& m, TvcrunHost& host, RemoteLink& remote) {
+  MachineTarget& target = remote.target();
+  target.runOver = [&m, &host] {
+    const bool counted = m.breaks.armed && m.breaks.onCount && m.cpu.instructions == m.breaks.count;
+    return (host.stopAtFrame && host.frames >= *host.stopAtFrame) || !host.failure.empty() ||
+           !host.printerError.empty() || m.fatal || counted;
+  };
+  remote.startsMachine = true;
+  remote.WaitForClient();
+  for (;;) {
+    remote.ServeWhileStopped();
+    if (remote.killed()) return;
+    target.Run();
+    remote.Poll();  // the stop, to the client
+    if (target.stop().why == StopWhy::Ended) return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -408,6 +432,21 @@ int main(int argc, char** argv) {
 
   auto m = std::make_unique<Machine>();
   host.machine = m.get();
+  // The server listens before the machine starts, so that a taken port fails the run at once.
+  std::unique_ptr<RemoteLink> remote;
+  if (!o.gdb.empty() || !o.dzrp.empty()) {
+    remote = std::make_unique<RemoteLink>(*m, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
+    if (std::string e = remote->Listen(o.gdb.empty() ? o.dzrp : o.gdb); !e.empty()) {
+      std::cerr << "tvcrun: " << (o.gdb.empty() ? "--dzrp " : "--gdb ") << e << "\n";
+      return 1;
+    }
+    if (!remote->warning().empty()) std::cerr << "tvcrun: warning: " << remote->warning() << "\n";
+    std::cerr << "tvcrun: " << RemoteProtocolName(remote->protocol()) << " server on " << remote->address()
+              << ", waiting for a client\n";
+    remote->onNotice = [](const std::string& text) { std::cerr << "tvcrun: " << text << "\n"; };
+    host.remote = remote.get();
+  }
+
   host.stopAtFrame = o.frames;
   m->host = &host;
   m->dir = o.dir;
@@ -523,8 +562,12 @@ int main(int argc, char** argv) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  m->cpu.running = 1;
-  RunLoop(*m);
+  if (remote) {
+    RunRemote(*m, host, *remote);
+  } else {
+    m->cpu.running = 1;
+    RunLoop(*m);
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "keyboard/joystick.h"
+#include "remote/listen_address.h"
 #include "tools/registers.h"
 
 namespace {
@@ -67,6 +68,17 @@ Apply Text(std::string TvcrunOptions::*field) {
   return [=](TvcrunOptions& o, const std::string& v) {
     o.*field = v;
     return std::string();
+  };
+}
+
+// "[HOST:]PORT" for a remote debugging server.
+Apply RemoteAddress(std::string TvcrunOptions::*field) {
+  return [=](TvcrunOptions& o, const std::string& v) {
+    std::string host;
+    int port = 0;
+    std::string e = ParseListenAddress(v, host, port);
+    if (e.empty()) o.*field = v;
+    return e;
   };
 }
 
@@ -210,6 +222,15 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::serial)},
       {"--serial-mode", "MODE", "the serial line settings \"baud,parity,data,stop\"; default 1200,n,7,1", false,
        Text(&TvcrunOptions::serialMode)},
+      {"--gdb", "[HOST:]PORT",
+       "serve GDB's remote protocol on PORT (127.0.0.1 unless HOST is given; 0: any free port, said on standard "
+       "error): the machine waits for the client before its first instruction and runs only when the client says "
+       "so; after a detach it runs on to its normal end",
+       false, RemoteAddress(&TvcrunOptions::gdb)},
+      {"--dzrp", "[HOST:]PORT",
+       "serve DeZog's remote protocol (DZRP) on PORT, as --gdb: the machine starts when the client connects and "
+       "runs until the client pauses it or a break hits",
+       false, RemoteAddress(&TvcrunOptions::dzrp)},
       {"--tape", "FILE", "the tape's play file, rewound, instead of \"load.wav\" (used when it exists)", false,
        Text(&TvcrunOptions::tape)},
       {"--disk", "FILE", "drive A's disk image instead of \"probax.dsk\"; needs --floppy", false,
@@ -350,6 +371,10 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       error = a + (row->arg ? " " + value : "") + ": " + e;
       return std::nullopt;
     }
+  }
+  if (!o.gdb.empty() && !o.dzrp.empty()) {
+    error = "--gdb and --dzrp: one remote debugger at a time";
+    return std::nullopt;
   }
   if (!o.state.empty() && !o.snapshot.empty()) {
     error = "--state and --snapshot both restore the machine; give one of them";

@@ -54,6 +54,7 @@ struct TvcrunOptions {
   std::vector<Rewind> rewinds;
   std::optional<int> rewindSeconds;                  // the timeline's reach
   std::string cart;                                  // plugged in before the reset, found like the ROM files
+  std::string gdb, dzrp;                             // "[HOST:]PORT" of a remote debugging server
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.

@@ -46,6 +46,8 @@
 #include "ui/media_control.h"
 #include "ui/qt_host.h"
 #include "ui/recording_control.h"
+#include "ui/remote_control.h"
+#include "ui/remote_dialog.h"
 #include "ui/rom_folder_setting.h"
 #include "ui/screen_picture.h"
 #include "ui/shortcuts.h"
@@ -225,6 +227,7 @@ const QImage& MainWindow::surface() const { return surface_->image; }
 AssemblerWindow* MainWindow::assembler() const { return assembler_; }
 KeyboardWindow* MainWindow::keyboardWindow() const { return keyboardWindow_; }
 KeyboardDialog* MainWindow::keyboardDialog() const { return keyboardDialog_; }
+RemoteDialog* MainWindow::remoteDialog() const { return remoteDialog_; }
 JoystickDialog* MainWindow::joystickDialog() const { return joystickDialog_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
@@ -454,8 +457,9 @@ void MainWindow::BuildViewMenu() {
   BuildZoomItems(view);
 }
 
-// The input windows: made when first asked for, placed like the other tools,
-// closed for good (a fresh one next time) so they show the settings as they are.
+// The input windows and Options / "Remote debugging…": made when first asked
+// for, placed like the other tools, closed for good (a fresh one next time)
+// so they show the settings as they are.
 void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   const auto open = [this](auto& window, auto make) {
     return [this, &window, make] {
@@ -476,6 +480,10 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   AddItem(options, "Options/Joystick…",
           open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
   AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
+  remote_ = new RemoteControl(m_, this);
+  remote_->notice = [this](const QString& text) { ShowNotice(text); };
+  AddItem(options, "Options/Remote debugging…", open(remoteDialog_, [this] { return new RemoteDialog(*remote_); }))
+      ->setText(tr("Remote debugging…"));
 }
 
 void MainWindow::BuildDiskItems(QMenu* file) {

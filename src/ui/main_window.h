@@ -33,6 +33,8 @@ class QDockWidget;
 class QMenu;
 class QTimer;
 class RecordingControl;
+class RemoteControl;
+class RemoteDialog;
 class ScreenPicture;
 class StatusBar;
 class TapeWindow;
@@ -141,6 +143,9 @@ class MainWindow : public QMainWindow {
   RecordingControl* recording() const { return recording_; }
   // Fast tape loading, the writable disk and its saving, running a loaded cassette.
   MediaControl* media() const { return media_; }
+  // Options / "Remote debugging…", kavrilon2 --gdb/--dzrp: the GDB or DZRP server.
+  RemoteControl* remote() const { return remote_; }
+  RemoteDialog* remoteDialog() const;  // while it is open
 
   // A one-line notice in the status bar (where the ROM set came from, a
   // setting that takes effect later).
@@ -219,6 +224,8 @@ class MainWindow : public QMainWindow {
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
   MediaControl* media_ = nullptr;
+  RemoteControl* remote_ = nullptr;
+  QPointer<RemoteDialog> remoteDialog_;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;

@@ -196,6 +196,26 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
         <source>Run loaded cassette</source>
         <translation>Betöltött kazetta indítása</translation>
     </message>
+    <message>
+        <source>Drive A is empty</source>
+        <translation>Az A meghajtó üres</translation>
+    </message>
+    <message>
+        <source>Eject disk</source>
+        <translation>Lemez kiadása</translation>
+    </message>
+    <message>
+        <source>The tape deck is empty</source>
+        <translation>A magnó üres</translation>
+    </message>
+    <message>
+        <source>Eject tape</source>
+        <translation>Kazetta kiadása</translation>
+    </message>
+    <message>
+        <source>Run text…</source>
+        <translation>Indító szöveg…</translation>
+    </message>
 </context>
 <context>
     <name>MediaControl</name>
@@ -222,6 +242,14 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     <message>
         <source>Disk A: unsaved writes</source>
         <translation>A lemez: mentetlen írások</translation>
+    </message>
+    <message>
+        <source>Run text</source>
+        <translation>Indító szöveg</translation>
+    </message>
+    <message>
+        <source>Typed after a cassette is loaded (every line ends with Return):</source>
+        <translation>Egy kazetta betöltése után begépelve (minden sor végén Return):</translation>
     </message>
 </context>
 <context>

@@ -105,22 +105,27 @@ int main(int argc, char** argv) {
   const QString device = parsed.line.serialDevice.isEmpty() ? kDefaultPortDevice : parsed.line.serialDevice;
   const QString portName = parsed.line.serialDevice.isEmpty() ? kDefaultPortName : parsed.line.serialDevice;
   SerialDevice serial;
-  serial.onLost = [&host](const std::string& message) { host.Message(message, "", Icon::Warning); };
   const SerialDevice::OpenResult opened = serial.Open(portName.toStdString(), device.toStdString(), kDefaultMode);
+  AtProgramEnd([&serial] { serial.Close(); });
 
   MainWindow window(m);
   window.show();
   mainWindow = &window;
   window.CheckDisplayDepth();
-  host.beforeMessage = [&window] { window.ReleaseKeys(); };
-  // A missing serial device is a notice (and a line for the terminal): the machine starts without it.
+  // A notice that needs no answer goes to the status bar and, as a line, to the terminal: the machine runs on.
+  const Tell tell = [&window](const std::string& notice, const std::string& reason) {
+    window.ShowNotice(QString::fromStdString(notice));
+    std::fprintf(stderr, "kavrilon2: %s%s\n", notice.c_str(), reason.empty() ? "" : (" (" + reason + ")").c_str());
+  };
+  // A missing serial device: the machine starts without it; one lost on the way is told the same way.
   window.status()->SetSerial(portName, opened.ok);
-  if (!opened.ok) {
-    const std::string notice = (opened.message.empty() ? "" : opened.message + "; ") + portName.toStdString() +
-                               " Busy or not available!";
-    window.status()->ShowNotice(QString::fromStdString(notice));
-    std::fprintf(stderr, "kavrilon2: %s\n", notice.c_str());
-  }
+  if (!opened.ok)
+    tell((opened.message.empty() ? "" : opened.message + "; ") + portName.toStdString() + " Busy or not available!",
+         "");
+  serial.onLost = [&window, &tell, portName](const std::string& message) {
+    window.status()->SetSerial(portName, false);
+    tell(message, "");
+  };
 
   const RomPlace rom = PlaceRomSet(m, parsed.line.romDir, InstalledDemoFolder());
   host.SetRomAdvice(rom.advice.toStdString());
@@ -163,16 +168,17 @@ int main(int argc, char** argv) {
     SaaCardReset(m);
   };
   SaaCard saa;
-  if (!StartSaaCard(m, saa)) return 1;
+  if (!StartSaaCard(m, saa, tell)) return 1;
   saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
-  window.startPlayer = [&m, &saa] { StartPlayer(m, saa, false); };
+  window.startPlayer = [&tell, &saa] {
+    if (const std::string error = StartPlayer(saa); !error.empty()) tell(kPlayerOpenError, error);
+  };
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
   AtProgramEnd([&saa] {
     saa.block.CloseMap();
     saa.handshake.CloseMap();
   });
-  AtProgramEnd([&serial] { serial.Close(); });
 
   // The tone generator: its image (built with the machine) plays looped from
   // now on, silent until the machine makes a sound.

@@ -353,6 +353,15 @@ void InsertDisk(Machine& m, std::vector<uint8_t> bytes) {
   ReadBootSector(f);
 }
 
+void FdcEject(Machine& m) {
+  Floppy& f = m.floppy;
+  f.diskA.clear();
+  f.info = DiskInfo{};
+  f.diskFile.clear();
+  f.loaded.clear();
+  f.dirty = false;
+}
+
 FdcView FdcDisplay(const Machine& m) {
   const Floppy& f = m.floppy;
   FdcView v;

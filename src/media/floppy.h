@@ -23,6 +23,9 @@ void FdcReset(Machine& m);
 void InsertDisk(Machine& m, std::vector<uint8_t> bytes);
 // Drive A's disk read again from its file, with its boot-sector fields.
 void FdcLoadDisk(Machine& m);
+// Drive A is left empty (reads find no sector, writes land nowhere) and
+// any unsaved writes are dropped; the next reset reads the default disk.
+void FdcEject(Machine& m);
 
 // The controller in the whole-machine state. A load notes in
 // m.floppy.diskLoaded whether drive A is to hold its disk again.

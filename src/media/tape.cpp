@@ -114,6 +114,11 @@ void TapeWind(Machine& m, size_t position) {
   t.position = position;
 }
 
+void TapeEject(Machine& m) {
+  InsertTape(m, nullptr);
+  m.tape.playName.clear();
+}
+
 // The deck fetches the next chunk as soon as one runs out, so samples are
 // left exactly while its buffer holds some.
 bool TapeLoading(const Machine& m) { return (m.ports[5] & 0x40) && m.tape.next < m.tape.buffered; }

@@ -38,8 +38,10 @@ bool TapeLoading(const Machine& m);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
 // The next input reads sample `position` (a restored state's place): the
-// file is read up to it from the start, a chunk at a time.
+// file is read up to it, a chunk at a time.
 void TapeWind(Machine& m, size_t position);
+// The deck holds no play file: the input reads low until one is opened.
+void TapeEject(Machine& m);
 
 // The tape deck in the whole-machine state (the samples are read again by name).
 void SaveTapeState(const Machine& m, StateWriter& w);

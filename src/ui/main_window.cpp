@@ -32,6 +32,7 @@
 #include "media/cartridge.h"
 #include "platform/png_writer.h"
 #include "session/media_files.h"
+#include "session/state_codec.h"
 #include "platform/program_end.h"
 #include "platform/rom_folder.h"
 #include "platform/translation.h"
@@ -180,10 +181,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   picture_->installEventFilter(this);
   input_ = new Input(m_, this);
   picture_->keySink = [this](int code, bool down) { input_->Key(code, down); };
-  help_ = new HelpPanel(stage_);
+  help_ = new HelpPanel;
   input_->changed = [this] { help_->SetKeyMapListing(input_->Listing()); };
   input_->changed();
-  help_->hide();
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
   filePanel_->opened = [this](const QString& path) { AddRecent(path); };
@@ -206,6 +206,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   zoom_ = std::min(zoom_, LargestFittingZoom());  // a zoom saved on a larger screen
   items_.value(QString("View/Zoom %1x").arg(zoom_))->setChecked(true);
   FitWindow();
+  Dock(help_, "help");
 
   redrawTimer_ = new QTimer(this);
   redrawTimer_->setInterval(kRedrawMs);
@@ -218,9 +219,9 @@ MainWindow::~MainWindow() {
   // The picture loses the focus while the widgets go and releases its held
   // keys then: by that time this window's input is gone, so they go nowhere.
   picture_->keySink = [](int, bool) {};
-  // The tools belong to their owners, not to the docks they sit in.
+  // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
-    if (QWidget* tool = d->widget()) {
+    if (QWidget* tool = d->widget(); tool && tool != help_) {
       tool->removeEventFilter(this);
       tool->setParent(nullptr);
     }
@@ -281,8 +282,14 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   BuildDiskItems(file);
   file->addSeparator();
-  recording_ = new RecordingControl(m_, this);
-  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  recording_ = new RecordingControl(m_, this, status_);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) {
+    host->SetRecording(recording_);
+    // A box that takes the focus must not leave a machine key held.
+    host->beforeMessage = [window = QPointer(this)] {
+      if (window) window->ReleaseKeys();
+    };
+  }
   AddItem(file, "File/Record sound…", [this] {
     recording_->RecordSound();
     ReturnFocus();
@@ -503,6 +510,15 @@ void MainWindow::BuildDiskItems(QMenu* file) {
     media_->SaveDiskAs();
     ReturnFocus();
   })->setText(tr("Save disk as…"));
+  AddItem(file, "File/Eject disk", [this] {
+    if (media_->EjectDisk()) status_->ShowNotice(tr("Drive A is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject disk"));
+  AddItem(file, "File/Eject tape", [this] {
+    media_->EjectTape();
+    status_->ShowNotice(tr("The tape deck is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject tape"));
 }
 
 // Beyond the machine's own options; the first two keep the machine as it
@@ -528,6 +544,11 @@ void MainWindow::BuildMediaOptions(QMenu* options) {
       },
       true, media_->runLoaded)
       ->setText(tr("Run loaded cassette"));
+  AddItem(options, "Options/Run text…", [this] {
+    ReleaseKeys();
+    media_->EditRunText();
+    ReturnFocus();
+  })->setText(tr("Run text…"));
 }
 
 void MainWindow::CassetteLoaded() {
@@ -558,11 +579,8 @@ void MainWindow::BuildZoomItems(QMenu* view) {
 
 void MainWindow::BuildHelpCommand() {
   AddCommand("Help", [this] {
-    help_->setVisible(!help_->isVisible());
-    if (help_->isVisible()) {
-      ApplyScale();
-      help_->raise();
-    }
+    help_->isVisible() ? void(help_->close()) : ShowTool(help_);
+    ReturnFocus();
   });
 }
 
@@ -578,16 +596,18 @@ void MainWindow::BuildKeys() {
     }
   // Escape is no key of the machine (its ESC is on End): it closes the help panel, else leaves full screen.
   escape_ = new QAction(this);
-  escape_->setShortcut(Qt::Key_Escape);
+  escape_->setShortcuts(ShortcutKeys(kCloseOrLeave));
   escape_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(escape_, &QAction::triggered, this, [this] {
     if (help_->isVisible())
-      help_->hide();
+      help_->close();
     else if (isFullScreen())
       SetFullScreen(false);
     ReturnFocus();
   });
   stage_->addAction(escape_);
+  // The help panel has no keys of its own: Alt+H and Escape also close it while it has the focus.
+  help_->addActions({items_.value("Help"), escape_});
 }
 
 // Every speed item inverts its own mark and clears the others'; no mark is
@@ -613,6 +633,10 @@ void MainWindow::ApplySpeed() {
 void MainWindow::Reset(bool second) {
   const QString name = second ? "Reset2" : "Reset";
   if (items_.value("Options/Confirm reset")->isChecked() && confirm && !confirm(name + " the machine?")) {
+    ReturnFocus();
+    return;
+  }
+  if (!media_->ConfirmReset()) {  // a reset that reads another disk over unsaved writes
     ReturnFocus();
     return;
   }
@@ -907,8 +931,6 @@ void MainWindow::ApplyScale() {
     picture_->move(qRound(kPictureLeft * sx), qRound(kPictureTop * sy));
   }
   surface_->move((stage_->width() - surface_->width()) / 2, (stage_->height() - surface_->height()) / 2);
-  // The help panel covers what the window shows of the surface.
-  help_->setGeometry(QRect(surface_->pos(), surface_->size()).intersected(stage_->rect()));
   filePanel_->move((stage_->width() - filePanel_->width()) / 2,
                    std::clamp((stage_->height() - filePanel_->height()) / 2, 0, 100));
 }
@@ -1003,7 +1025,8 @@ QString MainWindow::Screenshot(const QString& folder) {
 
 void MainWindow::OpenFile(const QString& path) {
   const bool disk = path.endsWith(".dsk", Qt::CaseInsensitive);
-  if (disk && !media_->ConfirmDiskChange()) {  // another disk replaces drive A's unsaved writes
+  // Another disk, or a whole state with its own, replaces drive A's unsaved writes.
+  if ((disk || path.endsWith(kStateExtension, Qt::CaseInsensitive)) && !media_->ConfirmDiskChange()) {
     ReturnFocus();
     return;
   }
@@ -1012,6 +1035,7 @@ void MainWindow::OpenFile(const QString& path) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
     status_->ShowNotice("Opened " + QFileInfo(path).fileName());
     if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
+    if (tape_ && path.endsWith(".wav", Qt::CaseInsensitive)) tape_->ShowPlayFile();
     if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);
   }
   ReturnFocus();

@@ -1,6 +1,7 @@
 #include "ui/media_control.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSettings>
@@ -21,6 +22,12 @@ const char kDefaultRunText[] = "RUN\n";
 MediaControl::MediaControl(Machine& m, QMainWindow* window) : QObject(window), m_(m), window_(window) {
   pickSaveFile = [this](const QString& title, const QString& start) {
     return QFileDialog::getSaveFileName(window_, title, start, tr("Disk images (*.dsk)"));
+  };
+  editText = [this](const QString& title, const QString& label, const QString& text) -> std::optional<QString> {
+    bool ok = false;
+    const QString edited = QInputDialog::getMultiLineText(window_, title, label, text, &ok);
+    if (!ok) return std::nullopt;
+    return edited;
   };
 }
 
@@ -62,24 +69,52 @@ bool MediaControl::SaveDiskAs() {
 }
 
 bool MediaControl::ConfirmDiskChange() {
-  if (!m_.floppy.dirty) return true;
+  Floppy& f = m_.floppy;
+  if (!f.dirty) return true;
+  const std::string written = f.loaded.empty() ? DiskPath(m_) : f.loaded;
   const Answer answer =
       m_.host->Ask(tr("Drive A's disk has writes that are not saved in %1. Save them first?")
-                       .arg(QString::fromStdString(DiskPath(m_)))
+                       .arg(QString::fromStdString(written))
                        .toStdString(),
                    tr("Unsaved disk").toStdString());
   if (answer == Answer::Cancel) return false;
-  if (answer == Answer::Save) return SaveDisk();
-  m_.floppy.dirty = false;  // dropped: the next reset reads the file again
+  if (answer == Answer::Save) {
+    // Into the disk that was written, whatever disk comes next.
+    const std::string next = f.diskFile;
+    const bool saved = SaveDiskFile(m_, written);
+    f.diskFile = next;
+    Frame();
+    return saved;
+  }
+  f.dirty = false;  // dropped: the next reset reads the file again
   Frame();
   return true;
 }
+
+bool MediaControl::ConfirmReset() {
+  return !m_.options.floppy || DiskPath(m_) == m_.floppy.loaded || ConfirmDiskChange();
+}
+
+bool MediaControl::EjectDisk() {
+  if (!ConfirmDiskChange()) return false;
+  FdcEject(m_);
+  Frame();
+  return true;
+}
+
+void MediaControl::EjectTape() { TapeEject(m_); }
 
 QString MediaControl::RunText() {
   return QSettings("kavrilon2", "kavrilon2").value(kRunTextSetting, kDefaultRunText).toString();
 }
 
 void MediaControl::SetRunText(const QString& text) { QSettings("kavrilon2", "kavrilon2").setValue(kRunTextSetting, text); }
+
+void MediaControl::EditRunText() {
+  if (const std::optional<QString> text =
+          editText(tr("Run text"), tr("Typed after a cassette is loaded (every line ends with Return):"), RunText()))
+    SetRunText(*text);
+}
 
 QString MediaControl::statusText() const {
   QStringList parts;

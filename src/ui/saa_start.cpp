@@ -25,7 +25,7 @@ bool TonesFileValid(const Machine& m) {
 
 }  // namespace
 
-bool StartSaaCard(Machine& m, SaaCard& card) {
+bool StartSaaCard(Machine& m, SaaCard& card, const Tell& tell) {
   try {
     const SoundMaps maps = CreateSoundMaps(card.block, kSaaBlockBytes, card.handshake);
     card.privateMaps = maps.privatePart;
@@ -42,17 +42,16 @@ bool StartSaaCard(Machine& m, SaaCard& card) {
     m.host->Fatal("SAATONES.DAT file read error!");
     return false;
   }
-  StartPlayer(m, card, true);
+  if (const std::string error = StartPlayer(card); !error.empty()) tell(kPlayerOpenError, error);
   return true;
 }
 
-void StartPlayer(Machine& m, const SaaCard& card, bool report) {
+std::string StartPlayer(const SaaCard& card) {
   // The player starts minimised: it is the emulator's companion, not a window to work in.
   std::vector<std::string> args = {"--minimized"};
   if (!card.privateMaps.empty()) args.insert(args.end(), {"--maps", card.privateMaps});
   // The player watches the emulator through a pipe only the two share (also without a display).
   const int lifeline = Lifeline();
   if (lifeline >= 0) args.insert(args.end(), {"--emulator-fd", std::to_string(kLifelineChildFd)});
-  const std::string error = StartDetached(AppFile("tessomu"), args, lifeline);
-  if (!error.empty() && report) m.host->Message("Tessomu open error!", "", Icon::None);
+  return StartDetached(AppFile("tessomu"), args, lifeline);
 }

@@ -2,6 +2,7 @@
 // Start-up of the SAA1099 card: the two shared maps, the tone table, the
 // check of "saatones.dat" and the sound player "tessomu".
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,14 @@ struct SaaCard {
   std::unique_ptr<SaaMapLink> link;
 };
 
-// False when a fatal error has been reported (the host has ended the program, or will).
-bool StartSaaCard(Machine& m, SaaCard& card);
-// Starts the player from the application folder; at start-up a failure is
-// reported, from the menu it is not.
-void StartPlayer(Machine& m, const SaaCard& card, bool report);
+// A notice that needs no answer, with the reason behind it (may be empty).
+using Tell = std::function<void(const std::string& notice, const std::string& reason)>;
+
+// False when a fatal error has been reported (the host has ended the
+// program, or will). A player that cannot be started is told, not asked
+// about: the emulator goes on without it.
+bool StartSaaCard(Machine& m, SaaCard& card, const Tell& tell);
+// Starts the player from the application folder, with the card's private
+// maps and the emulator's lifeline: empty, or why it could not.
+std::string StartPlayer(const SaaCard& card);
+inline constexpr char kPlayerOpenError[] = "Tessomu open error!";

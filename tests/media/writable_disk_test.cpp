@@ -1,82 +1,13 @@
 // "Writable disk": Write Sector and Write Track change drive A's image in
-// memory; the file changes only when the image is saved, and the first save
-// over a file keeps the old one as FILE.bak.
+// memory; the file changes only when the image is saved (tests/session).
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "core/host.h"
-#include "core/machine.h"
-#include "hw/ports.h"
-#include "media/floppy.h"
-#include "session/media_files.h"
-#include "support/temp_dir.h"
-
-namespace fs = std::filesystem;
+#include "support/writable_disk.h"
 
 namespace {
 
-std::vector<uint8_t> Disk(uint8_t fill) {
-  std::vector<uint8_t> d(kDiskSize, fill);
-  d[24] = 9, d[25] = 0, d[26] = 2, d[27] = 0;  // 9 sectors, 2 heads
-  return d;
-}
-
-std::vector<uint8_t> Sector(uint8_t seed) {
-  std::vector<uint8_t> s(512);
-  for (int i = 0; i < 512; ++i) s[static_cast<size_t>(i)] = static_cast<uint8_t>(seed + i * 3);
-  return s;
-}
-
-std::vector<uint8_t> FileBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class WritableDisk : public testing::Test {
- protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_wdisk");
-    m.dir = dir.string();
-    m.host = &host;
-    original = Disk(0x5A);
-    Write(dir / "probax.dsk", original);
-    m.options.diskWritable = true;
-    FdcReset(m);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  static void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  void Seek(uint8_t parameter, uint8_t track) {
-    PortOut(m, 0x14, parameter);
-    PortOut(m, 0x11, track);
-    PortOut(m, 0x10, 0x10);
-  }
-  void WriteSector(uint8_t parameter, uint8_t track, uint8_t sector, const std::vector<uint8_t>& data) {
-    Seek(parameter, track);
-    PortOut(m, 0x12, sector);
-    PortOut(m, 0x10, 0xA0);
-    for (uint8_t b : data) PortOut(m, 0x13, b);
-  }
-  std::vector<uint8_t> ReadSector(uint8_t parameter, uint8_t track, uint8_t sector) {
-    Seek(parameter, track);
-    PortOut(m, 0x12, sector);
-    PortOut(m, 0x10, 0x80);
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < 512; ++i) bytes.push_back(PortIn(m, 0x13));
-    return bytes;
-  }
-  static size_t Offset(int track, int side, int sector) { return static_cast<size_t>(((track * 2 + side) * 9 + sector - 1) * 512); }
-
-  fs::path dir;
-  Machine m;
-  HeadlessHost host;
-  std::vector<uint8_t> original;
-};
+using namespace writable_disk;
 
 TEST_F(WritableDisk, WriteSectorChangesTheImageAndReadsBack) {
   struct Case {
@@ -171,35 +102,25 @@ TEST_F(WritableDisk, AResetKeepsUnsavedWritesOfTheSameDiskOnly) {
   EXPECT_FALSE(m.floppy.dirty);
 }
 
-TEST_F(WritableDisk, SaveWritesTheImageAndKeepsTheOldFileOnce) {
-  WriteSector(0x01, 2, 5, Sector(1));
-  ASSERT_TRUE(SaveDiskFile(m));
+// An ejected drive reads zeros and keeps no write; the next reset reads the
+// default disk, also after another disk was chosen.
+TEST_F(WritableDisk, AnEjectedDriveIsEmptyUntilTheResetReadsTheDefaultDisk) {
+  Write(dir / "other.dsk", Disk(0x33));
+  m.floppy.diskFile = (dir / "other.dsk").string();
+  FdcReset(m);
+  WriteSector(0x01, 1, 1, Sector(9));
+  ASSERT_TRUE(m.floppy.dirty);
+  FdcEject(m);
   EXPECT_FALSE(m.floppy.dirty);
-  EXPECT_EQ(FileBytes(dir / "probax.dsk"), m.floppy.diskA);
-  EXPECT_EQ(FileBytes(dir / "probax.dsk.bak"), original);
-
-  WriteSector(0x01, 2, 6, Sector(2));
-  ASSERT_TRUE(SaveDiskFile(m));
-  EXPECT_EQ(FileBytes(dir / "probax.dsk"), m.floppy.diskA);
-  EXPECT_EQ(FileBytes(dir / "probax.dsk.bak"), original) << "the .bak is the file as it was before the first save";
-
-  // Save as: the new file, no .bak for a file that did not exist; later saves go there.
-  WriteSector(0x01, 2, 7, Sector(3));
-  ASSERT_TRUE(SaveDiskFile(m, "copy.dsk"));
-  EXPECT_EQ(FileBytes(dir / "copy.dsk"), m.floppy.diskA);
-  EXPECT_FALSE(fs::exists(dir / "copy.dsk.bak"));
-  EXPECT_NE(FileBytes(dir / "probax.dsk"), m.floppy.diskA);
-  EXPECT_EQ(DiskPath(m), (dir / "copy.dsk").string());
-}
-
-TEST_F(WritableDisk, AFailedSaveSaysSoAndKeepsTheImageDirty) {
-  WriteSector(0x01, 2, 5, Sector(1));
-  fs::create_directory(dir / "folder.dsk");
-  EXPECT_FALSE(SaveDiskFile(m, "folder.dsk"));
-  ASSERT_FALSE(host.messages.empty());
-  EXPECT_NE(host.messages.back().text.find("cannot"), std::string::npos) << host.messages.back().text;
-  EXPECT_TRUE(m.floppy.dirty);
-  EXPECT_EQ(FileBytes(dir / "probax.dsk"), original);
+  EXPECT_TRUE(m.floppy.diskA.empty());
+  EXPECT_EQ(FdcDisplay(m).creator, "");
+  EXPECT_EQ(ReadSector(0x01, 1, 1), std::vector<uint8_t>(512, 0));
+  WriteSector(0x01, 1, 2, Sector(4));
+  EXPECT_FALSE(m.floppy.dirty) << "no image to write to";
+  EXPECT_EQ(DiskPath(m), (dir / "probax.dsk").string());
+  FdcReset(m);
+  EXPECT_EQ(m.floppy.diskA, original);
+  EXPECT_EQ(FileBytes(dir / "other.dsk"), Disk(0x33));
 }
 
 }  // namespace

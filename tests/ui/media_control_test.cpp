@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,9 +17,13 @@
 #include "hw/ports.h"
 #include "media/floppy.h"
 #include "media/tape.h"
+#include "session/state_file.h"
 #include "run/run_loop.h"
 #include "ui/main_window_fixture.h"
 #include "ui/media_control.h"
+#include "ui/status_bar.h"
+#include "ui/tape_window.h"
+#include "support/wav_file.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +37,26 @@ class MediaControlTest : public MainWindowFixture {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Sector 1 of track 0, side 0 of drive A filled with `value`.
+  void WriteSector(uint8_t value) {
+    PortOut(m, 0x14, 0x01);
+    PortOut(m, 0x12, 1);
+    PortOut(m, 0x10, 0xA0);
+    for (int i = 0; i < 512; ++i) PortOut(m, 0x13, value);
+    window->OnFrame();
+  }
+  // The host answers the unsaved-writes question with `answer` and keeps what it was asked.
+  void Answering(Answer answer) {
+    host.SetAsk([this, answer](const std::string& text, const std::string&) {
+      asked.push_back(text);
+      return answer;
+    });
+  }
+  std::vector<std::string> asked;
 };
 
 // Motor on for about nine frames, off for as many, then *BREAK.
@@ -102,14 +130,7 @@ TEST_F(MediaControlTest, AWrittenDiskIsMarkedSavedAndAskedAboutOnClose) {
   Trigger("Options/Floppy");
   Trigger("Options/Writable disk");
   ASSERT_TRUE(m.options.diskWritable);
-  auto writeSector = [&](uint8_t value) {
-    PortOut(m, 0x14, 0x01);
-    PortOut(m, 0x12, 1);
-    PortOut(m, 0x10, 0xA0);
-    for (int i = 0; i < 512; ++i) PortOut(m, 0x13, value);
-    window->OnFrame();
-  };
-  writeSector(0x22);
+  WriteSector(0x22);
   EXPECT_EQ(window->item("File/Save disk")->text(), "Save disk *");
   EXPECT_TRUE(window->media()->statusText().contains("Disk A: unsaved writes"));
   EXPECT_EQ(window->windowTitle(), "KAVRILON");
@@ -122,9 +143,8 @@ TEST_F(MediaControlTest, AWrittenDiskIsMarkedSavedAndAskedAboutOnClose) {
   EXPECT_EQ(FileBytes(Path("probax.dsk.bak")), original);
 
   // Closing with unsaved writes asks; Cancel keeps the program, Save saves and ends.
-  writeSector(0x33);
+  WriteSector(0x33);
   std::vector<Answer> answers = {Answer::Cancel, Answer::Save};
-  std::vector<std::string> asked;
   host.SetAsk([&](const std::string& text, const std::string&) {
     asked.push_back(text);
     const Answer a = answers.front();
@@ -169,6 +189,160 @@ TEST_F(MediaControlTest, RunLoadedCassetteTypesTheRunCommand) {
     EXPECT_EQ(typedR, on);
     for (int f = 0; f < 60; ++f) window->OnFrame();  // the rest of the text
   }
+}
+
+// File / "Eject disk" and a reset that reads another disk ask before they
+// drop unsaved writes: Cancel keeps them and the drive as it was, Discard
+// drops them, Save writes them into the disk they were made on first.
+TEST_F(MediaControlTest, EjectAndAResetWithAnotherDiskAskAboutUnsavedWrites) {
+  const std::vector<uint8_t> original(kDiskSize, 0x11), other(kDiskSize, 0x44);
+  Trigger("Options/Floppy");
+  Trigger("Options/Writable disk");
+  struct Case {
+    const char* item;
+    bool anotherDisk;  // the reset's disk was changed after the writes
+    bool writes;
+    Answer answer;
+    bool asks, dropped;  // the written image left drive A
+    bool saved;          // probax.dsk holds the writes
+  };
+  const Case cases[] = {
+      {"File/Eject disk", false, true, Answer::Cancel, true, false, false},
+      {"File/Eject disk", false, true, Answer::Discard, true, true, false},
+      {"File/Eject disk", false, true, Answer::Save, true, true, true},
+      {"File/Eject disk", false, false, Answer::Cancel, false, true, false},
+      {"Reset", true, true, Answer::Cancel, true, false, false},
+      {"Reset", true, true, Answer::Discard, true, true, false},
+      {"Reset2", true, true, Answer::Save, true, true, true},
+      {"Reset", false, true, Answer::Cancel, false, false, false},  // the same disk keeps its writes
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.item) + (c.anotherDisk ? " with another disk" : "") +
+                             (c.writes ? "" : " without writes") + " answered " +
+                             std::to_string(static_cast<int>(c.answer));
+    WriteFile("probax.dsk", original);
+    WriteFile("other.dsk", other);
+    fs::remove(Path("probax.dsk.bak"));
+    m.floppy.diskFile.clear();
+    m.floppy.dirty = false;
+    FdcLoadDisk(m);
+    if (c.writes) WriteSector(0x22);
+    const std::vector<uint8_t> written = m.floppy.diskA;
+    if (c.anotherDisk) m.floppy.diskFile = Path("other.dsk").string();
+    asked.clear();
+    Answering(c.answer);
+    Trigger(c.item);
+    window->OnFrame();
+
+    ASSERT_EQ(asked.size(), c.asks ? 1u : 0u) << name;
+    if (c.asks) EXPECT_NE(asked[0].find(Path("probax.dsk").string()), std::string::npos) << asked[0];
+    const bool eject = std::string(c.item) == "File/Eject disk";
+    if (!c.dropped)
+      EXPECT_EQ(m.floppy.diskA, written) << name;
+    else
+      EXPECT_EQ(m.floppy.diskA, eject ? std::vector<uint8_t>{} : other) << name;
+    EXPECT_EQ(m.floppy.dirty, c.writes && !c.dropped) << name;
+    EXPECT_EQ(window->item("File/Save disk")->text(), m.floppy.dirty ? "Save disk *" : "Save disk") << name;
+    EXPECT_EQ(FileBytes(Path("probax.dsk")), c.saved ? written : original) << name;
+    EXPECT_EQ(fs::exists(Path("probax.dsk.bak")), c.saved) << name;
+    EXPECT_EQ(FileBytes(Path("other.dsk")), other) << name;
+    if (eject && c.dropped) {
+      EXPECT_EQ(window->status()->notice(), "Drive A is empty") << name;
+      Trigger("Reset");  // the next reset reads the default disk
+      EXPECT_EQ(m.floppy.diskA, FileBytes(Path("probax.dsk"))) << name;
+    }
+  }
+}
+
+// A whole state opened while the disk has unsaved writes replaces them: asked first.
+TEST_F(MediaControlTest, OpeningAStateAsksAboutUnsavedWrites) {
+  WriteFile("probax.dsk", std::vector<uint8_t>(kDiskSize, 0x11));
+  Trigger("Options/Floppy");
+  Trigger("Options/Writable disk");
+  ASSERT_TRUE(SaveStateFile(m, "clean.kvstate"));
+  WriteSector(0x22);
+  const std::vector<uint8_t> written = m.floppy.diskA;
+  Answering(Answer::Cancel);
+  window->OpenFile(QString::fromStdString(Path("clean.kvstate").string()));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(m.floppy.diskA, written);
+  Answering(Answer::Discard);
+  window->OpenFile(QString::fromStdString(Path("clean.kvstate").string()));
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(m.floppy.diskA, std::vector<uint8_t>(kDiskSize, 0x11));
+  EXPECT_FALSE(m.floppy.dirty);
+}
+
+// Options / "Run text…" edits what "Run loaded cassette" types, kept in
+// media/runText; a cancelled box keeps the text.
+TEST_F(MediaControlTest, TheRunTextIsEditedInItsBoxAndTyped) {
+  std::vector<QString> offered;
+  std::optional<QString> answer = "LOAD\n";
+  window->media()->editText = [&](const QString&, const QString&, const QString& text) {
+    offered.push_back(text);
+    return answer;
+  };
+  Trigger("Options/Run text…");
+  answer.reset();
+  Trigger("Options/Run text…");
+  EXPECT_EQ(offered, (std::vector<QString>{"RUN\n", "LOAD\n"}));
+  EXPECT_EQ(QSettings("kavrilon2", "kavrilon2").value("media/runText").toString(), "LOAD\n");
+
+  std::ofstream(Path("prog.cas"), std::ios::binary).write(std::string(150, '\0').data(), 150);
+  Trigger("Options/Run loaded cassette");
+  window->OpenFile(QString::fromStdString(Path("prog.cas").string()));
+  bool typedL = false, typedR = false;
+  for (int f = 0; f < 40; ++f) {
+    window->OnFrame();
+    typedL |= (m.keyboard.matrix[5] & 0x04) != 0;  // L: row 5, bit 2
+    typedR |= (m.keyboard.matrix[2] & 0x80) != 0;  // R: row 2, bit 7
+  }
+  EXPECT_TRUE(typedL);
+  EXPECT_FALSE(typedR);
+}
+
+// Deck "TVC-1" names the play file however it arrived: a drop, the command
+// line (OpenFile), Recent files, a state; an eject leaves the deck's name.
+TEST_F(MediaControlTest, TheTapeDeckNamesThePlayFileHoweverItArrived) {
+  OpenPlayFile(m, Path("load.wav").string(), true);  // as the start-up does
+  auto* tape = new TapeWindow(m);
+  tape->timer()->stop();  // the test ticks by hand
+  window->SetTapeWindow(tape);
+  EXPECT_EQ(tape->deckLabel()->text(), "TVC-1");
+  WriteFile("Tune.WAV", MakeWav({200, 20, 200}));
+  WriteFile("second.wav", MakeWav({20, 200}));
+  ASSERT_TRUE(SaveStateFile(m, "start.kvstate"));
+
+  Drop(QString::fromStdString(Path("Tune.WAV").string()));
+  EXPECT_EQ(tape->deckLabel()->text(), "tune.wav");
+  window->OpenFile(QString::fromStdString(Path("second.wav").string()));
+  EXPECT_EQ(tape->deckLabel()->text(), "second.wav");
+
+  m.ports[5] = 0x40;  // the counter runs with the motor
+  for (int i = 0; i < 60; ++i) tape->Tick();
+  ASSERT_GT(tape->shownCounter(), 0);
+  QMenu* recent = window->findChild<QMenu*>("recentFiles");
+  ASSERT_NE(recent, nullptr);
+  emit recent->aboutToShow();
+  ASSERT_GE(recent->actions().size(), 2);
+  ASSERT_EQ(recent->actions()[1]->text(), "Tune.WAV");
+  recent->actions()[1]->trigger();
+  EXPECT_EQ(tape->deckLabel()->text(), "tune.wav");
+  EXPECT_EQ(tape->shownCounter(), 0) << "a new tape starts the counter again";
+  for (int i = 0; i < 60; ++i) tape->Tick();
+  window->OpenFile(QString::fromStdString(Path("Tune.WAV").string()));
+  EXPECT_EQ(tape->shownCounter(), 0) << "the same tape once more: rewound, counted afresh";
+  m.ports[5] = 0;
+
+  Trigger("File/Eject tape");
+  tape->Tick();
+  EXPECT_EQ(tape->deckLabel()->text(), "TVC-1");
+  EXPECT_FALSE(m.tape.source);
+  EXPECT_EQ(window->status()->notice(), "The tape deck is empty");
+
+  window->OpenFile(QString::fromStdString(Path("start.kvstate").string()));
+  tape->Tick();
+  EXPECT_EQ(tape->deckLabel()->text(), "load.wav");
 }
 
 }  // namespace

@@ -221,6 +221,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 MainWindow::~MainWindow() {
+  // The picture loses the focus while the widgets go and releases its held
+  // keys then: by that time this window's input is gone, so they go nowhere.
+  picture_->keySink = [](int, bool) {};
   // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
     if (QWidget* tool = d->widget(); tool && tool != help_) {

@@ -22,6 +22,7 @@
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
 #include "sound/tone.h"
+#include "ui/breakpoints_window.h"
 #include "ui/hw_monitor.h"
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
   window.SetView("TVC monitor", [&hwMonitor] { hwMonitor.show(); });
+  BreakpointsWindow breakpoints(z80Monitor.debugger());
+  KeepPlaced(&breakpoints, &window, "breakpoints");
+  window.SetView("Breakpoints", [&breakpoints] {
+    breakpoints.show();
+    breakpoints.raise();
+  });
   window.SetView("Serial", [&uart] {
     uart.show();
     uart.raise();

@@ -241,10 +241,11 @@ void Debugger::Stopped(int id, std::string words) {
 
 // The condition held or there is none: count the trigger, and log or stop
 // from the Nth on. True to stop; the first stop of a hook gives the words.
-bool Debugger::Trigger(Breakpoint& b, const std::string& where) {
+template <typename Words>
+bool Debugger::Trigger(Breakpoint& b, const Words& where) {
   if (b.condition && !b.condition->Evaluate(m_)) return false;
   if (++b.count < b.spec.hits) return false;
-  std::string words = where;
+  std::string words = where();
   if (b.condition) words += ": " + b.spec.condition;
   if (b.spec.hits > 1) words += " (hit " + std::to_string(b.count) + ")";
   if (b.spec.action == BreakAction::Log) {
@@ -279,7 +280,7 @@ bool Debugger::BeforeInstruction(bool first) {
   stopping_ = stop;
   for (Breakpoint& b : breaks_)
     if (b.spec.enabled && b.spec.kind == BreakKind::Execute && pc >= b.start && pc <= b.end)
-      if (Trigger(b, "breakpoint " + std::to_string(b.id) + " at " + H4(pc))) stop = true;
+      if (Trigger(b, [&] { return "breakpoint " + std::to_string(b.id) + " at " + H4(pc); })) stop = true;
   return stop;
 }
 
@@ -298,15 +299,18 @@ bool Debugger::AfterInstruction(int at) {
       if (!(bits & static_cast<uint8_t>(x.kind)) || port != IsPortKind(b.spec.kind) || x.physical != b.spec.physical ||
           x.address < b.start || x.address > b.end)
         continue;
-      std::string words;
-      switch (x.kind) {
-        case Access::Read: words = "read of " + H2(x.value) + " from "; break;
-        case Access::Write: words = "write of " + H2(x.value) + " to "; break;
-        case Access::In: words = "in of " + H2(x.value) + " from port "; break;
-        case Access::Out: words = "out of " + H2(x.value) + " to port "; break;
-      }
-      words += port ? H2(x.address) : (x.physical ? "image " : "") + (x.address > 0xFFFF ? Hex2(x.address) + "h" : H4(x.address));
-      words += " at " + H4(at & 0xFFFF);
+      const auto words = [&] {
+        std::string w;
+        switch (x.kind) {
+          case Access::Read: w = "read of " + H2(x.value) + " from "; break;
+          case Access::Write: w = "write of " + H2(x.value) + " to "; break;
+          case Access::In: w = "in of " + H2(x.value) + " from port "; break;
+          case Access::Out: w = "out of " + H2(x.value) + " to port "; break;
+        }
+        w += port ? H2(x.address)
+                  : (x.physical ? "image " : "") + (x.address > 0xFFFF ? Hex2(x.address) + "h" : H4(x.address));
+        return w + " at " + H4(at & 0xFFFF);
+      };
       if (Trigger(b, words)) stop = true;
       break;
     }
@@ -323,7 +327,7 @@ bool Debugger::OnEntry(Entry e) {
   stopping_ = false;
   for (Breakpoint& b : breaks_)
     if (b.spec.enabled && b.spec.kind == kind &&
-        Trigger(b, std::string(e == Entry::Nmi ? "NMI" : "interrupt") + " accepted at " + H4(from)))
+        Trigger(b, [&] { return std::string(e == Entry::Nmi ? "NMI" : "interrupt") + " accepted at " + H4(from); }))
       stop = true;
   return stop;
 }

@@ -128,7 +128,9 @@ class Debugger {
   };
   std::string Resolve(Breakpoint& b);
   void Rebuild();
-  bool Trigger(Breakpoint& b, const std::string& words);
+  // `words` makes the text of the trigger, only when one is counted.
+  template <typename Words>
+  bool Trigger(Breakpoint& b, const Words& words);
   void TraceLine(int pc);
   void Stopped(int id, std::string words);
 

@@ -246,6 +246,9 @@ void MainWindow::BuildMenus() {
       assembler_ = new AssemblerWindow(m_, [this] {
         if (z80Monitor_) z80Monitor_->Redraw();
       });
+      assembler_->labelsMade = [this](const std::vector<std::string>& labels) {
+        if (z80Monitor_) z80Monitor_->AddLabels(labels);
+      };
       KeepPlaced(assembler_, this, "assembler");
     }
     assembler_->show();
@@ -253,7 +256,7 @@ void MainWindow::BuildMenus() {
   });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
   // These leave the focus with the window they show.
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"})
+  for (const char* caption : {"Breakpoints", "Printer", "Serial", "SAA1099", "Tape"})
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });

@@ -152,6 +152,7 @@ bool Debugger::Enable(int id, bool on) {
 
 void Debugger::Clear() {
   breaks_.clear();
+  nextId_ = 1;
   Rebuild();
 }
 

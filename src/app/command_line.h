@@ -2,14 +2,19 @@
 // kavrilon2's command line, parsed once by Qt's parser. Options that later
 // work adds go here, with their help lines.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 struct CommandLine {
+  Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+ public:
   bool fullZ80 = false;  // --full-z80: start with "Full Z80" on
   QString file;  // the media FILE to open, empty when none
   QString serialDevice;  // --serial: the device behind "COM1:"; empty for the default
+  QString romDir;  // --rom-dir: the ROM set's folder for this run; empty for the kept one
 };
 
 // The parsed command line; or, for --help, --version and usage errors, the
@@ -19,6 +24,7 @@ struct ParsedCommandLine {
   std::optional<int> exitStatus;
 };
 
-// Reads argv before the application object exists, so --help and usage
-// errors need no display.
+// Reads argv before the window's application object exists, so --help and
+// usage errors need no display; the texts are translated when a translator
+// is installed (main makes a plain application object for the parse).
 ParsedCommandLine ParseCommandLine(int argc, char** argv);

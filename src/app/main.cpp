@@ -16,20 +16,26 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/tape.h"
+#include "platform/app_folders.h"
 #include "platform/audio_output.h"
+#include "platform/files.h"
+#include "media/media_files.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signal.h"
+#include "platform/translation.h"
+#include "sound/saa.h"
 #include "sound/tone.h"
 #include "ui/breakpoints_window.h"
 #include "ui/hw_monitor.h"
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/rom_folder_setting.h"
 #include "ui/saa_panel.h"
+#include "ui/status_bar.h"
 #include "ui/tape_window.h"
-#include "ui/tool_placement.h"
 #include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
 
@@ -38,11 +44,22 @@ constexpr int64_t kCasCommandLineFrame = 150;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The sound server lists the stream under the program's name (unless the user named it otherwise).
+  setenv("PULSE_PROP_application.name", "KAVRILON2", 0);
   QCoreApplication::setApplicationName("kavrilon2");
-  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  ParsedCommandLine parsed;
+  {
+    // A plain application object for the parse: --help speaks the user's
+    // language and needs no display.
+    QCoreApplication parsing(argc, argv);
+    InstallTranslation("kavrilon2");
+    parsed = ParseCommandLine(argc, argv);
+  }
   if (parsed.exitStatus) return *parsed.exitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName("kavrilon2");
+  QGuiApplication::setDesktopFileName(kDesktopId);
+  InstallTranslation("kavrilon2");
   QtHost host;
 
   SingleInstance instance;
@@ -68,20 +85,29 @@ int main(int argc, char** argv) {
   SerialDevice serial;
   serial.onLost = [&host](const std::string& message) { host.Message(message, "", Icon::Warning); };
   const SerialDevice::OpenResult opened = serial.Open(portName.toStdString(), device.toStdString(), kDefaultMode);
-  if (!opened.ok) {
-    if (!opened.message.empty()) host.Message(opened.message, "", Icon::None);
-    host.Message(portName.toStdString() + " Busy or not available!", "", Icon::None);
-  }
 
   MainWindow window(m);
   window.show();
   window.CheckDisplayDepth();
+  host.beforeMessage = [&window] { window.ReleaseKeys(); };
+  // A missing serial device is a notice (and a line for the terminal): the machine starts without it.
+  window.status()->SetSerial(portName, opened.ok);
+  if (!opened.ok) {
+    const std::string notice = (opened.message.empty() ? "" : opened.message + "; ") + portName.toStdString() +
+                               " Busy or not available!";
+    window.status()->ShowNotice(QString::fromStdString(notice));
+    std::fprintf(stderr, "kavrilon2: %s\n", notice.c_str());
+  }
   OnTerminationSignal([&window] { window.close(); });
 
+  const RomPlace rom = PlaceRomSet(m, parsed.line.romDir, InstalledDemoFolder());
+  host.SetRomAdvice(rom.advice.toStdString());
+  if (!rom.notice.isEmpty()) window.ShowNotice(rom.notice);
   CpuInit(m);
   HardwareReset(m);
 
-  // Created, shown and hidden again, so they exist with their controls set up.
+  // Created, shown and hidden again, so they exist with their controls set up,
+  // then docked in the main window (hidden until their View item).
   HwMonitor hwMonitor(m);
   hwMonitor.show();
   hwMonitor.hide();
@@ -94,37 +120,28 @@ int main(int argc, char** argv) {
   z80Monitor.hide();
   host.SetMonitor(&z80Monitor);
   window.SetZ80Monitor(&z80Monitor);
-  window.SetView("TVC monitor", [&hwMonitor] { hwMonitor.show(); });
+  window.SetHwMonitor(&hwMonitor);
+  window.Dock(&uart, "uart");
+  window.SetView("TVC monitor", [&window, &hwMonitor] { window.ShowTool(&hwMonitor); });
+  window.SetView("Serial", [&window, &uart] { window.ShowTool(&uart); });
+  host.SetPrinterMade([&window](PrinterWindow* p) { window.Dock(p, "printer"); });
+  window.SetView("Printer", [&window, &host] { window.ShowTool(host.Printer()); });
   BreakpointsWindow breakpoints(z80Monitor.debugger());
-  KeepPlaced(&breakpoints, &window, "breakpoints");
-  window.SetView("Breakpoints", [&breakpoints] {
-    breakpoints.show();
-    breakpoints.raise();
-  });
-  window.SetView("Serial", [&uart] {
-    uart.show();
-    uart.raise();
-  });
-  host.SetPrinterMade([&window](PrinterWindow* p) { KeepPlaced(p, &window, "printer"); });
-  window.SetView("Printer", [&host] {
-    PrinterWindow* p = host.Printer();
-    p->show();
-    p->raise();
-  });
+  window.Dock(&breakpoints, "breakpoints");
+  window.SetView("Breakpoints", [&window, &breakpoints] { window.ShowTool(&breakpoints); });
   TapeWindow tape(m);
   window.SetTapeWindow(&tape);
-  window.SetHwMonitor(&hwMonitor);
-  KeepPlaced(&uart, &window, "uart");
-  window.SetView("Tape", [&tape] {
-    tape.show();
-    tape.raise();
-  });
+  window.SetView("Tape", [&window, &tape] { window.ShowTool(&tape); });
   host.SetFrameHook([&window] { window.OnFrame(); });
 
   // The card's panel exists, hidden, from the start: the block step records through it.
   SaaPanel saaPanel(m);
-  KeepPlaced(&saaPanel, &window, "saaPanel");
-  window.SetView("SAA1099", [&saaPanel] { saaPanel.show(); });
+  window.Dock(&saaPanel, "saaPanel");
+  window.SetView("SAA1099", [&window, &saaPanel] { window.ShowTool(&saaPanel); });
+  window.resetCard = [&m, &saaPanel] {
+    saaPanel.ReleaseCard();
+    SaaCardReset(m);
+  };
   SaaCard saa;
   if (!StartSaaCard(m, saa)) return 1;
   saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
@@ -141,11 +158,19 @@ int main(int argc, char** argv) {
   // now on, silent until the machine makes a sound.
   AudioOutput audio(AudioOutput::Format{});
   host.SetAudio(&audio);
+  window.setVolume = [&audio](double volume) { audio.SetVolume(volume); };
+  audio.SetVolume(window.volume());
   StartLoop(m);
   // The command line's FILE: a cassette waits until the machine's BASIC has
   // started; a snapshot or cartridge takes effect before the first run.
   if (const QString file = parsed.line.file; !file.isEmpty()) {
-    if (file.endsWith(".cas", Qt::CaseInsensitive))
+    // A cassette that cannot be read is told now, not when the machine's BASIC is up.
+    std::vector<uint8_t> bytes;
+    const bool cas = file.endsWith(".cas", Qt::CaseInsensitive);
+    const std::string unreadable = cas ? ReadRegularFile(MachinePath(m, file.toStdString()), bytes, 1, Oversize::Cut) : "";
+    if (!unreadable.empty())
+      host.Message(ReadFailure(file.toStdString(), unreadable), "", Icon::Warning);
+    else if (cas)
       host.AtFrame(kCasCommandLineFrame, [&window, file] { window.OpenFile(file); });
     else
       window.OpenFile(file);

@@ -97,6 +97,7 @@ inline constexpr int kSaaBlockChunks = 5;
 inline constexpr int kSaaBlockBytes = kSaaBlockChunks * kSaaChunkBytes;  // 4410: 100 ms
 
 class SaaLink;  // where full sound blocks go: the player's shared maps, or a recorder
+class SaaTap;   // sees every chunk as it is rendered: a recording's mixer
 
 // The SAA1099 card: the registers the program writes, the synthesis state
 // kept from chunk to chunk, and the sound block being filled.
@@ -116,4 +117,5 @@ struct Saa {
   int chunks = 0;  // how many chunks the block holds, 0..5
 
   SaaLink* link = nullptr;  // none: blocks are rendered and kept, never delivered
+  SaaTap* tap = nullptr;    // none while nothing records
 };

@@ -20,3 +20,7 @@ Machine::Machine() : host(&quietHost) {
 std::string MachinePath(const Machine& m, const std::string& name) {
   return m.dir.empty() || name.starts_with('/') ? name : m.dir + "/" + name;
 }
+
+std::string RomPath(const Machine& m, const std::string& name) {
+  return m.romDir.empty() || name.starts_with('/') ? MachinePath(m, name) : m.romDir + "/" + name;
+}

@@ -45,6 +45,8 @@ struct Machine {
   // Folder that bare file names (ROMs, cartridges, media) are relative to;
   // empty means the process's current folder.
   std::string dir;
+  // Folder the ROM set (and the floppy ROM) is read from; empty means `dir`.
+  std::string romDir;
 
   // Set when the machine met an error that ends the program (a ROM file that
   // cannot be read). The host has been told; the run loop stops.
@@ -55,3 +57,5 @@ struct Machine {
 
 // The file name `name` as the machine opens it: relative to m.dir (an absolute name as it is).
 std::string MachinePath(const Machine& m, const std::string& name);
+// The ROM file `name` as the reset opens it: in m.romDir, else as MachinePath.
+std::string RomPath(const Machine& m, const std::string& name);

@@ -28,7 +28,7 @@ constexpr int kHbfSize = 16384;
 // is no regular file (a FIFO or a device named like a ROM is never opened
 // for blocking reads).
 bool ReadRegion(const Machine& m, const std::string& name, std::vector<uint8_t>& buf, size_t size) {
-  if (!ReadRegularFile(MachinePath(m, name), buf, size, Oversize::Cut).empty()) return false;
+  if (!ReadRegularFile(RomPath(m, name), buf, size, Oversize::Cut).empty()) return false;
   buf.resize(size, 0);
   return true;
 }
@@ -74,6 +74,12 @@ void LoadCartridge(Machine& m) {
 }
 
 }  // namespace
+
+std::vector<std::string> RomSetNames(bool basic22) {
+  std::vector<std::string> names;
+  for (const RomFile& rom : basic22 ? kRoms22 : kRoms12) names.emplace_back(rom.name);
+  return names;
+}
 
 std::optional<std::string> MissingRomFile(const Machine& m) {
   std::vector<uint8_t> buf;

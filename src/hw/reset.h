@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/machine.h"
 
@@ -20,6 +21,8 @@ void MissingOP(Machine& m);
 // Menu options that change the ROM set ask first, so a missing file costs
 // the option rather than the session; start-up keeps the fatal path.
 std::optional<std::string> MissingRomFile(const Machine& m);
+// The three system ROM files of the set, in the order the reset loads them.
+std::vector<std::string> RomSetNames(bool basic22);
 
 // The main window's "Reset" (byte 0x0B22 := 0x00) and "Reset2" (0xFF).
 inline constexpr int kResetFlagByte = 0x0B22;

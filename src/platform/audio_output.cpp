@@ -7,7 +7,9 @@
 #include <QMediaDevices>
 #include <QThread>
 #include <QtGlobal>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "sound/loop_cursor.h"
@@ -19,13 +21,15 @@ namespace {
 // loop would be heard that much later.
 class CursorDevice final : public QIODevice {
  public:
-  CursorDevice(std::mutex& lock, LoopCursor& cursor) : lock_(lock), cursor_(cursor) {}
+  CursorDevice(std::mutex& lock, LoopCursor& cursor, const std::atomic<double>& volume)
+      : lock_(lock), cursor_(cursor), volume_(volume) {}
   bool isSequential() const override { return true; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     std::lock_guard<std::mutex> hold(lock_);
     cursor_.Read(reinterpret_cast<uint8_t*>(data), static_cast<size_t>(maxSize));
+    ScaleSamples(reinterpret_cast<uint8_t*>(data), static_cast<size_t>(maxSize), volume_);
     return maxSize;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
@@ -33,6 +37,7 @@ class CursorDevice final : public QIODevice {
  private:
   std::mutex& lock_;
   LoopCursor& cursor_;
+  const std::atomic<double>& volume_;
 };
 
 // Without a sound server Qt's pulse backend says so on stderr; the
@@ -51,6 +56,7 @@ struct AudioOutput::Impl final : QThread {
   mutable std::mutex lock;
   LoopCursor cursor;
   std::atomic<bool> playing{false};
+  std::atomic<double> volume{1.0};
 
   void run() override {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -61,7 +67,7 @@ struct AudioOutput::Impl final : QThread {
     f.setSampleFormat(QAudioFormat::UInt8);
     QAudioSink sink(device, f);
     sink.setBufferSize(static_cast<qsizetype>(buffer));
-    CursorDevice source(lock, cursor);
+    CursorDevice source(lock, cursor, volume);
     source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink.start(&source);
     if (sink.error() != QAudio::NoError) return;
@@ -112,6 +118,13 @@ void AudioOutput::Follow(size_t heard, size_t slack) {
   // plays it: the read position is where the listener is, give or take the
   // pieces the sink pulls at once (up to its buffer).
   impl_->cursor.Follow(heard, slack + impl_->buffer);
+}
+
+void AudioOutput::SetVolume(double volume) { impl_->volume = std::clamp(volume, 0.0, 1.0); }
+
+void ScaleSamples(uint8_t* samples, size_t count, double volume) {
+  if (volume >= 1.0) return;
+  for (size_t i = 0; i < count; ++i) samples[i] = static_cast<uint8_t>(std::lround(128 + (samples[i] - 128) * volume));
 }
 
 bool AudioOutput::playing() const { return impl_->playing; }

@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+// Scales unsigned 8-bit samples around their silent level 128.
+void ScaleSamples(uint8_t* samples, size_t count, double volume);
+
 class AudioOutput {
  public:
   struct Format {
@@ -33,6 +36,9 @@ class AudioOutput {
   // playback moves there when it is further than `slack` bytes away (the
   // pieces the device pulls at once are allowed for).
   void Follow(size_t heard, size_t slack);
+
+  // The level of everything played from now on, 0 (silent) to 1 (as made).
+  void SetVolume(double volume);
 
   // True once a sound server has taken the stream and it plays.
   bool playing() const;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -88,11 +89,15 @@ std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes
   return error;
 }
 
-std::string WriteFileAtomic(const std::string& name, const std::vector<uint8_t>& bytes) {
+namespace {
+
+// A temporary file beside `name`'s target, with the mode the target will
+// get (`path`: the target itself, a link followed). Empty on success.
+std::string OpenTemporaryBeside(const std::string& name, int& fd, std::string& path, std::string& temp, mode_t& mode) {
   if (name.empty()) return "no file name";
   // A link is followed, so that the file it names is replaced and the link stays.
-  std::string path = name;
-  mode_t mode = CreationMode();
+  path = name;
+  mode = CreationMode();
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0) {
     // Renaming over a device or a FIFO would replace it for everyone (/dev/full among them).
@@ -103,16 +108,29 @@ std::string WriteFileAtomic(const std::string& name, const std::vector<uint8_t>&
       std::free(real);
     }
   }
-  std::string temp = Folder(path) + "/." + BaseName(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Reason(errno);
-  std::string error = WriteAll(fd, bytes.data(), bytes.size());
+  temp = Folder(path) + "/." + BaseName(path) + ".XXXXXX";
+  fd = ::mkstemp(temp.data());
+  return fd < 0 ? Reason(errno) : std::string();
+}
+
+// The temporary file made complete and put in the target's place; on failure it goes.
+std::string CommitTemporary(int fd, const std::string& temp, const std::string& path, mode_t mode, std::string error) {
   if (error.empty() && ::fchmod(fd, mode) != 0) error = Reason(errno);
   if (error.empty() && ::fsync(fd) != 0) error = Reason(errno);
   if (::close(fd) != 0 && error.empty()) error = Reason(errno);
   if (error.empty() && ::rename(temp.c_str(), path.c_str()) != 0) error = Reason(errno);
   if (!error.empty()) ::unlink(temp.c_str());
   return error;
+}
+
+}  // namespace
+
+std::string WriteFileAtomic(const std::string& name, const std::vector<uint8_t>& bytes) {
+  int fd = -1;
+  std::string path, temp;
+  mode_t mode = 0;
+  if (std::string e = OpenTemporaryBeside(name, fd, path, temp, mode); !e.empty()) return e;
+  return CommitTemporary(fd, temp, path, mode, WriteAll(fd, bytes.data(), bytes.size()));
 }
 
 std::string WriteFileAtomic(const std::string& path, const std::string& text) {
@@ -152,4 +170,75 @@ std::string AppendFile::Close() {
 std::string FlushStandardOutput() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Reason(errno ? errno : EIO);
   return {};
+}
+
+StreamFile::~StreamFile() { Abandon(); }
+
+std::string StreamFile::Open(const std::string& path, Mode mode) {
+  Abandon();
+  error_.clear();
+  mode_ = mode;
+  position_ = 0;
+  if (mode == Mode::Atomic) {
+    mode_t fileMode = 0;
+    error_ = OpenTemporaryBeside(path, fd_, target_, temp_, fileMode);
+    fileMode_ = fileMode;
+    if (!error_.empty()) fd_ = -1;
+    return error_;
+  }
+  // Opened without truncating first: only a regular file is ever emptied.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd_ < 0) return error_ = Reason(errno);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? "is a folder, not a regular file" : "not a regular file";
+  } else if (::ftruncate(fd_, 0) != 0) {
+    error_ = Reason(errno);
+  }
+  if (!error_.empty()) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return error_;
+}
+
+std::string StreamFile::Write(const uint8_t* data, size_t size) {
+  if (std::string e = WriteAt(position_, data, size); !e.empty()) return e;
+  position_ += size;
+  return {};
+}
+
+std::string StreamFile::WriteAt(uint64_t offset, const uint8_t* data, size_t size) {
+  if (!error_.empty()) return error_;
+  if (fd_ < 0) return error_ = "not open";
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return error_ = Reason(errno);
+    }
+    if (n == 0) return error_ = Reason(ENOSPC);
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return {};
+}
+
+std::string StreamFile::Finish() {
+  if (fd_ < 0) return error_;
+  const int fd = std::exchange(fd_, -1);
+  if (mode_ == Mode::Atomic) return error_ = CommitTemporary(fd, temp_, target_, fileMode_, error_);
+  // What was written stays, also after a failed write: a recording keeps its playable part.
+  std::string e;
+  if (::fsync(fd) != 0 && errno != EINVAL) e = Reason(errno);
+  if (::close(fd) != 0 && e.empty()) e = Reason(errno);
+  if (error_.empty()) error_ = e;
+  return error_;
+}
+
+void StreamFile::Abandon() {
+  if (fd_ < 0) return;
+  ::close(std::exchange(fd_, -1));
+  if (mode_ == Mode::Atomic) ::unlink(temp_.c_str());
 }

@@ -49,6 +49,38 @@ class AppendFile {
   int fd_ = -1;
 };
 
+// A file written as it grows, at any offset (a recording: samples appended,
+// its header's sizes rewritten). Atomic: into a temporary file beside the
+// target, which takes the target's place at Finish and goes on any failure
+// or when abandoned. InPlace: the target itself, so that every write so far
+// is in the file at every moment; a failed write stays failed (every later
+// write returns the same reason) and Finish keeps what was written.
+class StreamFile {
+ public:
+  enum class Mode { Atomic, InPlace };
+  StreamFile() = default;
+  ~StreamFile();  // abandons an unfinished file
+  StreamFile(const StreamFile&) = delete;
+  StreamFile& operator=(const StreamFile&) = delete;
+
+  std::string Open(const std::string& path, Mode mode);
+  std::string Write(const uint8_t* data, size_t size);  // at the position, which moves on
+  std::string WriteAt(uint64_t offset, const uint8_t* data, size_t size);
+  void Seek(uint64_t offset) { position_ = offset; }
+  uint64_t position() const { return position_; }
+  std::string Finish();
+  void Abandon();
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  Mode mode_ = Mode::Atomic;
+  uint64_t position_ = 0;
+  std::string target_, temp_, error_;
+  unsigned fileMode_ = 0;
+};
+
 // Standard output flushed and checked (a full disk or a closed pipe behind
 // it is a failure like any other write).
 std::string FlushStandardOutput();

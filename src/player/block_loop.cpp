@@ -41,7 +41,8 @@ int BlockLoop::Poll(int a, MMapper& block, MMapper& handshake) {
   if (byte != kSaaDelivered) return -1;
   uint8_t* half = image.data() + kPlayerHalf[phase];
   block.ReadMap(half, kPlayerHalfBytes);
-  if (mute) std::fill_n(half, kPlayerHalfBytes, 0);
+  // Muted, the half holds the silent level of unsigned 8-bit sound: 0 would be full negative, a click and a step.
+  if (mute) std::fill_n(half, kPlayerHalfBytes, 128);
   const uint8_t idle = kSaaIdle;
   handshake.WriteMap(&idle, 1);
   const int filled = phase;

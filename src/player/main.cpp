@@ -4,6 +4,7 @@
 // It ends when the emulator's main window is gone.
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "platform/mmapper.h"
 #include "platform/priority.h"
 #include "platform/single_instance.h"
+#include "platform/translation.h"
 #include "platform/window_watch.h"
 #include "player/block_loop.h"
 #include "player/tessomu_window.h"
@@ -55,12 +57,41 @@ bool EmulatorPresent() {
   return !emulator.Acquire();
 }
 
+// --help (in the user's language) and usage errors end the program before
+// anything else; the result is the exit status then, or -1 to go on.
+int ParseCommandLine(int argc, char** argv) {
+  QCoreApplication parsing(argc, argv);
+  InstallTranslation("tessomu");
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QCoreApplication::translate(
+      "CommandLine",
+      "Tessomu, the sound player of KAVRILON2: plays the SAA1099 sound card's sound that the emulator renders, "
+      "and ends itself once the emulator's window is gone. The emulator starts it; started by hand it opens as a "
+      "window."));
+  const QCommandLineOption help({"h", "help"}, QCoreApplication::translate("CommandLine", "This help."));
+  parser.addOption(help);
+  parser.addOption(QCommandLineOption(
+      "minimized", QCoreApplication::translate("CommandLine", "Start in the task bar (as the emulator starts it).")));
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::cerr << "tessomu: " << qPrintable(parser.errorText()) << "\n";
+    return 2;
+  }
+  if (!parser.isSet(help)) return -1;
+  std::cout << qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), "tessomu")) << std::flush;
+  return std::cout ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The sound server lists the stream under the program's name (unless the user named it otherwise).
+  setenv("PULSE_PROP_application.name", "Tessomu", 0);
+  QCoreApplication::setApplicationName("tessomu");
+  if (const int status = ParseCommandLine(argc, argv); status >= 0) return status;
   SingleInstance instance("tessomu");
   if (!instance.Acquire()) return 0;  // a player runs already: end at once, silently
   QApplication app(argc, argv);
+  InstallTranslation("tessomu");
   MMapper block, handshake;
   try {
     block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);

@@ -92,6 +92,15 @@ void SaaWrite(Machine& m, uint8_t port, uint8_t value) {
   }
 }
 
+void SaaWriteRegister(Machine& m, int reg, int value) {
+  const uint8_t latch = m.saa.latch;
+  SaaWrite(m, 0xFF, static_cast<uint8_t>(reg));
+  SaaWrite(m, 0xFE, static_cast<uint8_t>(value));
+  m.saa.latch = latch;
+}
+
+void SaaCardReset(Machine& m) { SaaWriteRegister(m, 0x1C, m.saa.allOutEnable | 2); }
+
 void SaaRenderChunk(Machine& m) {
   Saa& s = m.saa;
   if (s.resetRequest) {
@@ -182,6 +191,7 @@ void SaaRenderChunk(Machine& m) {
     chunk[2 * i] = static_cast<uint8_t>(Round(l + 128));
     chunk[2 * i + 1] = static_cast<uint8_t>(Round(r + 128));
   }
+  if (s.tap) s.tap->Chunk(chunk, left, right);
   ++s.chunks;
 }
 

@@ -20,11 +20,27 @@ class SaaLink {
   virtual void WriteBlock(const std::array<uint8_t, kSaaBlockBytes>& block) = 0;
 };
 
+// A recording's view of the card: every chunk as it is rendered, mixed
+// (441 unsigned pairs) and as each channel's left and right share before
+// the mix divides the six by 12 and adds the 128 of silence.
+class SaaTap {
+ public:
+  using Channels = int[6][kSaaChunkPairs];
+  virtual ~SaaTap() = default;
+  virtual void Chunk(const uint8_t* mixed, const Channels& left, const Channels& right) = 0;
+};
+
 // The handshake byte: the player asks (1), the emulator delivers (2), the player takes it (0).
 inline constexpr uint8_t kSaaIdle = 0, kSaaRequest = 1, kSaaDelivered = 2;
 
 // Port 0xFF (odd) latches the register address; port 0xFE (even) writes the latched register.
 void SaaWrite(Machine& m, uint8_t port, uint8_t value);
+
+// One register written as a program would, with the latch the program set left as it was.
+void SaaWriteRegister(Machine& m, int reg, int value);
+
+// The card's own reset (register 1Ch, bit 1): the registers clear at the next chunk.
+void SaaCardReset(Machine& m);
 
 // Hz by octave x 256 + frequency register, 2048 entries.
 const std::array<int, 2048>& SaaToneTable();

@@ -30,6 +30,7 @@
 #include "media/tape.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
+#include "platform/recorder.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
 #include "serial/uart.h"
@@ -103,6 +104,7 @@ class TvcrunHost : public Host {
     UartReceiveTick(*machine, &serial);
     UartSendTick(*machine, &serial);
     ApplyKeys();
+    if (recorder) recorder->Frame();
     if (stopAtFrame && frames >= *stopAtFrame)
       machine->cpu.running = 0;
     else
@@ -117,7 +119,7 @@ class TvcrunHost : public Host {
     std::string line = text;
     if (text.rfind("Rom File error: ", 0) == 0) {
       const bool system = text.find("hbf.rom") == std::string::npos;  // --no-rom skips only the system set
-      line += " (looked in " + romDir + "; use --dir FOLDER with the machine's ROM files" +
+      line += " (looked in " + romDir + "; use --rom-dir or --dir FOLDER with the machine's ROM files" +
               (system ? ", or --no-rom)" : ")");
     }
     Message(line, "Error", Icon::Critical);
@@ -134,7 +136,8 @@ class TvcrunHost : public Host {
 
   // --wav: an ideal audio output that plays 441 samples per emulated frame.
   bool paced = false, recording = false;
-  SaaRecorder* saa = nullptr;  // --saa-wav
+  SaaRecorder* saa = nullptr;  // --saa-wav, and the SAA1099's pace for a Recorder
+  Recorder* recorder = nullptr;  // --record-wav, --video, --animation
   std::string appFolder;
   LoopCursor sound;
   std::vector<uint8_t> heard;
@@ -144,7 +147,10 @@ class TvcrunHost : public Host {
     const size_t at = heard.size();
     heard.resize(at + samples);
     sound.Read(heard.data() + at, samples);
+    if (recorder) recorder->Heard(heard.data() + at, samples);
+    if (!keepHeard) heard.resize(at);
   }
+  bool keepHeard = false;  // --wav
   void SoundLoop(const uint8_t* samples, int count, int from) override { sound.Loop(samples, count, from); }
   void SoundPatch(const uint8_t* samples, int first, int count, int follow) override {
     sound.Patch(samples, first, count);
@@ -199,6 +205,8 @@ int CheckStandardOutput() {
 std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>& loads) {
   std::error_code ec;
   if (!o.dir.empty() && !std::filesystem::is_directory(o.dir, ec)) return "--dir " + o.dir + ": not a folder";
+  if (!o.romDir.empty() && !std::filesystem::is_directory(o.romDir, ec))
+    return "--rom-dir " + o.romDir + ": not a folder";
   for (const auto& load : o.loads) {
     loads.emplace_back();
     if (std::string e = ReadRegularFile(load.file, loads.back(), 0x10000); !e.empty())
@@ -211,7 +219,8 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
   }
   std::vector<std::pair<const char*, std::string>> outputs = {
       {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
-      {"--fdd-log", o.fddLog}, {"--trace", o.trace}};
+      {"--fdd-log", o.fddLog}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation},
+      {"--trace", o.trace}};
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
@@ -321,6 +330,8 @@ int main(int argc, char** argv) {
     return CheckStandardOutput();
   }
 
+  if (o.saaChannels && o.recordWav.empty()) return Usage("--saa-channels needs --record-wav");
+  if (o.lossless && o.video.empty()) return Usage("--lossless needs --video");
   std::vector<std::vector<uint8_t>> loads;
   if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
 
@@ -383,10 +394,12 @@ int main(int argc, char** argv) {
   host.stopAtFrame = o.frames;
   m->host = &host;
   m->dir = o.dir;
+  m->romDir = o.romDir;
   {
+    const std::string& romDir = o.romDir.empty() ? o.dir : o.romDir;
     std::error_code ec;
-    const auto folder = std::filesystem::absolute(o.dir.empty() ? "." : o.dir, ec).lexically_normal();
-    host.romDir = ec ? o.dir : folder.string();
+    const auto folder = std::filesystem::absolute(romDir.empty() ? "." : romDir, ec).lexically_normal();
+    host.romDir = ec ? romDir : folder.string();
     if (host.romDir.size() > 1 && host.romDir.back() == '/') host.romDir.pop_back();
   }
   m->options.noRom = o.noRom;
@@ -405,11 +418,22 @@ int main(int argc, char** argv) {
   }
 
   host.paced = o.paced;
-  host.recording = !o.wav.empty();
+  const bool recording = !o.recordWav.empty() || !o.video.empty() || !o.animation.empty();
+  host.keepHeard = !o.wav.empty();
+  host.recording = host.keepHeard || recording;
   SaaRecorder saaRecorder(*m);
-  if (!o.saaWav.empty()) {
+  if (!o.saaWav.empty() || recording) {
     m->saa.link = &saaRecorder;
     host.saa = &saaRecorder;
+  }
+  Recorder recorder(*m);
+  if (recording) {
+    RecordingPlan plan{o.recordWav, o.saaChannels, o.video, o.lossless, o.animation, o.animationSeconds};
+    if (std::string e = recorder.Start(plan, StreamFile::Mode::Atomic); !e.empty()) {
+      std::cerr << "tvcrun: cannot write " << e << "\n";
+      return 1;
+    }
+    host.recorder = &recorder;
   }
   host.appFolder = ApplicationFolder();
   if (!o.cart.empty()) {
@@ -475,6 +499,11 @@ int main(int argc, char** argv) {
   UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
   if (!host.printerError.empty()) return CannotWrite(o.printer, host.printerError);
+  host.recorder = nullptr;
+  if (std::string e = recorder.Finish(); !e.empty()) {
+    std::cerr << "tvcrun: cannot write " << e << "\n";
+    return 1;
+  }
   // The log is kept also when the machine stopped on an error: it tells what the disk software did.
   if (!o.fddLog.empty())
     if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);

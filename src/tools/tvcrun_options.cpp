@@ -116,6 +116,8 @@ const std::vector<OptionRow>& Rows() {
   static const std::vector<OptionRow> rows = {
       {"--help", nullptr, "every option with its argument form; exit 0", false, Switch(&TvcrunOptions::help)},
       {"--dir", "DIR", "working folder (ROM files, media); default: the current folder", false, Text(&TvcrunOptions::dir)},
+      {"--rom-dir", "DIR", "folder of the ROM files (the system set and hbf.rom); default: --dir", false,
+       Text(&TvcrunOptions::romDir)},
       {"--no-rom", nullptr, "skip loading the system ROM files (their regions stay zero)", false,
        Switch(&TvcrunOptions::noRom)},
       {"--basic22", nullptr, "the option \"Basic 2.2\" on (the TVC22_* ROM set)", false, Switch(&TvcrunOptions::basic22)},
@@ -230,6 +232,27 @@ const std::vector<OptionRow>& Rows() {
        false, Text(&TvcrunOptions::saaWav)},
       {"--wav", "FILE", "the built-in sound as the audio output would have played it (441 samples a frame), as a WAV file",
        false, Text(&TvcrunOptions::wav)},
+      {"--record-wav", "FILE",
+       "everything the machine sounds (the built-in sound, the SAA1099 card, the printer), mixed as heard, as a "
+       "16-bit stereo 44.1 kHz WAV file",
+       false, Text(&TvcrunOptions::recordWav)},
+      {"--saa-channels", nullptr, "with --record-wav: also each SAA1099 channel's share as FILE-saa0.wav .. -saa5.wav",
+       false, Switch(&TvcrunOptions::saaChannels)},
+      {"--video", "FILE",
+       "the screen with its border (50 pictures a second) and the mixed sound as a video: .mp4 (H.264, AAC) or .mkv",
+       false, Text(&TvcrunOptions::video)},
+      {"--lossless", nullptr, "with --video FILE.mkv: FFV1 pictures exactly as --border gives them, and PCM sound",
+       false, Switch(&TvcrunOptions::lossless)},
+      {"--animation", "FILE@SECONDS",
+       "the run's last SECONDS (1..60) of the screen with its border as a looping .gif or animated .png/.apng", false,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string file, seconds;
+         if (!Split(v, '@', file, seconds)) return std::string("needs FILE@SECONDS");
+         int64_t n = 0;
+         std::string e = ParseInRange(seconds, 1, 60, n);
+         if (e.empty()) o.animation = file, o.animationSeconds = static_cast<int>(n);
+         return e;
+       }},
       {"--cas", "FILE[@FRAME]",
        "inject a cassette file into RAM at 19EF before the run, or at the end of frame FRAME; repeatable", true,
        [](TvcrunOptions& o, const std::string& v) {

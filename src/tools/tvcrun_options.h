@@ -11,6 +11,7 @@
 struct TvcrunOptions {
   bool help = false;
   std::string dir;
+  std::string romDir;
   bool noRom = false, basic22 = false, floppy = false, paced = false, fullZ80 = false;
   std::vector<std::pair<int, int>> ports;            // element, value
   struct Load { std::string file; int address; };
@@ -27,6 +28,12 @@ struct TvcrunOptions {
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
   std::string wav;                                   // the built-in sound as heard, written at the end
+  std::string recordWav;                             // everything heard, mixed: 16-bit stereo 44.1 kHz
+  bool saaChannels = false;                          // and one file per SAA1099 channel
+  std::string video;                                 // the screen with its border and the sound
+  bool lossless = false;                             // the video as FFV1 + PCM (.mkv)
+  std::string animation;                             // the last animationSeconds as a GIF or animated PNG
+  int animationSeconds = 0;
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
   struct TypeText { std::string text; int64_t frame; };

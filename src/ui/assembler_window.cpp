@@ -218,7 +218,9 @@ void AssemblerWindow::Save() {
   const QByteArray bytes = editor_->toPlainText().replace('\n', "\r\n").toLatin1();
   const std::string error =
       WriteFileAtomic(MachinePath(m_, name.toStdString()), std::string(bytes.constData(), bytes.size()));
-  if (!error.empty()) m_.host->Message("cannot write " + name.toStdString() + ": " + error, "", Icon::Warning);
+  if (!error.empty())
+    m_.host->Message(tr("cannot write %1: %2").arg(name, QString::fromStdString(error)).toStdString(), "",
+                     Icon::Warning);
   RefreshFileList();
 }
 
@@ -235,7 +237,8 @@ void AssemblerWindow::LoadFile(const QString& name) {
   std::vector<uint8_t> bytes;
   const std::string error = ReadRegularFile(MachinePath(m_, name.toStdString()), bytes);
   if (!error.empty()) {
-    m_.host->Message("cannot read " + name.toStdString() + ": " + error, "", Icon::Warning);
+    m_.host->Message(tr("cannot read %1: %2").arg(name, QString::fromStdString(error)).toStdString(), "",
+                     Icon::Warning);
     return;
   }
   QString text = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

@@ -1,6 +1,9 @@
 #include "ui/file_panel.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -13,15 +16,22 @@
 #include "media/cas.h"
 #include "media/media_files.h"
 #include "media/snapshot.h"
+#include "platform/files.h"
 
 namespace {
 
 struct Mode {
   const char* pattern;
   bool save;
+  const char* caption;  // what the panel is doing, over its controls
+  const char* done;     // the notice after it did it
 };
 // One row per command, in FilePanel::Command's order.
-constexpr Mode kModes[] = {{"*.cas", false}, {"*.cas", true}, {"*.tvs", false}, {"*.tvs", true}, {"*.crt", false}};
+constexpr Mode kModes[] = {
+    {"*.cas", false, "Load cassette file", "Loaded"},  {"*.cas", true, "Save cassette file", "Saved"},
+    {"*.tvs", false, "Load snapshot", "Loaded"},       {"*.tvs", true, "Save snapshot", "Saved"},
+    {"*.crt", false, "Load cartridge", "Plugged in"},
+};
 
 const QColor kOpenColour = QColor(0, 255, 0), kSaveColour = QColor(255, 0, 0);
 
@@ -66,6 +76,27 @@ FilePanel::FilePanel(Machine& m, QWidget* parent) : QGroupBox("Open", parent), m
   command2_->setObjectName("Command2");
   command2_->setGeometry(220, 296, 100, 32);
   command2_->setAutoFillBackground(true);
+  caption_ = new QLabel(this);
+  caption_->setObjectName("caption");
+  caption_->setGeometry(220, 210, 100, 40);
+  caption_->setWordWrap(true);
+  auto* infoLabel = new QLabel("BASIC word at 1720h", this);
+  infoLabel->setGeometry(220, 186, 100, 16);
+  infoLabel->setBuddy(text8_);
+  auto* startLabel = new QLabel("start", frame4_);
+  startLabel->setGeometry(8, 12, 84, 10);
+  auto* endLabel = new QLabel("end", frame4_);
+  endLabel->setGeometry(8, 46, 84, 10);
+  browse_ = new QPushButton("Browse…", this);
+  browse_->setObjectName("Browse");
+  browse_->setGeometry(10, 340, 100, 30);
+  cancel_ = new QPushButton("Cancel", this);
+  cancel_->setObjectName("Cancel");
+  cancel_->setGeometry(220, 340, 100, 30);
+  chooseFile = [this](const QString& caption, const QString& folder, const QString& filter, bool save) {
+    return save ? QFileDialog::getSaveFileName(this, caption, folder, filter)
+                : QFileDialog::getOpenFileName(this, caption, folder, filter);
+  };
 
   connect(file1_, &QListWidget::itemClicked, this, &FilePanel::Pick);
   connect(file1_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -73,12 +104,19 @@ FilePanel::FilePanel(Machine& m, QWidget* parent) : QGroupBox("Open", parent), m
     Perform();
   });
   connect(command2_, &QPushButton::clicked, this, &FilePanel::Perform);
-  resize(330, 340);
+  connect(browse_, &QPushButton::clicked, this, &FilePanel::Browse);
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    hide();
+    Finish();
+  });
+  resize(330, 380);
   hide();
 }
 
 void FilePanel::Open(Command command) {
+  command_ = command;
   const Mode& mode = kModes[static_cast<int>(command)];
+  caption_->setText(mode.caption);
   text5_->setText(mode.pattern);
   Refresh();
   text3_->setEnabled(mode.save);
@@ -108,34 +146,61 @@ void FilePanel::Pick(QListWidgetItem* item) {
   if (item) text3_->setText(item->text().chopped(std::min<qsizetype>(4, item->text().size())));
 }
 
+QString FilePanel::caption() const { return caption_->text(); }
+
+std::string FilePanel::WithExtension(const QString& name) const {
+  const QString extension = text5_->text().mid(1);  // ".cas", ".tvs"
+  return (name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension).toStdString();
+}
+
 void FilePanel::Perform() {
-  const QString pattern = text5_->text();
-  const std::string extension = pattern.mid(1).toStdString();  // ".cas", ".tvs"
   hide();
   if (title() == "Open") {
     const QListWidgetItem* item = file1_->currentItem();
-    const std::string name = item ? item->text().toStdString() : std::string();
+    Apply(item ? item->text().toStdString() : std::string());
+  } else {
+    Apply(WithExtension(text3_->text()));
+  }
+  Finish();
+}
+
+void FilePanel::Browse() {
+  const Mode& mode = kModes[static_cast<int>(command_)];
+  const QString folder = m_.dir.empty() ? QDir::currentPath() : QString::fromStdString(m_.dir);
+  const QString filter = QString("%1 (%2);;All files (*)").arg(mode.caption, mode.pattern);
+  const QString chosen = chooseFile ? chooseFile(mode.caption, folder, filter, mode.save) : QString();
+  if (chosen.isEmpty()) return;  // the dialog was cancelled: the panel stays open
+  hide();
+  Apply(mode.save ? WithExtension(chosen) : chosen.toStdString());
+  Finish();
+}
+
+void FilePanel::Apply(const std::string& name) {
+  const QString pattern = text5_->text();
+  bool done = false;
+  if (title() == "Open") {
     if (pattern == "*.crt") {
       LoadCRT(m_, name);  // no entry: the reset runs without a cartridge
+      done = !name.empty() && IsRegularFile(MachinePath(m_, name));
     } else if (pattern == "*.tvs") {
       // No entry: no file to open, which fails the magic test like any other.
       if (name.empty()) LoadSnapShot(m_, {});
-      else LoadSnapshotFile(m_, name);
+      else done = LoadSnapshotFile(m_, name) == MediaResult::Done;
     } else if (pattern == "*.cas" && !name.empty()) {  // nothing chosen: nothing to load
-      LoadCasFile(m_, name);
+      done = LoadCasFile(m_, name) == MediaResult::Done;
     }
-  } else {
-    const std::string file = text3_->text().toStdString() + extension;
-    if (pattern == "*.cas") {
-      const int start = ClampCasAddress(Typed(text6_)), end = ClampCasAddress(Typed(text7_));
-      text6_->setText(QString::number(start));
-      text7_->setText(QString::number(end));
-      SaveCasFile(m_, file, start, end);
-    } else if (pattern == "*.tvs") {
-      SaveSnapshotFile(m_, file);
-    }
+  } else if (pattern == "*.cas") {
+    const int start = ClampCasAddress(Typed(text6_)), end = ClampCasAddress(Typed(text7_));
+    text6_->setText(QString::number(start));
+    text7_->setText(QString::number(end));
+    done = SaveCasFile(m_, name, start, end);
+  } else if (pattern == "*.tvs") {
+    done = SaveSnapshotFile(m_, name);
   }
-  Finish();
+  if (!done) return;
+  const QString path = QFileInfo(QString::fromStdString(MachinePath(m_, name))).absoluteFilePath();
+  if (notice) notice(QString("%1 %2").arg(kModes[static_cast<int>(command_)].done, path));
+  if (opened) opened(path);
 }
 
 void FilePanel::mousePressEvent(QMouseEvent* e) {

@@ -2,8 +2,10 @@
 // The main window's file panel "Frame1": one frame for the five File menu
 // commands. Its mode is its caption ("Open" or "Save") and its pattern
 // ("*.cas", "*.tvs", "*.crt") picks the loader or saver; the button does
-// the work, a click on the frame itself cancels. Files are those of the
-// machine's folder; disk reads and writes go through the media file layer.
+// the work, a click on the frame itself or Cancel cancels. Files are those of
+// the machine's folder, or any file that Browse… picks through the
+// desktop's file dialog; disk reads and writes go through the media file
+// layer. Each load or save ends with a one-line notice.
 
 #include <QGroupBox>
 #include <functional>
@@ -28,6 +30,16 @@ class FilePanel : public QGroupBox {
   void Pick(QListWidgetItem* item);
   // The button: load or save by mode and pattern, then hide.
   void Perform();
+  // Browse…: the desktop's file dialog picks a file anywhere, which is then
+  // loaded or saved like a listed one.
+  void Browse();
+
+  // The file dialog (QFileDialog by default): caption, folder, filter, save; the chosen path or empty.
+  std::function<QString(const QString&, const QString&, const QString&, bool)> chooseFile;
+  // Told the full path of every file that was loaded or saved.
+  std::function<void(const QString&)> opened;
+  // Where the one-line result goes (the status bar).
+  std::function<void(const QString&)> notice;
 
   // Called when the panel has done its work or was cancelled: the window
   // gives the keyboard focus back to the screen.
@@ -41,6 +53,9 @@ class FilePanel : public QGroupBox {
   QLineEdit* endBox() const { return text7_; }
   QLineEdit* infoBox() const { return text8_; }
   QPushButton* button() const { return command2_; }
+  QPushButton* cancelButton() const { return cancel_; }
+  QPushButton* browseButton() const { return browse_; }
+  QString caption() const;
 
  protected:
   // A press on the frame itself (not on a control) cancels.
@@ -49,6 +64,10 @@ class FilePanel : public QGroupBox {
  private:
   void Refresh();
   void Finish();
+  // Loads or saves `name` (a bare name in the machine's folder, or a full path).
+  void Apply(const std::string& name);
+  // The name with the pattern's extension, unless it already ends in it.
+  std::string WithExtension(const QString& name) const;
 
   Machine& m_;
   QListWidget* file1_;
@@ -59,4 +78,8 @@ class FilePanel : public QGroupBox {
   QLineEdit* text7_;
   QLineEdit* text8_;
   QPushButton* command2_;
+  QPushButton* cancel_;
+  QPushButton* browse_;
+  class QLabel* caption_;
+  Command command_ = Command::LoadCas;
 };

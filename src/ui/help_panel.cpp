@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ui/help_text.h"
+#include "ui/shortcuts.h"
 
 namespace {
 
@@ -110,17 +111,18 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
   head->addWidget(picture);
   layout->addLayout(head);
 
-  auto* credits = new QLabel(
-      "Emulation of the Z80, the video, sound, keyboard, tape, floppy and serial hardware\n"
-      "by the KAVRILON2 developers. Contact:",
-      this);
+  auto* credits = new QLabel(tr("Emulation of the Z80, the video, sound, keyboard, tape, floppy and serial hardware\n"
+                                 "by the KAVRILON2 developers. Contact:"),
+                              this);
   layout->addWidget(credits);
   link_ = new ContactLink(ContactAddress(), this);
   layout->addWidget(link_);
 
   text_ = new QPlainTextEdit(this);
   text_->setReadOnly(true);
-  text_->setPlainText(kHelpText);
+  // The program's own keys first: they are the ones a newcomer looks for.
+  text_->setPlainText("Keys of the program (none is a key of the machine)\n\n" + ShortcutList() + "\n\n" +
+                      QString::fromUtf8(kHelpText));
   QFont mono("Monospace");
   mono.setStyleHint(QFont::TypeWriter);
   textPoints_ = text_->font().pointSizeF() - 1;

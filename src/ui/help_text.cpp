@@ -15,10 +15,13 @@ cursor interrupt at the end of every frame.
 
 GETTING STARTED
 
-Put the ROM files in the folder you start the emulator from:
-TVC12_D4.rom, TVC12_D3.rom and TVC12_D7.rom for BASIC 1.2, or
-TVC22_D6.rom, TVC22_D4.rom and TVC22_D7.rom for BASIC 2.2 (Options menu),
-and hbf.rom for the floppy interface (Options / Floppy).
+Put the ROM files in a folder and choose it with Options / ROM folder...
+(or start the emulator from it, or keep them in
+~/.local/share/kavrilon2/roms): TVC12_D4.rom, TVC12_D3.rom and
+TVC12_D7.rom for BASIC 1.2, or TVC22_D6.rom, TVC22_D4.rom and
+TVC22_D7.rom for BASIC 2.2 (Options menu), and hbf.rom for the floppy
+interface (Options / Floppy). Without them an installed emulator runs
+its demo firmware.
 The machine starts running as soon as the window opens.
 Without the machine's ROM files, scripts/run starts the emulator in
 build/demo, where the project's own free demo firmware shows a title

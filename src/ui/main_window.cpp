@@ -1,32 +1,50 @@
 #include "ui/main_window.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QStatusBar>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLayout>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
-#include <QMimeData>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/cartridge.h"
 #include "media/media_files.h"
-#include "ui/file_panel.h"
+#include "platform/png_writer.h"
 #include "platform/program_end.h"
+#include "platform/rom_folder.h"
+#include "platform/translation.h"
 #include "sound/tone.h"
 #include "ui/assembler_window.h"
+#include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/qt_host.h"
+#include "ui/recording_control.h"
+#include "ui/rom_folder_setting.h"
 #include "ui/screen_picture.h"
+#include "ui/shortcuts.h"
+#include "ui/status_bar.h"
 #include "ui/tape_window.h"
 #include "ui/tool_placement.h"
 #include "ui/z80_monitor.h"
@@ -35,92 +53,147 @@
 namespace {
 constexpr QRgb kBackground = qRgb(64, 64, 64);  // shows where no band has been drawn yet
 constexpr int kRedrawMs = 18;
-constexpr int kMaxZoom = 3;
+constexpr int kMaxZoom = 4;
+constexpr int kPictureWidth = 512, kPictureHeight = 480;
+// The machine's pixels are wider than tall: its 512 x 480 picture fills a 4:3 television screen.
+constexpr double kPixelAspect = (4.0 / 3.0) / (512.0 / 480.0);
+constexpr int kRecentFiles = 10;
+constexpr int kVolumeSteps = 10;
+constexpr int kMenuEdge = 2;  // in full screen, the pointer this near the top shows the menu bar
 const char kZoomSetting[] = "view/zoom";
+const char kFillSetting[] = "view/fill";
+const char kAspectSetting[] = "view/pixelAspect";
+const char kRecentSetting[] = "recent/files";
+const char kVolumeSetting[] = "sound/volume";
+const char kMuteSetting[] = "sound/mute";
+const char kConfirmSetting[] = "options/confirmReset";
+const char kLayoutSetting[] = "window/state";
+
+QSettings Settings() { return QSettings("kavrilon2", "kavrilon2"); }
 }  // namespace
 
 // The window's own drawing surface: persistent, so the bands drawn at a
-// redraw survive any repaint until the next redraw. It is drawn at a whole
-// multiple, nearest-neighbour; the image itself stays 575 x 577.
+// redraw survive any repaint until the next redraw. The image stays
+// 575 x 577 and is drawn scaled, nearest-neighbour; the stage around it
+// clips what does not fit, so the border is cropped evenly.
 class MainWindow::Surface : public QWidget {
  public:
   explicit Surface(QWidget* parent) : QWidget(parent), image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32) {
     image.fill(kBackground);
-    SetScale(1);
+    SetScale(1, 1);
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
-  void SetScale(int s) {
-    scale = s;
-    setFixedSize(kSurfaceWidth * s, kSurfaceHeight * s);
+  void SetScale(double x, double y) {
+    scaleX = x, scaleY = y;
+    resize(qRound(kSurfaceWidth * x), qRound(kSurfaceHeight * y));
     update();
   }
   QImage image;
-  int scale = 1;
+  double scaleX = 1, scaleY = 1;
   bool paused = false;  // shows the "Paused" mark in the top band
 
  protected:
-  void paintEvent(QPaintEvent* e) override {
+  void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    if (scale == 1)
-      p.drawImage(e->rect(), image, e->rect());
-    else
-      p.drawImage(rect(), image);
+    p.drawImage(rect(), image);
     if (paused) {
-      const QRect mark(kPictureLeft * scale, 4 * scale, 64 * scale, 24 * scale);
+      const QRect mark(qRound(kPictureLeft * scaleX), qRound(4 * scaleY), qRound(64 * scaleX), qRound(24 * scaleY));
       p.fillRect(mark, Qt::black);
       p.setPen(Qt::white);
       QFont f = font();
-      f.setPixelSize(14 * scale);
+      f.setPixelSize(std::max(8, qRound(14 * scaleY)));
       p.setFont(f);
-      p.drawText(mark, Qt::AlignCenter, "Paused");
+      p.drawText(mark, Qt::AlignCenter, MainWindow::tr("Paused"));
     }
   }
 };
 
-// The central widget: black, with the surface centred on it; in a window
-// it is exactly the surface's size.
+// The central widget: black, with the surface centred on it and clipped
+// to it. It follows the pointer for the menu bar of full screen.
 class MainWindow::Stage : public QWidget {
  public:
   Stage(MainWindow* owner) : QWidget(owner), owner_(owner) {
+    setObjectName("stage");
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+    setMouseTracking(true);
   }
+  QSize sizeHint() const override { return wanted; }
+  QSize wanted{kSurfaceWidth, kSurfaceHeight};
 
  protected:
   void resizeEvent(QResizeEvent*) override { owner_->ApplyScale(); }
+  void mouseMoveEvent(QMouseEvent* e) override { owner_->ShowMenuAtTop(qRound(e->position().y())); }
 
  private:
   MainWindow* owner_;
 };
 
+// A tool window's dock. Closing the dock closes the tool (which may keep
+// itself, hide itself or delete itself as it always did); a tool that hides
+// itself takes its dock with it.
+class MainWindow::ToolDock : public QDockWidget {
+ public:
+  ToolDock(const QString& name, QWidget* parent) : QDockWidget(parent) { setObjectName(name); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (QWidget* tool = widget()) tool->close();
+    e->accept();
+  }
+};
+
 MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m) {
   endProgram = [](int status) { EndProgram(status); };
+  confirm = [this](const QString& question) {
+    ReleaseKeys();
+    QMessageBox box(QMessageBox::Question, "KAVRILON", question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+  };
+  pickFolder = [this](const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(this, title, start);
+  };
   setWindowTitle("KAVRILON");
   setWindowIcon(ProgramIcon(32));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setObjectName("mainWindow");
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+  // The left docks run the window's full height; the bottom ones sit under the screen.
+  setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+  setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+  setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+  setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
   stage_ = new Stage(this);
   setCentralWidget(stage_);
   surface_ = new Surface(stage_);
   picture_ = new ScreenPicture(m_, surface_);
   picture_->move(kPictureLeft, kPictureTop);
-  help_ = new HelpPanel(surface_);
-  help_->setGeometry(0, 0, kSurfaceWidth, kSurfaceHeight);
+  picture_->installEventFilter(this);
+  help_ = new HelpPanel(stage_);
   help_->hide();
-  stage_->setFixedSize(surface_->size());
-  filePanel_ = new FilePanel(m_, surface_);
-  filePanel_->move((kSurfaceWidth - filePanel_->width()) / 2, 100);
+  filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
+  filePanel_->opened = [this](const QString& path) { AddRecent(path); };
   setAcceptDrops(true);
+
+  status_ = new StatusBar(m_, this);
+  status_->paused = [this] { return paused_; };
+  status_->tapeCounter = [this] { return tape_ ? tape_->shownCounter() : 0; };
+  setStatusBar(status_);
+  filePanel_->notice = [this](const QString& text) { status_->ShowNotice(text); };
 
   menuBar()->setNativeMenuBar(false);  // the surface's geometry must not depend on the desktop
   BuildMenus();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  zoom_ = std::clamp(QSettings("kavrilon2", "kavrilon2").value(kZoomSetting, 1).toInt(), 1, kMaxZoom);
+  BuildKeys();
+  restoreState(Settings().value(kLayoutSetting).toByteArray());
+  const qreal dpr = devicePixelRatioF();
+  stage_->setMinimumSize(qCeil(kPictureWidth / dpr), qCeil(kPictureHeight / dpr));
+  zoom_ = std::clamp(Settings().value(kZoomSetting, 1).toInt(), 1, kMaxZoom);
+  zoom_ = std::min(zoom_, LargestFittingZoom());  // a zoom saved on a larger screen
   items_.value(QString("View/Zoom %1x").arg(zoom_))->setChecked(true);
-  ApplyScale();
+  FitWindow();
 
   redrawTimer_ = new QTimer(this);
   redrawTimer_->setInterval(kRedrawMs);
@@ -129,12 +202,21 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   picture_->setFocus();
 }
 
+MainWindow::~MainWindow() {
+  // The tools belong to their owners, not to the docks they sit in.
+  for (QDockWidget* d : std::as_const(docks_))
+    if (QWidget* tool = d->widget()) {
+      tool->removeEventFilter(this);
+      tool->setParent(nullptr);
+    }
+}
+
 const QImage& MainWindow::surface() const { return surface_->image; }
 AssemblerWindow* MainWindow::assembler() const { return assembler_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
                              bool checked) {
-  QAction* a = menu->addAction(path.section('/', 1));
+  QAction* a = menu->addAction(path.section('/', -1));
   a->setCheckable(checkable);
   a->setChecked(checked);
   if (handler) connect(a, &QAction::triggered, this, std::move(handler));
@@ -150,8 +232,16 @@ QAction* MainWindow::AddCommand(const QString& caption, std::function<void()> ha
 }
 
 void MainWindow::BuildMenus() {
-  Options& o = m_.options;
-  // Items whose windows are not here yet exist with no handler.
+  BuildFileMenu();
+  BuildEditMenu();
+  BuildResetCommands();
+  BuildOptionsMenu();
+  BuildSpeedMenu();
+  BuildViewMenu();
+  BuildHelpCommand();
+}
+
+void MainWindow::BuildFileMenu() {
   QMenu* file = menuBar()->addMenu("&File");
   auto panel = [this](FilePanel::Command command) { return [this, command] { filePanel_->Open(command); }; };
   AddItem(file, "File/Load cas", panel(FilePanel::Command::LoadCas));
@@ -166,19 +256,52 @@ void MainWindow::BuildMenus() {
     UnloadCRT(m_);
     ReturnFocus();
   });
-
-  QMenu* edit = menuBar()->addMenu("&Edit");
-  AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); });
-
-  AddCommand("Reset", [this] {
-    ResetCommand(m_);
+  file->addSeparator();
+  recording_ = new RecordingControl(m_, this);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  AddItem(file, "File/Record sound…", [this] {
+    recording_->RecordSound();
     ReturnFocus();
   });
-  AddCommand("Reset2", [this] {
-    Reset2Command(m_);
+  AddItem(file, "File/Record video…", [this] {
+    recording_->RecordVideo();
     ReturnFocus();
   });
+  AddItem(file, "File/Stop recording", [this] {
+    recording_->Stop();
+    ReturnFocus();
+  })->setEnabled(false);
+  recording_->changed = [this](bool on) {
+    items_.value("File/Stop recording")->setEnabled(on);
+    items_.value("File/Record sound…")->setEnabled(!on);
+    items_.value("File/Record video…")->setEnabled(!on);
+  };
+  file->addSeparator();
+  recentMenu_ = file->addMenu(tr("Recent files"));
+  recentMenu_->setObjectName("recentFiles");
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+  FillRecentMenu();
+  AddItem(file, "File/Screenshot", [this] {
+    Screenshot();
+    ReturnFocus();
+  });
+  file->addSeparator();
+  AddItem(file, "File/Quit", [this] { close(); });
+}
 
+void MainWindow::BuildEditMenu() {
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  AddItem(edit, "Edit/Paste text", [this] { PasteText(QGuiApplication::clipboard()->text()); })
+      ->setText(tr("Paste text"));
+}
+
+void MainWindow::BuildResetCommands() {
+  AddCommand("Reset", [this] { Reset(false); });
+  AddCommand("Reset2", [this] { Reset(true); });
+}
+
+void MainWindow::BuildOptionsMenu() {
+  Options& o = m_.options;
   QMenu* options = menuBar()->addMenu("&Options");
   // A toggle writes the machine's option; the machine reads it when it next runs.
   auto toggle = [this](bool Options::*field, const QString& path) {
@@ -216,8 +339,32 @@ void MainWindow::BuildMenus() {
       },
       true, o.basic22);
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
-  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80);
+  AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
+      ->setText(tr("Full Z80"));
+  options->addSeparator();
+  AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
+  BuildLanguageItems(options);
+  BuildVolumeMenu(options);
+  AddItem(
+      options, "Options/Confirm reset",
+      [this] {
+        Settings().setValue(kConfirmSetting, items_.value("Options/Confirm reset")->isChecked());
+        ReturnFocus();
+      },
+      true, Settings().value(kConfirmSetting, false).toBool());
+}
 
+void MainWindow::BuildVolumeMenu(QMenu* options) {
+  QMenu* volume = options->addMenu("Volume");
+  volumeStep_ = std::clamp(Settings().value(kVolumeSetting, kVolumeSteps).toInt(), 0, kVolumeSteps);
+  AddItem(volume, "Options/Volume/Louder", [this] { ChangeVolume(1); });
+  AddItem(volume, "Options/Volume/Softer", [this] { ChangeVolume(-1); });
+  AddItem(volume, "Options/Volume/Mute", [this] { ChangeVolume(0); }, true,
+          Settings().value(kMuteSetting, false).toBool());
+}
+
+void MainWindow::BuildSpeedMenu() {
+  const Options& o = m_.options;
   QMenu* speed = menuBar()->addMenu("&Speed");
   for (const char* caption : {"Pause", "Slow", "Normal", "Fast"}) {
     const QString path = QString("Speed/") + caption;
@@ -226,19 +373,18 @@ void MainWindow::BuildMenus() {
   items_.value("Speed/Slow")->setChecked(o.slow && !o.fast);
   items_.value("Speed/Normal")->setChecked(!o.fast && !o.slow);
   items_.value("Speed/Fast")->setChecked(o.fast);
+}
 
+void MainWindow::BuildViewMenu() {
   QMenu* view = menuBar()->addMenu("&View");
-  // The keys come back to the screen, but the window asked for comes to the
-  // front: activating this window raises it over the tool windows.
+  // The keys come back to the screen, but the window asked for comes to the front.
   AddItem(view, "View/TVC monitor", [this] {
     if (auto show = views_.value("TVC monitor")) show();
     ReturnFocus();
-    if (hwMonitor_) hwMonitor_->raise();
   });
   AddItem(view, "View/Z80 monitor", [this] {
-    if (z80Monitor_) z80Monitor_->show();
+    if (z80Monitor_) ShowTool(z80Monitor_);
     ReturnFocus();
-    if (z80Monitor_) z80Monitor_->raise();
   });
   AddItem(view, "View/Assembler", [this] {
     // Closing the window destroys it; the next command makes a fresh one.
@@ -249,10 +395,9 @@ void MainWindow::BuildMenus() {
       assembler_->labelsMade = [this](const std::vector<std::string>& labels) {
         if (z80Monitor_) z80Monitor_->AddLabels(labels);
       };
-      KeepPlaced(assembler_, this, "assembler");
+      Dock(assembler_, "assembler");
     }
-    assembler_->show();
-    assembler_->raise();
+    ShowTool(assembler_);
   });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
   // These leave the focus with the window they show.
@@ -261,11 +406,6 @@ void MainWindow::BuildMenus() {
       if (auto show = views_.value(caption)) show();
     });
   BuildZoomItems(view);
-
-  AddCommand("Help", [this] {
-    help_->setVisible(!help_->isVisible());
-    if (help_->isVisible()) help_->raise();
-  });
 }
 
 void MainWindow::BuildZoomItems(QMenu* view) {
@@ -273,16 +413,55 @@ void MainWindow::BuildZoomItems(QMenu* view) {
   auto* zooms = new QActionGroup(this);
   for (int z = 1; z <= kMaxZoom; ++z) {
     QAction* a = AddItem(view, QString("View/Zoom %1x").arg(z), [this, z] { SetZoom(z); }, true, z == 1);
+    a->setText(tr("Zoom %1x").arg(z));
     zooms->addAction(a);
   }
-  QAction* full = AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true);
-  full->setShortcut(Qt::Key_F11);
-  // Escape is no key of the machine (its ESC is on End): it leaves full screen.
-  leaveFullScreen_ = new QAction(this);
-  leaveFullScreen_->setShortcut(Qt::Key_Escape);
-  leaveFullScreen_->setEnabled(false);
-  connect(leaveFullScreen_, &QAction::triggered, this, [this] { SetFullScreen(false); });
-  addAction(leaveFullScreen_);
+  connect(view, &QMenu::aboutToShow, this, &MainWindow::UpdateZoomItems);
+  auto scaling = [this](const char* setting, const QString& path) {
+    return [this, setting, path] {
+      Settings().setValue(setting, items_.value(path)->isChecked());
+      ApplyScale();
+      ReturnFocus();
+    };
+  };
+  AddItem(view, "View/Fill", scaling(kFillSetting, "View/Fill"), true, Settings().value(kFillSetting).toBool());
+  AddItem(view, "View/Machine pixel aspect", scaling(kAspectSetting, "View/Machine pixel aspect"), true,
+          Settings().value(kAspectSetting).toBool());
+  AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true)->setText(tr("Full screen"));
+}
+
+void MainWindow::BuildHelpCommand() {
+  AddCommand("Help", [this] {
+    help_->setVisible(!help_->isVisible());
+    if (help_->isVisible()) {
+      ApplyScale();
+      help_->raise();
+    }
+  });
+}
+
+// Every key of the table on its item; the keys work while the screen (or a
+// part of the window that is no tool) has the focus, so a tool's own keys
+// (Page Up in the assembler) stay the tool's.
+void MainWindow::BuildKeys() {
+  for (const ProgramShortcut& s : ProgramShortcuts())
+    if (QAction* a = items_.value(s.action)) {
+      a->setShortcuts(ShortcutKeys(s.action));
+      a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      stage_->addAction(a);
+    }
+  // Escape is no key of the machine (its ESC is on End): it closes the help panel, else leaves full screen.
+  escape_ = new QAction(this);
+  escape_->setShortcut(Qt::Key_Escape);
+  escape_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape_, &QAction::triggered, this, [this] {
+    if (help_->isVisible())
+      help_->hide();
+    else if (isFullScreen())
+      SetFullScreen(false);
+    ReturnFocus();
+  });
+  stage_->addAction(escape_);
 }
 
 // Every speed item inverts its own mark and clears the others'; no mark is
@@ -296,18 +475,44 @@ void MainWindow::Speed(QAction* chosen) {
   ReturnFocus();
 }
 
-void MainWindow::SetTapeWindow(TapeWindow* tape) {
-  tape_ = tape;
-  tape_->focusScreen = [this] { ReturnFocus(); };
-  KeepPlaced(tape, this, "tape");
-}
-
 void MainWindow::ApplySpeed() {
-  m_.options.fast = items_.value("Speed/Fast")->isChecked();
+  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_;
   m_.options.slow = items_.value("Speed/Slow")->isChecked();
   paused_ = items_.value("Speed/Pause")->isChecked();
   surface_->paused = paused_;
   surface_->update();
+  status_->Refresh();
+}
+
+void MainWindow::Reset(bool second) {
+  const QString name = second ? "Reset2" : "Reset";
+  if (items_.value("Options/Confirm reset")->isChecked() && confirm && !confirm(name + " the machine?")) {
+    ReturnFocus();
+    return;
+  }
+  second ? Reset2Command(m_) : ResetCommand(m_);
+  // The menu's resets also reset the sound card, which the machine's own reset leaves alone.
+  if (resetCard) resetCard();
+  status_->ShowNotice(name);
+  ReturnFocus();
+}
+
+void MainWindow::ChangeVolume(int step) {
+  QAction* mute = items_.value("Options/Volume/Mute");
+  if (step) {
+    volumeStep_ = std::clamp(volumeStep_ + step, 0, kVolumeSteps);
+    mute->setChecked(false);
+  }
+  Settings().setValue(kVolumeSetting, volumeStep_);
+  Settings().setValue(kMuteSetting, mute->isChecked());
+  if (setVolume) setVolume(volume());
+  status_->ShowNotice(mute->isChecked() ? QString("Sound muted")
+                                        : QString("Volume %1 %").arg(volumeStep_ * 100 / kVolumeSteps));
+  ReturnFocus();
+}
+
+double MainWindow::volume() const {
+  return items_.value("Options/Volume/Mute")->isChecked() ? 0.0 : volumeStep_ / double(kVolumeSteps);
 }
 
 // A ROM option set from its mark; when a file of the new set cannot be
@@ -320,18 +525,108 @@ bool MainWindow::ChangeRomOption(bool Options::*field, const QString& path) {
   if (!missing) return true;
   m_.options.*field = !a->isChecked();
   a->setChecked(m_.options.*field);
-  m_.host->Message(*missing, "Error", Icon::Warning);
+  ReleaseKeys();
+  m_.host->Message(*missing + "\n" + RomFolderAdvice(RomFolderShown()).toStdString(), "Error", Icon::Warning);
   return false;
+}
+
+QDockWidget* MainWindow::Dock(QWidget* tool, const QString& name) {
+  QDockWidget* dock = docks_.value(name);
+  if (!dock) {
+    dock = new ToolDock(name, this);
+    docks_.insert(name, dock);
+    connect(dock, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+      if (shown) QTimer::singleShot(0, this, &MainWindow::FitWindow);
+    });
+    if (!restoreDockWidget(dock)) PlaceFirst(dock, tool);
+  }
+  tool->installEventFilter(this);
+  dock->setWindowTitle(tool->windowTitle());
+  dock->setWidget(tool);
+  dock->hide();
+  return dock;
+}
+
+// The first place of a tool: below or beside the screen where it fits,
+// tabbed with the tools already there; else floating beside the window.
+void MainWindow::PlaceFirst(QDockWidget* dock, QWidget* tool) {
+  const QRect available = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  const QSize size = tool->size().expandedTo(tool->minimumSizeHint());
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize chrome(frame.width(), frame.height() + menuBar()->sizeHint().height() + status_->sizeHint().height());
+  const DockPlace place = FirstDockPlace(size, stage_->wanted, chrome, available.size(), leftWidth_, bottomHeight_);
+  if (place == DockPlace::Floating) {
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setFloating(true);
+    return;
+  }
+  const Qt::DockWidgetArea area = place == DockPlace::Left ? Qt::LeftDockWidgetArea : Qt::BottomDockWidgetArea;
+  QDockWidget* first = nullptr;
+  for (QDockWidget* d : std::as_const(docks_))
+    if (d != dock && !d->isFloating() && dockWidgetArea(d) == area) first = d;
+  addDockWidget(area, dock);
+  if (first) tabifyDockWidget(first, dock);
+}
+
+void MainWindow::ShowTool(QWidget* tool) {
+  auto* dock = qobject_cast<QDockWidget*>(tool->parentWidget());
+  tool->show();
+  if (!dock) {
+    tool->raise();
+    return;
+  }
+  if (dock->isFloating() && !dock->property("placed").toBool()) {
+    const QRect available = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    dock->move(PlaceBeside(frameGeometry(), dock->sizeHint(), available).topLeft());
+    dock->setProperty("placed", true);
+  }
+  dock->show();
+  dock->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == picture_) {
+    // The hold-to-fast-forward key is the picture's to watch: it is no machine key.
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (!ShortcutKeys(kHoldFastForward).contains(QKeySequence(k->keyCombination()))) return false;
+      if (!k->isAutoRepeat() && fastHeld_ != (e->type() == QEvent::KeyPress)) {
+        fastHeld_ = !fastHeld_;
+        ApplySpeed();
+      }
+      return true;
+    }
+    if (e->type() == QEvent::FocusOut && fastHeld_) {
+      fastHeld_ = false;
+      ApplySpeed();
+    }
+    return false;
+  }
+  // A tool that hides itself (its own close, an OK button) takes its dock along.
+  if (e->type() == QEvent::HideToParent)
+    if (auto* dock = qobject_cast<QDockWidget*>(static_cast<QWidget*>(watched)->parentWidget())) dock->hide();
+  return false;
+}
+
+void MainWindow::SetTapeWindow(TapeWindow* tape) {
+  tape_ = tape;
+  tape_->focusScreen = [this] { ReturnFocus(); };
+  Dock(tape, "tape");
 }
 
 void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
-  KeepPlaced(monitor, this, "z80Monitor");
+  Dock(monitor, "z80Monitor");
+  // A break brings the monitor forward, and the status bar says why too.
+  monitor->comeForward = [this, monitor](const QString& why) {
+    ShowTool(monitor);
+    ShowNotice(why);
+  };
 }
 
 void MainWindow::SetHwMonitor(QWidget* monitor) {
   hwMonitor_ = monitor;
-  KeepPlaced(monitor, this, "hwMonitor");
+  Dock(monitor, "hwMonitor");
 }
 
 void MainWindow::OnFrame() {
@@ -351,60 +646,142 @@ void MainWindow::PasteText(const QString& text) {
   ReturnFocus();
 }
 
+// A notice, not a box: the machine types on while it is shown.
 void MainWindow::ReportSkipped() {
   const int n = std::exchange(skipped_, 0);
-  m_.host->Message(std::to_string(n) + (n == 1 ? " character has" : " characters have") +
-                       " no key on the machine and " + (n == 1 ? "was" : "were") + " not typed.",
-                   "Paste text", Icon::Information);
+  const QString text = n == 1 ? tr("1 character has no key on the machine and was not typed.")
+                               : tr("%1 characters have no key on the machine and were not typed.").arg(n);
+  status_->ShowNotice(tr("Paste text") + ": " + text);
 }
 
-int MainWindow::scale() const { return surface_->scale; }
+int MainWindow::scale() const { return static_cast<int>(std::floor(surface_->scaleY * devicePixelRatioF() + 1e-9)); }
+
+QSize MainWindow::pictureSize() const {
+  return QSize(qRound(kPictureWidth * surface_->scaleX), qRound(kPictureHeight * surface_->scaleY));
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // Only now are the menu bar's and status bar's heights and the frame known.
+  if (!std::exchange(shownOnce_, true)) FitWindow();
+}
 
 void MainWindow::SetZoom(int zoom) {
   zoom_ = std::clamp(zoom, 1, kMaxZoom);
   if (QAction* a = items_.value(QString("View/Zoom %1x").arg(zoom_))) a->setChecked(true);
-  QSettings("kavrilon2", "kavrilon2").setValue(kZoomSetting, zoom_);
+  Settings().setValue(kZoomSetting, zoom_);
+  FitWindow();
+  ReturnFocus();
+}
+
+// What the window needs besides the screen: menu bar, status bar, docks.
+QSize MainWindow::ChromeSize() const {
+  if (isVisible() && stage_->size() != QSize(0, 0) && size().height() > stage_->height())
+    return size() - stage_->size();
+  return QSize(0, menuBar()->sizeHint().height() + status_->sizeHint().height());
+}
+
+int MainWindow::LargestFittingZoom() const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return 1;
+  const qreal dpr = devicePixelRatioF();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize room = s->availableGeometry().size() - frame - ChromeSize();
+  for (int z = kMaxZoom; z > 1; --z)
+    if (kPictureWidth * z / dpr <= room.width() && kPictureHeight * z / dpr <= room.height()) return z;
+  return 1;
+}
+
+void MainWindow::UpdateZoomItems() {
+  const int largest = LargestFittingZoom();
+  for (int z = 1; z <= kMaxZoom; ++z) items_.value(QString("View/Zoom %1x").arg(z))->setEnabled(z <= largest);
+}
+
+// The window sized for the zoom: the whole surface at that multiple where
+// the screen's available area has room for it, else as much of its border
+// as fits around the picture; and moved back inside the area.
+void MainWindow::FitWindow() {
+  const qreal dpr = devicePixelRatioF();
+  stage_->wanted = QSize(qCeil(kSurfaceWidth * zoom_ / dpr), qCeil(kSurfaceHeight * zoom_ / dpr));
+  UpdateZoomItems();
+  if (isFullScreen() || isMaximized()) return;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect available = s->availableGeometry();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize chrome = ChromeSize();
+  const QSize stage = stage_->wanted.boundedTo(available.size() - frame - chrome).expandedTo(stage_->minimumSize());
+  resize(stage + chrome);
+  QRect outer(frameGeometry().topLeft(), size() + frame);
+  if (!available.contains(outer)) {
+    outer.moveLeft(std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width())));
+    outer.moveTop(std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height())));
+    move(outer.topLeft());
+  }
   ApplyScale();
 }
 
 void MainWindow::SetFullScreen(bool on) {
+  if (on == isFullScreen()) return;
   if (on) {
-    // The fixed size of the window would keep it from filling the screen.
-    layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    stage_->setMinimumSize(0, 0);
-    stage_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    hiddenForFullScreen_.clear();
+    for (QDockWidget* d : std::as_const(docks_))
+      if (d->isVisible() && !d->isFloating()) {
+        hiddenForFullScreen_ << d;
+        d->hide();
+      }
+    menuBar()->hide();
+    status_->hide();
     showFullScreen();
   } else {
     showNormal();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    menuBar()->show();
+    status_->show();
+    for (QDockWidget* d : std::as_const(hiddenForFullScreen_)) d->show();
+    hiddenForFullScreen_.clear();
+    QTimer::singleShot(0, this, &MainWindow::FitWindow);
   }
   items_.value("View/Full screen")->setChecked(on);
-  leaveFullScreen_->setEnabled(on);
   ApplyScale();
   ReturnFocus();
 }
 
+void MainWindow::ShowMenuAtTop(int y) {
+  if (!isFullScreen()) return;
+  if (y <= kMenuEdge && menuBar()->isHidden())
+    menuBar()->show();
+  else if (y > menuBar()->height() && !menuBar()->isHidden() && !menuBar()->activeAction())
+    menuBar()->hide();
+}
+
+// The multiple from the room the stage has, counted in physical pixels.
 void MainWindow::ApplyScale() {
-  if (!picture_) return;  // still being built
-  int s = zoom_;
-  if (isFullScreen())
-    s = std::max(1, std::min(stage_->width() / kSurfaceWidth, stage_->height() / kSurfaceHeight));
-  if (s != surface_->scale) {
-    surface_->SetScale(s);
-    picture_->SetScale(s);
-    picture_->move(kPictureLeft * s, kPictureTop * s);
-    help_->setGeometry(0, 0, surface_->width(), surface_->height());
+  if (!picture_ || !status_) return;  // still being built
+  const qreal dpr = devicePixelRatioF();
+  const bool fill = items_.value("View/Fill")->isChecked();
+  const double aspect = items_.value("View/Machine pixel aspect")->isChecked() ? kPixelAspect : 1.0;
+  const double roomX = stage_->width() * dpr / (kPictureWidth * aspect), roomY = stage_->height() * dpr / kPictureHeight;
+  double n = std::min(roomX, roomY);
+  if (!fill) n = std::max(1.0, std::floor(n + 1e-9));
+  const double sy = n / dpr, sx = n * aspect / dpr;
+  if (sx != surface_->scaleX || sy != surface_->scaleY) {
+    surface_->SetScale(sx, sy);
+    picture_->SetScale(sx, sy);
+    picture_->move(qRound(kPictureLeft * sx), qRound(kPictureTop * sy));
   }
-  if (!isFullScreen()) stage_->setFixedSize(surface_->size());
   surface_->move((stage_->width() - surface_->width()) / 2, (stage_->height() - surface_->height()) / 2);
+  // The help panel covers what the window shows of the surface.
+  help_->setGeometry(QRect(surface_->pos(), surface_->size()).intersected(stage_->rect()));
+  filePanel_->move((stage_->width() - filePanel_->width()) / 2,
+                   std::clamp((stage_->height() - filePanel_->height()) / 2, 0, 100));
 }
 
 void MainWindow::ReturnFocus() {
   activateWindow();
   picture_->setFocus(Qt::OtherFocusReason);
 }
+
+void MainWindow::ReleaseKeys() { picture_->ReleaseKeys(); }
 
 void MainWindow::Redraw() {
   if (m_.options.monitorScreen) {  // the Z80 monitor's "Screen" box
@@ -429,8 +806,9 @@ void MainWindow::BorderDraw() {
     }
     first = std::min(first, s), last = s;
   }
-  const int z = surface_->scale;
-  if (last >= 0) surface_->update(0, 2 * first * z, img.width() * z, 2 * (last - first + 1) * z);
+  const double z = surface_->scaleY;
+  if (last >= 0)
+    surface_->update(0, static_cast<int>(2 * first * z), surface_->width(), qCeil(2 * (last - first + 1) * z) + 1);
   BorderDrawn(m_);
 }
 
@@ -441,16 +819,65 @@ void MainWindow::CheckDisplayDepth() {
     m_.host->Message("Screen Color Depth Error! Set to 32 bits/pixel!", "Screen Error!", Icon::Critical);
 }
 
+void MainWindow::SaveLayout() { Settings().setValue(kLayoutSetting, saveState()); }
+
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The close is never cancelled, also not from inside a running machine loop.
   e->accept();
+  SaveLayout();
+  recording_->Stop();  // the files are complete before the program ends
   StopSound(m_);
   endProgram(0);
 }
 
+QString MainWindow::Screenshot(const QString& folder) {
+  QString dir = folder;
+  if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (dir.isEmpty()) dir = QDir::homePath();
+  QDir().mkpath(dir);
+  const QString stem = "KAVRILON-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+  QString path = QDir(dir).filePath(stem + ".png");
+  for (int n = 2; QFileInfo::exists(path); ++n) path = QDir(dir).filePath(QString("%1-%2.png").arg(stem).arg(n));
+  const std::vector<uint32_t> pixels = ComposeSurface(m_);
+  const std::string failed = WritePng(path.toStdString(), pixels.data(), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth);
+  if (!failed.empty()) {
+    status_->ShowNotice(QString::fromStdString(WriteFailure(path.toStdString(), failed)));
+    return {};
+  }
+  status_->ShowNotice("Screenshot saved: " + path);
+  return path;
+}
+
 void MainWindow::OpenFile(const QString& path) {
-  OpenMediaFile(m_, path.toStdString());
+  const MediaResult result = OpenMediaFile(m_, path.toStdString());
+  if (result == MediaResult::Done) {
+    AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
+    status_->ShowNotice("Opened " + QFileInfo(path).fileName());
+  }
   ReturnFocus();
+}
+
+QStringList MainWindow::RecentFiles() const { return Settings().value(kRecentSetting).toStringList(); }
+
+void MainWindow::AddRecent(const QString& path) {
+  QStringList files = RecentFiles();
+  files.removeAll(path);
+  files.prepend(path);
+  while (files.size() > kRecentFiles) files.removeLast();
+  Settings().setValue(kRecentSetting, files);
+  FillRecentMenu();
+}
+
+void MainWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = RecentFiles();
+  for (const QString& file : files) {
+    QAction* a = recentMenu_->addAction(QFileInfo(file).fileName());
+    a->setToolTip(file);
+    a->setData(file);
+    connect(a, &QAction::triggered, this, [this, file] { OpenFile(file); });
+  }
+  recentMenu_->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
@@ -464,4 +891,50 @@ void MainWindow::dropEvent(QDropEvent* e) {
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   e->acceptProposedAction();
   OpenFile(urls.first().toLocalFile());
+}
+
+void MainWindow::ShowNotice(const QString& text) { status_->ShowNotice(text); }
+
+QString MainWindow::RomFolderShown() const {
+  return QDir(QString::fromStdString(m_.romDir.empty() ? (m_.dir.empty() ? "." : m_.dir) : m_.romDir)).absolutePath();
+}
+
+// A folder that lacks a file of the set in use (or hbf.rom with "Floppy")
+// is refused with the file's name; the machine keeps the set it had.
+void MainWindow::ChooseRomFolder() {
+  const QString folder = pickFolder(tr("ROM folder"), RomFolderShown());
+  if (folder.isEmpty()) return;
+  const std::string before = std::exchange(m_.romDir, folder.toStdString());
+  if (const std::optional<std::string> missing = MissingRomFile(m_)) {
+    m_.romDir = before;
+    m_.host->Message(*missing + "\n" + tr("%1 does not hold the machine's ROM files; the ROM folder stays %2.")
+                                            .arg(folder, RomFolderShown())
+                                            .toStdString(),
+                     "Error", Icon::Warning);
+    return;
+  }
+  KeepRomFolder(folder);
+  HardwareReset(m_);
+  ShowNotice(tr("ROM set from %1").arg(folder));
+  ReturnFocus();
+}
+
+// Options / Language: kept in the settings, spoken from the next start on.
+void MainWindow::BuildLanguageItems(QMenu* options) {
+  QMenu* menu = options->addMenu(tr("Language"));
+  auto* group = new QActionGroup(this);
+  const QString kept = QSettings("kavrilon2", "kavrilon2").value(kLanguageSetting).toString();
+  auto add = [&](const QString& code, const QString& caption) {
+    QAction* a = AddItem(menu, "Options/Language/" + (code.isEmpty() ? QString("auto") : code),
+                         [this, code] {
+                           QSettings("kavrilon2", "kavrilon2").setValue(kLanguageSetting, code);
+                           ShowNotice(tr("The language changes at the next start."));
+                         },
+                         true, code == kept);
+    a->setText(caption);
+    group->addAction(a);
+  };
+  add("", tr("As the system's"));
+  for (const Language& l : kLanguages) add(l.code, l.name);
+  if (!group->checkedAction()) group->actions().first()->setChecked(true);
 }

@@ -36,7 +36,9 @@ PrinterWindow::PrinterWindow(Machine& m, QWidget* parent) : QWidget(parent), m_(
                                  {"Save…", &PrinterWindow::Save}};
   int x = 4;
   for (const Button& b : kButtons) {
-    auto* p = new QPushButton(QString::fromUtf8(b.caption), this);
+    // "Save…" is ours beside the machine's "Print" and "Clear": it speaks the user's language.
+    const QString caption = QString::fromUtf8(b.caption);
+    auto* p = new QPushButton(caption == "Save…" ? tr("Save…") : caption, this);
     p->setObjectName(QString::fromUtf8(b.caption));
     p->setGeometry(x, kHeight - 32, 90, 26);
     connect(p, &QPushButton::clicked, this, b.handler);
@@ -45,7 +47,8 @@ PrinterWindow::PrinterWindow(Machine& m, QWidget* parent) : QWidget(parent), m_(
 
   print = [](const std::string& text, const std::string& family, int points) { return PrintText(text, family, points); };
   chooseSaveFile = [this] {
-    return QFileDialog::getSaveFileName(this, "Save", "printer.txt", "Text files (*.txt);;All files (*)");
+    return QFileDialog::getSaveFileName(this, tr("Save the printout"), "printer.txt",
+                                        tr("Text files (*.txt);;All files (*)"));
   };
 }
 
@@ -66,7 +69,7 @@ QString PrinterWindow::Text() const { return text_->toPlainText(); }
 
 void PrinterWindow::Print() {
   const std::string e = print(Text().toStdString(), "terminal", kPrintPoints);
-  if (!e.empty()) m_.host->Message("Cannot print: " + e, "Printer", Icon::Warning);
+  if (!e.empty()) m_.host->Message(tr("Cannot print: %1").arg(QString::fromStdString(e)).toStdString(), "Printer", Icon::Warning);
 }
 
 void PrinterWindow::Clear() {
@@ -78,5 +81,7 @@ void PrinterWindow::Save() {
   const QString file = chooseSaveFile();
   if (file.isEmpty()) return;
   const std::string e = WriteFileAtomic(file.toStdString(), Text().toStdString());
-  if (!e.empty()) m_.host->Message("cannot write " + file.toStdString() + ": " + e, "Printer", Icon::Warning);
+  if (!e.empty())
+    m_.host->Message(tr("cannot write %1: %2").arg(file, QString::fromStdString(e)).toStdString(), "Printer",
+                     Icon::Warning);
 }

@@ -2,19 +2,23 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <iostream>
 #include <thread>
 
+#include "platform/app_folders.h"
 #include "platform/audio_output.h"
 #include "platform/program_end.h"
 #include "sound/printer_sound.h"
 #include "sound/tone.h"
 #include "ui/hw_monitor.h"
 #include "ui/printer_window.h"
+#include "ui/recording_control.h"
 #include "ui/z80_monitor.h"
 
 QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
@@ -44,7 +48,19 @@ void QtHost::FloppyLog(const std::string& line) {
   if (hwMonitor_) hwMonitor_->AddLogLine(QString::fromStdString(line));
 }
 
+void QtHost::Hear(int samples) {
+  if (!recording_ || !recording_->active()) return;
+  earBuffer_.resize(static_cast<size_t>(samples));
+  ear_.Read(earBuffer_.data(), earBuffer_.size());
+  recording_->Heard(earBuffer_.data(), samples);
+}
+
 void QtHost::Yield() {
+  // The frame that just ended, before the window events redraw (and so restart) its border.
+  if (recording_ && recording_->active()) {
+    Hear(kSliceLength);
+    recording_->Frame();
+  }
   if (++frames_ == actionFrame_ && action_) std::exchange(action_, nullptr)();
   QCoreApplication::processEvents();
   // Windows closed during a run are deleted only here: a nested
@@ -54,11 +70,13 @@ void QtHost::Yield() {
 }
 
 void QtHost::Message(const std::string& text, const std::string& title, Icon icon) {
+  if (beforeMessage) beforeMessage();
   message_(text, title.empty() ? kAppTitle : title, icon);
 }
 
 void QtHost::Fatal(const std::string& text) {
-  Message(text, "Error", Icon::Critical);
+  const bool rom = text.starts_with("Rom File error: ") && !romAdvice_.empty();
+  Message(rom ? text + "\n" + romAdvice_ : text, "Error", Icon::Critical);
   end_(1);
 }
 
@@ -67,29 +85,37 @@ void QtHost::RedrawMonitor() {
 }
 
 void QtHost::SoundLoop(const uint8_t* samples, int count, int from) {
+  ear_.Loop(samples, static_cast<size_t>(count), static_cast<size_t>(from));
   if (audio_) audio_->Loop(samples, count, from);
 }
 
 void QtHost::SoundPatch(const uint8_t* samples, int first, int count, int follow) {
+  ear_.Patch(samples, static_cast<size_t>(first), static_cast<size_t>(count));
+  ear_.Follow(static_cast<size_t>(follow), kFollowSlack);
   if (!audio_) return;
   audio_->Patch(samples, first, count);
   audio_->Follow(follow, kFollowSlack);
 }
 
 void QtHost::SoundFile(const std::string& name) {
-  if (!audio_ || name != kPrinterSoundFile) return;
+  if (name != kPrinterSoundFile) return;
   if (!printerSoundRead_) {
-    printerSound_ = LoadPrinterSound(QCoreApplication::applicationDirPath().toStdString());
+    printerSound_ = LoadPrinterSound(QFileInfo(SuppliedFilePath(kPrinterSoundFile)).absolutePath().toStdString());
     printerSoundRead_ = true;
   }
-  audio_->Once(printerSound_);
+  ear_.Once(printerSound_);
+  if (audio_) audio_->Once(printerSound_);
 }
 
 void QtHost::SoundStop() {
+  ear_.Stop();
   if (audio_) audio_->Stop();
 }
 
-void QtHost::Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void QtHost::Wait(int ms) {
+  Hear(kSoundRate * ms / 1000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void QtHost::ShowMessage(const std::string& text, const std::string& title, Icon icon) {
   const char* route = std::getenv("KAVRILON2_MESSAGES");
@@ -101,5 +127,10 @@ void QtHost::ShowMessage(const std::string& text, const std::string& title, Icon
                                                  QMessageBox::Warning, QMessageBox::Critical};
   QMessageBox box(kIcons[static_cast<int>(icon)], QString::fromStdString(title),
                   QString::fromStdString(text), QMessageBox::Ok);
+  // The box takes the keyboard focus (some window managers give a new window none).
+  QTimer::singleShot(0, &box, [&box] {
+    box.activateWindow();
+    box.raise();
+  });
   box.exec();
 }

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/host.h"
+#include "sound/loop_cursor.h"
 
 class AudioOutput;
 class HwMonitor;
 class PrinterWindow;
+class RecordingControl;
 class Z80Monitor;
 struct Machine;
 
@@ -32,8 +34,10 @@ class QtHost : public Host {
 
   void Yield() override;
   void Message(const std::string& text, const std::string& title, Icon icon) override;
-  // Shows the message, then ends the program at once with status 1.
+  // Shows the message, then ends the program at once with status 1. A ROM
+  // file's message gets the advice of SetRomAdvice on a line of its own.
   void Fatal(const std::string& text) override;
+  void SetRomAdvice(const std::string& advice) { romAdvice_ = advice; }
   void RedrawMonitor() override;
   // The built-in sound goes to the audio output, when there is one.
   void SoundLoop(const uint8_t* samples, int count, int from) override;
@@ -45,10 +49,15 @@ class QtHost : public Host {
   void PrinterByte(uint8_t byte) override;
   void FloppyLog(const std::string& line) override;
 
+  // Runs before every message: a box that takes the focus must not leave a machine key held.
+  std::function<void()> beforeMessage;
+
   void SetMonitor(Z80Monitor* monitor) { monitor_ = monitor; }
   void SetAudio(AudioOutput* audio) { audio_ = audio; }
   void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }
   void SetMachine(Machine* m) { machine_ = m; }
+  // The window's recordings hear what the output plays and see every frame's end.
+  void SetRecording(RecordingControl* recording) { recording_ = recording; }
   // The printer window: the one there is, or a new one (hidden, empty).
   PrinterWindow* Printer();
   // Called with each printer window Printer() makes (one per opening: the
@@ -68,6 +77,7 @@ class QtHost : public Host {
 
  private:
   MessageFn message_;
+  std::string romAdvice_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
   AudioOutput* audio_ = nullptr;
@@ -80,5 +90,11 @@ class QtHost : public Host {
   Machine* machine_ = nullptr;
   QPointer<PrinterWindow> printer_;
   std::function<void()> frameHook_;
+  RecordingControl* recording_ = nullptr;
+  // What the sound output plays, 441 samples a frame, for a recording (the
+  // output itself plays on its own thread, at the device's pace).
+  LoopCursor ear_;
+  std::vector<uint8_t> earBuffer_;
+  void Hear(int samples);
   std::function<void(PrinterWindow*)> printerMade_;
 };

@@ -113,6 +113,7 @@ void SaaPanel::Build() {
     QPalette p = frame_->palette();
     p.setColor(QPalette::Window, on ? QColor(0xC0C0C0) : palette().color(QPalette::Button));
     frame_->setPalette(p);
+    if (!on) Silence();
   });
   Reset();
 }
@@ -140,6 +141,7 @@ void SaaPanel::Reset() {
 void SaaPanel::WriteRegisters() {
   // Left to this side of the panel: without "Manual setup" the program's own registers stand.
   if (!manual_->isChecked()) return;
+  wrote_ = true;
   auto put = [this](int reg, int value) {
     SaaWrite(m_, 0xFF, static_cast<uint8_t>(reg));
     SaaWrite(m_, 0xFE, static_cast<uint8_t>(value));
@@ -161,6 +163,16 @@ void SaaPanel::WriteRegisters() {
                       (env.threeBit->isChecked() ? 16 : 0) + (env.external->isChecked() ? 32 : 0));
   }
   put(0x1C, (allOut_->isChecked() ? 1 : 0) + (reset_->isChecked() ? 2 : 0));
+}
+
+void SaaPanel::ReleaseCard() {
+  manual_->setChecked(false);
+  Silence();
+}
+
+void SaaPanel::Silence() {
+  if (!std::exchange(wrote_, false)) return;  // the program's own sound is not the panel's to stop
+  for (int reg : {0, 1, 2, 3, 4, 5, 0x14, 0x15, 0x18, 0x19}) SaaWriteRegister(m_, reg, 0);
 }
 
 bool SaaPanel::recording() const { return recording_ != nullptr; }

@@ -28,6 +28,8 @@ class SaaPanel : public QWidget {
 
   // The 200 ms tick: the whole panel into the chip (only while "Manual setup" is ticked).
   void WriteRegisters();
+  // Unticks "Manual setup", which silences what the panel set up in the chip.
+  void ReleaseCard();
   // The Record button: start or stop the recording.
   void ToggleRecord();
   bool recording() const;
@@ -44,6 +46,8 @@ class SaaPanel : public QWidget {
  private:
   void Build();
   void Reset();
+  // Amplitudes, tone and noise enables and envelopes off, when the panel wrote any; the latch is kept.
+  void Silence();
   QScrollBar* Bar(QWidget* parent, const QString& name, int max);
   QCheckBox* Check(QWidget* parent, const QString& caption, const QString& name);
 
@@ -66,4 +70,5 @@ class SaaPanel : public QWidget {
   QTimer* timer_;
   std::unique_ptr<AppendFile> recording_;
   QString appDir_;
+  bool wrote_ = false;  // the panel has written the chip since it last silenced it
 };

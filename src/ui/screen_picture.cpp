@@ -24,12 +24,13 @@ void ScreenPicture::SetPictureHeight(int height) {
   // R6 x 8 may pass the frame image's 512 rows: those rows show the black
   // background, and the window clips what lies below it.
   pictureHeight_ = std::max(height, 0);
-  const QSize size(kFrameWidth * scale_, pictureHeight_ * scale_);
+  const QSize size(qRound(kFrameWidth * scaleX_), qRound(pictureHeight_ * scaleY_));
   if (size != this->size()) setFixedSize(size);
 }
 
-void ScreenPicture::SetScale(int scale) {
-  scale_ = std::max(scale, 1);
+void ScreenPicture::SetScale(double scaleX, double scaleY) {
+  scaleX_ = scaleX > 0 ? scaleX : 1;
+  scaleY_ = scaleY > 0 ? scaleY : 1;
   SetPictureHeight(pictureHeight_);
   update();
 }
@@ -63,8 +64,9 @@ void ScreenPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int rows = std::min(pictureHeight_, kFrameHeight);
   // Without smooth transformation a scaled image is drawn nearest-neighbour.
-  p.drawImage(QRect(0, 0, kFrameWidth * scale_, rows * scale_), frame, QRect(0, 0, kFrameWidth, rows));
-  if (height() > rows * scale_) p.fillRect(0, rows * scale_, width(), height() - rows * scale_, Qt::black);
+  const int shown = qRound(rows * scaleY_);
+  p.drawImage(QRect(0, 0, width(), shown), frame, QRect(0, 0, kFrameWidth, rows));
+  if (height() > shown) p.fillRect(0, shown, width(), height() - shown, Qt::black);
 }
 
 void ScreenPicture::keyPressEvent(QKeyEvent* e) {
@@ -119,6 +121,11 @@ void ScreenPicture::FrameDone() {
 void ScreenPicture::focusOutEvent(QFocusEvent* e) {
   // Another window, a menu or a panel now gets the key-up events: every key
   // that went down here goes up, as if released.
+  ReleaseKeys();
+  QWidget::focusOutEvent(e);
+}
+
+void ScreenPicture::ReleaseKeys() {
   for (size_t code = 0; code < held_.size(); ++code)
     if (held_[code]) {
       held_[code] = false;
@@ -126,14 +133,13 @@ void ScreenPicture::focusOutEvent(QFocusEvent* e) {
     }
   downCode_.fill(0);
   releaseDue_.fill(false);
-  QWidget::focusOutEvent(e);
 }
 
 void ScreenPicture::mouseMoveEvent(QMouseEvent* e) {
   // Halves round to the even neighbour, as everywhere in the machine.
   // The address counts frame pixels, whatever the zoom.
-  const int x = static_cast<int>(std::nearbyint(e->position().x() / scale_));
-  const int y = static_cast<int>(std::nearbyint(e->position().y() / scale_));
+  const int x = static_cast<int>(std::nearbyint(e->position().x() / scaleX_));
+  const int y = static_cast<int>(std::nearbyint(e->position().y() / scaleY_));
   if (x < 0 || y < 0 || x >= kFrameWidth || y >= pictureHeight_) return;  // dragged off the picture
   m_.video.lightPenAddress = x / 8 + (y / 20) * 64;
 }

@@ -18,9 +18,15 @@ class ScreenPicture : public QWidget {
 
   // Rows of the frame image shown; the widget is this high times the scale.
   void SetPictureHeight(int height);
-  // Whole-multiple zoom: each frame pixel is scale x scale screen pixels.
-  void SetScale(int scale);
-  int scale() const { return scale_; }
+  // Each frame pixel is scaleX x scaleY logical pixels (whole multiples of
+  // physical pixels unless the window fills its space or keeps the
+  // machine's pixel aspect).
+  void SetScale(double scaleX, double scaleY);
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+
+  // Every key that went down here goes up, as when the picture loses the focus.
+  void ReleaseKeys();
 
   // Called once per frame at the yield, after the window events. A key that
   // went down and up with no frame run between stays down until the yield
@@ -48,5 +54,5 @@ class ScreenPicture : public QWidget {
   std::array<uint64_t, 256> downCycles_{};
   std::array<bool, 256> releaseDue_{};
   int pictureHeight_ = 480;
-  int scale_ = 1;
+  double scaleX_ = 1, scaleY_ = 1;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The files supplied beside the programs ("saatones.dat", "techno.wav"):
 // read from the machine's folder when it holds a readable one, else from
-// the application folder (`appDir`, or the running program's folder when
-// empty), which is where the build puts ours.
+// the application folder (`appDir`, or when empty the running program's
+// folder and then the installed share/kavrilon2), where build and install put ours.
 
 #include <QString>
 #include <string>

@@ -1,11 +1,5 @@
 #include "ui/tool_placement.h"
 
-#include <QEvent>
-#include <QGuiApplication>
-#include <QPointer>
-#include <QScreen>
-#include <QSettings>
-#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -16,51 +10,6 @@ QRect Clamp(QRect r, const QRect& area) {
   r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
   return r;
 }
-
-class Placer : public QObject {
- public:
-  Placer(QWidget* tool, QWidget* main, const QString& key)
-      : QObject(tool), tool_(tool), main_(main), key_("windows/" + key) {}
-
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Show && !e->spontaneous()) {
-      Place();
-    } else if (e->type() == QEvent::Move && tool_->isVisible() && !placing_) {
-      QSettings("kavrilon2", "kavrilon2").setValue(key_, tool_->pos());
-    }
-    return false;
-  }
-
- private:
-  void Place() {
-    if (!main_) return;
-    const QRect mainFrame = main_->frameGeometry();
-    QScreen* screen = main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    // Before a window is first shown its frame is not known: its size stands in.
-    const QSize size = tool_->frameGeometry().size();
-    const QRect beside = PlaceBeside(mainFrame, size, screen->availableGeometry());
-    // Where no side is free, the tool covers the main window wherever it
-    // goes: then the place the user chose is as good as any, and kept.
-    const bool besideFree = !beside.intersects(mainFrame);
-    QRect target;
-    const QVariant saved = QSettings("kavrilon2", "kavrilon2").value(key_);
-    if (saved.isValid()) {
-      const QRect there(saved.toPoint(), size);
-      for (QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().contains(there) && (!besideFree || !there.intersects(mainFrame))) target = there;
-    }
-    if (target.isNull()) target = beside;
-    placing_ = true;
-    tool_->move(target.topLeft());
-    placing_ = false;
-  }
-
-  QWidget* tool_;
-  QPointer<QWidget> main_;
-  QString key_;
-  bool placing_ = false;
-};
 
 }  // namespace
 
@@ -80,6 +29,25 @@ QRect PlaceBeside(const QRect& main, const QSize& tool, const QRect& available) 
   return Clamp(sides[0], available);
 }
 
-void KeepPlaced(QWidget* tool, QWidget* main, const QString& key) {
-  tool->installEventFilter(new Placer(tool, main, key));
+namespace {
+// A dock's title bar and tab bar, and the splitter and margins around it.
+constexpr int kDockExtraWidth = 12, kDockExtraHeight = 52;
+}  // namespace
+
+DockPlace FirstDockPlace(const QSize& tool, const QSize& central, const QSize& chrome, const QSize& available,
+                         int& leftWidth, int& bottomHeight) {
+  const int w = tool.width() + kDockExtraWidth, h = tool.height() + kDockExtraHeight;
+  const int bottom = std::max(bottomHeight, h);
+  if (w <= central.width() && central.height() + bottom + chrome.height() <= available.height() &&
+      leftWidth + central.width() + chrome.width() <= available.width()) {
+    bottomHeight = bottom;
+    return DockPlace::Bottom;
+  }
+  const int left = std::max(leftWidth, w);
+  if (left + central.width() + chrome.width() <= available.width() &&
+      std::max(h, central.height() + bottomHeight) + chrome.height() <= available.height()) {
+    leftWidth = left;
+    return DockPlace::Left;
+  }
+  return DockPlace::Floating;
 }

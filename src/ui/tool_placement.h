@@ -1,21 +1,24 @@
 #pragma once
-// Where the tool windows open: where the user last left them (kept in the
-// settings under "windows/<key>"), as long as that lies on a screen and
-// clear of the main window (or the tool fits on no side of the main window,
-// so it covers it wherever it goes); otherwise beside the main window,
-// inside the screen's available area, so no tool window opens out of sight
-// or behind the machine's screen.
+// Where the tool windows go the first time (before the user has moved
+// them): docked in the main window where they fit beside or below the
+// screen without pushing the window off the screen's available area, else
+// floating beside the main window, inside the area.
 
 #include <QRect>
-#include <QString>
-
-class QWidget;
+#include <QSize>
 
 // The frame rectangle of a tool window of frame size `tool`: right of
 // `main`, else left, below, above, each only where it fits inside
 // `available`; with no side free, the right side pushed into the area.
 QRect PlaceBeside(const QRect& main, const QSize& tool, const QRect& available);
 
-// Places `tool` each time it is shown, and saves its position whenever it
-// moves while visible.
-void KeepPlaced(QWidget* tool, QWidget* main, const QString& key);
+enum class DockPlace { Left, Bottom, Floating };
+
+// The first place of one more tool of size `tool`, docked around a screen
+// of size `central` in a window whose menu bar, status bar and frame take
+// `chrome`, on a screen whose available area is `available`. `leftWidth` and
+// `bottomHeight` are what the tools already docked there take (tabbed, so
+// the widest and the tallest count); the call adds this tool's share.
+// Below the screen first (the short tools), then left of it, else floating.
+DockPlace FirstDockPlace(const QSize& tool, const QSize& central, const QSize& chrome, const QSize& available,
+                         int& leftWidth, int& bottomHeight);

@@ -357,7 +357,7 @@ void Z80Monitor::Redraw() {
   listing_->SetLines(std::move(listing));
   listing_->SetMarked(marked);
   stopReason_->setText(StopText());
-  instrs_->setText(QString::number(c.instructions));
+  instrs_->setText(QString::number(static_cast<uint32_t>(c.instructions)));
 
   // A box the user is typing into keeps the text until Enter or until it
   // loses the focus, so the live refresh of a running machine cannot wipe it.
@@ -448,7 +448,7 @@ void Z80Monitor::LoadBin(const QString& name) {
   QGuiApplication::restoreOverrideCursor();
   binList_->hide();
   if (!ok) {
-    m_.host->Message("Load Bin: cannot read " + QDir::toNativeSeparators(path).toStdString(), "",
+    m_.host->Message(tr("Load Bin: cannot read %1").arg(QDir::toNativeSeparators(path)).toStdString(), "",
                      Icon::Warning);
     return;
   }

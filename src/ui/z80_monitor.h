@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <cstdint>
 
 #include "debug/debugger.h"
@@ -65,6 +66,8 @@ class Z80Monitor : public QWidget {
   void AddLabels(const std::vector<std::string>& labels);
   // Why the last run stopped, in words; empty when it was not a break.
   QString StopText() const;
+  // What a break does to bring the window forward (shows and raises it unless set).
+  std::function<void(const QString& why)> comeForward;
 
   // The 100 ms refresh: clock rate, and a redraw while the machine runs.
   void RefreshTick();

@@ -84,6 +84,10 @@ QString Z80Monitor::StopText() const { return QString::fromStdString(debugger_.S
 void Z80Monitor::AfterRun() {
   if (m_.breaks.stop == BreakStop::None) return;
   Redraw();
+  if (comeForward) {
+    comeForward(StopText());
+    return;
+  }
   show();
   raise();
   activateWindow();

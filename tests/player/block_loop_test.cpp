@@ -81,13 +81,13 @@ TEST(PlayerBlockLoop, AsksTakesAndTurnsToTheOtherHalf) {
   EXPECT_EQ(loop.image[4453], 0x90);
   EXPECT_EQ(loop.image[4454], 128);
   EXPECT_EQ(loop.phase, 1);
-  // The second half's window; muted, it holds zeros.
+  // The second half's window; muted, it holds the silent level 128 (0 would click).
   loop.mute = true;
   maps.Deliver(0x70);
   EXPECT_EQ(loop.Poll(60, maps.block, maps.handshake), -1) << "the first half's window is past for phase 1";
   EXPECT_EQ(loop.Poll(150, maps.block, maps.handshake), 1);
-  EXPECT_EQ(loop.image[4454], 0);
-  EXPECT_EQ(loop.image[8863], 0);
+  EXPECT_EQ(loop.image[4454], 128);
+  EXPECT_EQ(loop.image[8863], 128);
   EXPECT_EQ(loop.phase, 0);
 }
 

@@ -159,17 +159,39 @@ TEST_F(Tvcrun, MissingRomFilesSayWhatToDo) {
     std::string args, line;
   };
   const std::string folder = fs::absolute(dir).lexically_normal().string();
+  fs::create_directory(dir / "roms");
   const Case cases[] = {
       {"--dir " + dir.string() + "/ --frames 1",
        "Error: Rom File error: TVC12_D4.rom (looked in " + folder +
-           "; use --dir FOLDER with the machine's ROM files, or --no-rom)\n"},
+           "; use --rom-dir or --dir FOLDER with the machine's ROM files, or --no-rom)\n"},
       {"--dir " + dir.string() + " --no-rom --floppy --frames 1",
-       "Error: Rom File error: hbf.rom (looked in " + folder + "; use --dir FOLDER with the machine's ROM files)\n"},
+       "Error: Rom File error: hbf.rom (looked in " + folder +
+           "; use --rom-dir or --dir FOLDER with the machine's ROM files)\n"},
+      {"--dir " + dir.string() + " --rom-dir " + (dir / "roms").string() + " --frames 1",
+       "Error: Rom File error: TVC12_D4.rom (looked in " + folder +
+           "/roms; use --rom-dir or --dir FOLDER with the machine's ROM files, or --no-rom)\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args).status, 1) << c.args;
     EXPECT_EQ(Stderr(), c.line) << c.args;
   }
+}
+
+// --rom-dir reads the ROM set (and hbf.rom) from its folder; --dir stays
+// the folder of everything else.
+TEST_F(Tvcrun, RomFilesFromTheirOwnFolder) {
+  fs::create_directory(dir / "roms");
+  fs::create_directory(dir / "work");
+  std::vector<uint8_t> sys(8192, 0);
+  const uint8_t program[] = {0x3E, 0x5A, 0xFD, 0xF3};  // LD A,5Ah; *BREAK
+  std::copy(std::begin(program), std::end(program), sys.begin());
+  Write("roms/TVC12_D4.rom", sys);
+  Write("roms/TVC12_D3.rom", std::vector<uint8_t>(8192, 0));
+  Write("roms/TVC12_D7.rom", std::vector<uint8_t>(8192, 0));
+  const auto r = Run("--dir " + (dir / "work").string() + " --rom-dir " + (dir / "roms").string() +
+                     " --frames 5 --dump-regs");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  EXPECT_EQ(nlohmann::json::parse(r.out)["A"], 0x5A);
 }
 
 // --asm assembles as the window does: after --port and --load, with the

@@ -34,7 +34,7 @@ class MainWindowTest : public MainWindowFixture {
 TEST_F(MainWindowTest, WindowAtStart) {
   EXPECT_EQ(window->windowTitle(), "KAVRILON");
   EXPECT_EQ(window->centralWidget()->size(), QSize(575, 577));
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
+  EXPECT_NE(window->minimumSize(), window->maximumSize());  // resizable
   EXPECT_EQ(window->picture()->geometry(), QRect(32, 32, 512, 480));
   EXPECT_EQ(window->surface().pixel(0, 0), qRgb(64, 64, 64));
   EXPECT_EQ(window->redrawTimer()->interval(), 18);

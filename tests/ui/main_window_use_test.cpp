@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +29,7 @@
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
+#include "ui/status_bar.h"
 #include "ui/tool_placement.h"
 #include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
@@ -152,7 +156,10 @@ TEST_F(MainWindowUse, RomOptionWithoutItsFileShowsTheMessageAndRunsOn) {
     });
     EXPECT_EQ(frames, 6) << c.option;
     ASSERT_EQ(shown.size(), 1u) << c.option;
-    EXPECT_EQ(shown[0].text, std::string("Rom File error: ") + c.file);
+    // The message names the file, then where it was looked for and how to choose the folder.
+    const std::string expected = std::string("Rom File error: ") + c.file + "\nLooked in: " +
+                                 QDir(dir.path()).absolutePath().toStdString() + ". Choose the folder";
+    EXPECT_EQ(shown[0].text.substr(0, expected.size()), expected);
     EXPECT_EQ(shown[0].title, "Error");
     EXPECT_TRUE(ended.empty()) << c.option;
     EXPECT_FALSE(m.fatal) << c.option;
@@ -208,8 +215,12 @@ TEST_F(MainWindowUse, Zoom2xDoublesEveryPixel) {
   window->Redraw();
   EXPECT_TRUE(Checked("View/Zoom 2x"));
   EXPECT_FALSE(Checked("View/Zoom 1x"));
-  EXPECT_EQ(window->centralWidget()->size(), QSize(1150, 1154));
+  // 1154 rows do not fit a 1080-row screen: the border is cropped, the picture is whole.
+  EXPECT_EQ(window->centralWidget()->width(), 1150);
+  EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
   EXPECT_EQ(window->picture()->geometry(), QRect(64, 64, 1024, 480));
+  const QRect shown(window->picture()->mapTo(window->centralWidget(), QPoint(0, 0)), QSize(1024, 960));
+  EXPECT_TRUE(window->centralWidget()->rect().contains(shown));
   const QImage shot = window->picture()->grab().toImage();
   const QImage frame(reinterpret_cast<const uchar*>(m.video.frame.data()), 512, 512, 512 * 4, QImage::Format_RGB32);
   int differing = 0;
@@ -228,25 +239,32 @@ TEST_F(MainWindowUse, Zoom2xDoublesEveryPixel) {
 
   // The zoom is kept for the next start.
   MainWindow next(m);
+  next.show();
+  QCoreApplication::processEvents();
   EXPECT_EQ(next.scale(), 2);
   EXPECT_TRUE(next.item("View/Zoom 2x")->isChecked());
 }
 
 TEST_F(MainWindowUse, FullScreenWithF11AndEscape) {
-  Trigger("View/Zoom 3x");
+  Trigger("View/Zoom 1x");
   window->picture()->setFocus();
   QTest::keyClick(window->picture(), Qt::Key_F11);
+  QCoreApplication::processEvents();
   EXPECT_TRUE(window->isFullScreen());
   EXPECT_TRUE(Checked("View/Full screen"));
-  // The largest whole multiple that fits, centred.
-  const QSize stage = window->centralWidget()->size();
-  const int fit = std::max(1, std::min(stage.width() / 575, stage.height() / 577));
-  EXPECT_EQ(window->scale(), fit);
+  // The largest whole multiple of the picture that fits the 1920 x 1080 screen.
+  EXPECT_EQ(window->centralWidget()->size(), QSize(1920, 1080));
+  EXPECT_EQ(window->scale(), 2);
+  EXPECT_EQ(window->pictureSize(), QSize(1024, 960));
+  EXPECT_FALSE(window->menuBar()->isVisible());
+  EXPECT_FALSE(window->statusBar()->isVisible());
   QTest::keyClick(window->picture(), Qt::Key_Escape);
   EXPECT_FALSE(window->isFullScreen());
   EXPECT_FALSE(Checked("View/Full screen"));
-  EXPECT_EQ(window->scale(), 3);
-  EXPECT_EQ(window->centralWidget()->size(), QSize(1725, 1731));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->scale(), 1);
+  EXPECT_EQ(window->centralWidget()->size(), QSize(575, 577));
+  EXPECT_TRUE(window->menuBar()->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), window->picture());
 }
 
@@ -282,8 +300,9 @@ TEST_F(MainWindowUse, PasteTypesThroughTheKeyboardMatrix) {
   EXPECT_TRUE(shown.empty());  // still typing
   RunFrames(30, watch);
   EXPECT_EQ(chords, (std::vector<Chord>{{{4, 6}}, {{6, 0}}}));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "2 characters have no key on the machine and were not typed.");
+  // A notice, not a box.
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(window->status()->notice(), "Paste text: 2 characters have no key on the machine and were not typed.");
 }
 
 TEST(ToolPlacement, BesideTheMainWindowInsideTheArea) {
@@ -307,63 +326,6 @@ TEST(ToolPlacement, BesideTheMainWindowInsideTheArea) {
     EXPECT_EQ(r.size(), c.tool);
     EXPECT_TRUE(area.contains(r));
   }
-}
-
-TEST_F(MainWindowUse, ToolWindowsOpenBesideAndWhereTheyWereLeft) {
-  window->move(0, 0);
-  QWidget tool;
-  tool.resize(150, 100);
-  KeepPlaced(&tool, window.get(), "test");
-  tool.show();
-  const QRect avail = window->screen()->availableGeometry();
-  EXPECT_FALSE(tool.frameGeometry().intersects(window->frameGeometry()));
-  EXPECT_TRUE(avail.contains(tool.frameGeometry()));
-  // Moved by the user, hidden and shown again: where it was left, also after a restart.
-  const QPoint left(avail.right() - 160, avail.bottom() - 110);
-  tool.move(left);
-  QCoreApplication::processEvents();
-  tool.hide();
-  tool.move(0, 0);
-  tool.show();
-  EXPECT_EQ(tool.pos(), left);
-  QWidget again;
-  again.resize(150, 100);
-  KeepPlaced(&again, window.get(), "test");
-  again.show();
-  EXPECT_EQ(again.pos(), left);
-}
-
-TEST_F(MainWindowUse, ToolsThatFitNoSideStayWhereTheyWereLeft) {
-  // Too big for any side of the main window: it covers the main window
-  // wherever it opens, so the place the user chose is kept.
-  window->move(0, 0);
-  const QRect avail = window->screen()->availableGeometry();
-  QWidget tool;
-  tool.resize(avail.size() - QSize(60, 60));
-  KeepPlaced(&tool, window.get(), "big");
-  tool.show();
-  EXPECT_TRUE(avail.contains(tool.frameGeometry()));
-  const QPoint left = avail.topLeft() + QPoint(30, 30);
-  tool.move(left);
-  QCoreApplication::processEvents();
-  tool.hide();
-  tool.show();
-  EXPECT_EQ(tool.pos(), left);
-
-  // The printer window is made anew at every opening; each one comes back
-  // where the last was left.
-  host.SetMachine(&m);
-  host.SetPrinterMade([this](PrinterWindow* p) { KeepPlaced(p, window.get(), "printer"); });
-  PrinterWindow* printer = host.Printer();
-  printer->show();
-  const QPoint there = avail.bottomRight() - QPoint(printer->width() + 5, printer->height() + 5);
-  printer->move(there);
-  QCoreApplication::processEvents();
-  printer->close();  // deleted on close
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_FALSE(host.HasPrinter());
-  host.Printer()->show();
-  EXPECT_EQ(host.Printer()->pos(), there);
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ TEST_F(EmulatorProcess, CommandLineFile) {
     const char* says;
   };
   for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs and .crt files)"},
-                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"}}) {
+                        Case{"missing.crt", "Error: CRT Rom File error: missing.crt"},
+                        // at once, not when the machine's BASIC has started 3 s later
+                        Case{"missing.cas", "cannot read missing.cas"}}) {
     QProcess& p = Start(work.path(), {c.file});
     ASSERT_TRUE(WaitFor(LockHeld, 10000));
     EXPECT_FALSE(p.waitForFinished(1000)) << c.file;  // still running

@@ -74,7 +74,8 @@ TEST_F(SerialProcess, MissingDeviceIsSaidOnceAndTheEmulatorRunsOn) {
   EXPECT_FALSE(p.waitForFinished(1500));
   ASSERT_EQ(p.state(), QProcess::Running);
   const std::string err = p.readAllStandardError().toStdString();
-  const std::string line = "KAVRILON2: " + missing.toStdString() + " Busy or not available!";
+  // A notice, not a box that holds the start-up: the status bar and a line on the terminal.
+  const std::string line = "kavrilon2: " + missing.toStdString() + " Busy or not available!";
   ASSERT_NE(err.find(line), std::string::npos) << err;
   EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
 }

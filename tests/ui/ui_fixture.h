@@ -10,8 +10,20 @@
 #include <string>
 #include <vector>
 
+// The offscreen platform's screens: 1920 x 1080 (first) and 1366 x 768 beside it.
+inline void SetOffscreenScreens() {
+  if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+  static QTemporaryDir dir;
+  const QString path = dir.filePath("screens.json");
+  std::ofstream(path.toStdString())
+      << R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1},)"
+      << R"( {"name": "small", "x": 1920, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "dpr": 1}]})";
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toUtf8());
+}
+
 inline void EnsureApplication() {
   if (QApplication::instance()) return;
+  SetOffscreenScreens();
   static int argc = 1;
   static char name[] = "test_ui";
   static char* argv[] = {name, nullptr};

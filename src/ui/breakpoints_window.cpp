@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kRefreshMs = 250;
 constexpr int kLogLines = 2000;
+constexpr size_t kTraceLimit = 64u << 20;
 constexpr BreakKind kKinds[] = {BreakKind::Execute, BreakKind::Read,      BreakKind::Write,
                                 BreakKind::Access,  BreakKind::In,        BreakKind::Out,
                                 BreakKind::Io,      BreakKind::Interrupt, BreakKind::Nmi};
@@ -35,6 +36,13 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(caption);
   return b;
+}
+
+// The toggle button up again, without acting on it.
+void Release(QPushButton* b) {
+  const bool blocked = b->blockSignals(true);
+  b->setChecked(false);
+  b->blockSignals(blocked);
 }
 
 QString HitsText(const Breakpoint& b) {
@@ -124,6 +132,21 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   });
   connect(load, &QPushButton::clicked, this, [this] { LoadSymbols(symbolFile_->text()); });
   connect(symbolFile_, &QLineEdit::returnPressed, this, [this] { LoadSymbols(symbolFile_->text()); });
+
+  auto* trace = new QHBoxLayout;
+  trace->addWidget(new QLabel("Trace to", this));
+  traceFile_ = new QLineEdit("trace.txt", this);
+  traceFile_->setObjectName("traceFile");
+  trace->addWidget(traceFile_);
+  traceRange_ = new QLineEdit(this);
+  traceRange_->setObjectName("traceRange");
+  traceRange_->setPlaceholderText("everywhere, or 8000h-80FFh");
+  trace->addWidget(traceRange_);
+  trace_ = MakeButton("Trace", this);
+  trace_->setCheckable(true);
+  trace->addWidget(trace_);
+  layout->addLayout(trace);
+  connect(trace_, &QPushButton::toggled, this, [this](bool on) { on ? StartTrace() : StopTrace(); });
 
   message_ = new QLabel(this);
   message_->setObjectName("message");
@@ -223,6 +246,31 @@ bool BreakpointsWindow::LoadSymbols(const QString& file) {
   Say(QString("%1 symbols from %2").arg(d_.symbols().size()).arg(file));
   Refresh();
   return true;
+}
+
+bool BreakpointsWindow::StartTrace() {
+  int start = 0, end = 0xFFFF;
+  const std::string range = traceRange_->text().trimmed().toStdString();
+  if (!range.empty())
+    if (std::string e = d_.ResolveRange(range, 0xFFFF, start, end); !e.empty()) {
+      Say(QString::fromStdString(e));
+      Release(trace_);
+      return false;
+    }
+  d_.StartTrace(start, end, kTraceLimit);
+  Say("tracing");
+  return true;
+}
+
+bool BreakpointsWindow::StopTrace() {
+  if (!d_.tracing() && d_.trace().empty()) return false;
+  d_.StopTrace();
+  const QString file = traceFile_->text();
+  const std::string e = WriteFileAtomic(file.toStdString(), d_.trace());
+  Say(e.empty() ? QString("%1 bytes of trace written to %2").arg(d_.trace().size()).arg(file)
+                : "cannot write " + file + ": " + QString::fromStdString(e));
+  Release(trace_);
+  return e.empty();
 }
 
 void BreakpointsWindow::ShowInForm(int row) {

@@ -3,7 +3,8 @@
 // watchpoints with their hit counts, a form to add or change one (kind,
 // address or range, condition, hit count, action), enable boxes, Delete,
 // the symbol file, and the lines of the "log and go on" action. The list
-// and the symbol file are kept in the settings with the machine set-up and
+// and the symbol file are kept in the settings (a trace of executed
+// instructions to a file starts and ends here too) with the machine set-up and
 // come back at the next start.
 
 #include <QWidget>
@@ -15,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
@@ -33,6 +35,10 @@ class BreakpointsWindow : public QWidget {
   void ResetHits();
   // Reads a symbol file (and keeps its name for the next start).
   bool LoadSymbols(const QString& file);
+  // The trace row: starts a trace of the range typed ("8000h-80FFh", empty:
+  // everywhere), or ends it and writes it to the file named.
+  bool StartTrace();
+  bool StopTrace();
   // The list again from the debugger (hit counts included).
   void Refresh();
   // The list as saved, and back (called at construction).
@@ -57,7 +63,8 @@ class BreakpointsWindow : public QWidget {
   QTableWidget* list_;
   QComboBox *kind_, *action_;
   QCheckBox* physical_;
-  QLineEdit *where_, *condition_, *symbolFile_;
+  QLineEdit *where_, *condition_, *symbolFile_, *traceFile_, *traceRange_;
+  QPushButton* trace_;
   QSpinBox* hits_;
   QLabel* message_;
   QPlainTextEdit* log_;

@@ -200,6 +200,26 @@ TEST_F(BreakpointsTest, TheMonitorStepsOverAndOutAndRunsToTheCursor) {
   EXPECT_FALSE(mon.GoTo("NOWHERE"));
 }
 
+TEST_F(BreakpointsTest, TheTraceRowWritesTheInstructionsOfItsRange) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("run.trace");
+  Get(window.get(), "traceFile")->setText(file);
+  Get(window.get(), "traceRange")->setText("8010h-8011h");
+  Get<QPushButton>(window.get(), "Trace")->click();
+  ASSERT_TRUE(mon.debugger().tracing()) << window->message().toStdString();
+  Click(&mon, "Run");  // to the *BREAK
+  Get<QPushButton>(window.get(), "Trace")->click();
+  EXPECT_FALSE(mon.debugger().tracing());
+  std::ifstream f(file.toStdString());
+  const std::string text(std::istreambuf_iterator<char>(f), {});
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << "INC C and RET, five times";
+  EXPECT_EQ(text.substr(0, 22), "8010  0C          INC ");
+  Get(window.get(), "traceRange")->setText("9000h-8000h");
+  Get<QPushButton>(window.get(), "Trace")->click();
+  EXPECT_FALSE(mon.debugger().tracing());
+  EXPECT_EQ(window->message(), "the range 9000h-8000h ends before it starts");
+}
+
 TEST_F(BreakpointsTest, TheAddressBoxReadsHexWithItsMarkAndNeedsNoReturn) {
   EXPECT_EQ(Get(&mon, "addressBox")->text(), "10000h");
   Get<QCheckBox>(&mon, "Address")->setChecked(true);

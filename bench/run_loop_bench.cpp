@@ -1,4 +1,5 @@
-// Speed of the run loop in Fast mode on a CPU-bound program: emulated
+// Speed of the run loop in Fast mode on each CPU-bound program of
+// bench/mix_program.h (the argument is its place in the table): emulated
 // T-states per second of host time, reported as "clock" (1G/s = 1000 MHz). The machine runs in
 // flat RAM (port 2 = 0xB0 maps U0..U3), without ROM and without a reset;
 // each iteration runs a fixed number of frames, ended by the host's yield.
@@ -42,7 +43,9 @@ void RunMix(benchmark::State& state, Arm arm) {
   m.host = &host;
   SetPortElement(m, 2, 0xB0);
   m.options.fast = true;
-  for (const mix::Piece& p : mix::Pieces())
+  const mix::Program& program = mix::Programs()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(program.name);
+  for (const mix::Piece& p : program.pieces)
     for (size_t i = 0; i < p.bytes.size(); ++i) MemPoke(m, p.at + static_cast<int>(i), p.bytes[i]);
   m.cpu.PC = mix::kStart;
   m.cpu.IM = 1;
@@ -65,7 +68,10 @@ void RunMix(benchmark::State& state, Arm arm) {
 void BM_RunLoopFast(benchmark::State& state) {
   RunMix(state, [](Machine&, Debugger&) {});
 }
-BENCHMARK(BM_RunLoopFast)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopFast)
+    ->DenseRange(0, static_cast<int>(mix::Programs().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same mix with the debugger armed, none of its breaks ever stopping:
 // what a breakpoint, a watched 4 KB piece, a port watch and a condition cost.
@@ -86,35 +92,35 @@ void BM_RunLoopArmedAddressBox(benchmark::State& state) {
     SetBreaks(m.breaks);
   });
 }
-BENCHMARK(BM_RunLoopArmedAddressBox)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopArmedAddressBox)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RunLoopArmedExecute(benchmark::State& state) {
   RunMix(state, [](Machine&, Debugger& d) { Arm(d, BreakKind::Execute, "7000h"); });
 }
-BENCHMARK(BM_RunLoopArmedExecute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopArmedExecute)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A breakpoint on the inner loop whose condition never holds: evaluated 32 times a round.
 void BM_RunLoopArmedCondition(benchmark::State& state) {
   RunMix(state, [](Machine&, Debugger& d) { Arm(d, BreakKind::Execute, "800Ch", "B==0FFh && (HL)==1"); });
 }
-BENCHMARK(BM_RunLoopArmedCondition)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopArmedCondition)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A write watch in a piece the mix never touches: the page map keeps every piece it uses.
 void BM_RunLoopArmedWatchIdlePiece(benchmark::State& state) {
   RunMix(state, [](Machine&, Debugger& d) { Arm(d, BreakKind::Write, "4000h"); });
 }
-BENCHMARK(BM_RunLoopArmedWatchIdlePiece)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopArmedWatchIdlePiece)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A write watch on an unwritten byte of the piece the mix reads and writes (A000h..AFFFh):
 // every access there takes the decoder and the map test.
 void BM_RunLoopArmedWatchBusyPiece(benchmark::State& state) {
   RunMix(state, [](Machine&, Debugger& d) { Arm(d, BreakKind::Write, "0AFFFh"); });
 }
-BENCHMARK(BM_RunLoopArmedWatchBusyPiece)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopArmedWatchBusyPiece)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RunLoopArmedPortWatch(benchmark::State& state) {
   RunMix(state, [](Machine&, Debugger& d) { Arm(d, BreakKind::Io, "0F0h"); });
 }
-BENCHMARK(BM_RunLoopArmedPortWatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunLoopArmedPortWatch)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The benchmark's mix on libz80ex, for a whole-process comparison with
+// The benchmark's programs on libz80ex, for a whole-process comparison with
 // tvcrun on the same program:
-//   z80ex_mix FRAMES            run FRAMES frames of 62500 T-states
-//   z80ex_mix --image FILE      write the 64 KB image for tvcrun --load FILE@0
+//   z80ex_mix [--mix NAME] FRAMES        run FRAMES frames of 62500 T-states
+//   z80ex_mix [--mix NAME] --image FILE  write the 64 KB image for tvcrun --load FILE@0
+// NAME is one of bench/mix_program.h's programs, "mix" by default.
 // Flat RAM, port writes only acknowledge the interrupt (OUT (07h)), and the
 // video interrupt is raised at the first instruction boundary past each
 // frame, held until accepted, as the machine's status register does.
@@ -19,7 +20,7 @@
 namespace {
 
 struct Board {
-  std::vector<uint8_t> ram = mix::Image();
+  std::vector<uint8_t> ram;
   bool pending = false;
 };
 
@@ -34,8 +35,18 @@ Z80EX_BYTE ReadVector(Z80EX_CONTEXT*, void*) { return 0xFF; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const mix::Program* program = mix::Find("mix");
+  if (argc >= 3 && std::strcmp(argv[1], "--mix") == 0) {
+    program = mix::Find(argv[2]);
+    if (!program) {
+      std::fprintf(stderr, "z80ex_mix: no program named %s\n", argv[2]);
+      return 2;
+    }
+    argc -= 2;
+    argv += 2;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--image") == 0) {
-    const std::vector<uint8_t> image = mix::Image();
+    const std::vector<uint8_t> image = mix::Image(*program);
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size() || std::fclose(f) != 0) {
       std::fprintf(stderr, "z80ex_mix: cannot write %s\n", argv[2]);
@@ -44,11 +55,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: z80ex_mix FRAMES | z80ex_mix --image FILE\n");
+    std::fprintf(stderr, "usage: z80ex_mix [--mix NAME] FRAMES | z80ex_mix [--mix NAME] --image FILE\n");
     return 2;
   }
   const long frames = std::strtol(argv[1], nullptr, 10);
   Board board;
+  board.ram = mix::Image(*program);
   Z80EX_CONTEXT* cpu = z80ex_create(ReadMem, &board, WriteMem, &board, ReadPort, &board, WritePort, &board,
                                     ReadVector, &board);
   z80ex_set_reg(cpu, regPC, mix::kStart);

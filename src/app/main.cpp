@@ -19,7 +19,7 @@
 #include "platform/app_folders.h"
 #include "platform/audio_output.h"
 #include "platform/files.h"
-#include "media/media_files.h"
+#include "session/media_files.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
 #include "platform/single_instance.h"

@@ -24,6 +24,16 @@ struct Cpu {
   int R = 0;  // all eight bits count; the run loop folds it back below 256
   int IM = 0;
   uint8_t IFF1 = 0, IFF2 = 0;
+  // The Z80's hidden registers, for "Full Z80", where flag bits 5 and 3
+  // come from them: WZ, the internal address register (BIT n,(HL) shows
+  // its high byte), and Q, bits 5 and 3 of F if the last instruction set
+  // the flags, else 0 (SCF and CCF read it). qSet marks an instruction that
+  // set the flags until the run loop has turned it into Q. The machine's
+  // processor has no use for them; WZ is kept whatever the option says,
+  // but for the operand of a JP cc or CALL cc not taken, read only with the
+  // option on.
+  int WZ = 0;
+  uint8_t Q = 0, qSet = 0;
 
   uint8_t opcode = 0;  // the byte the run loop fetched for the executor
   int disp = 0;        // signed displacement d of (IX+d)/(IY+d)

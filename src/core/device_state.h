@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,7 @@ struct Sound {
   int held = 0;   // the last level the sampled path used
   int prevEnable = 0, prevPitch = 0, prevAmplitude = 0;  // oscillator parameters of the last update
   bool refilled = false;  // the image holds a square wave that the sampled path has not yet silenced
+  int resumeAt = -1;      // where a loaded state's output played in the image; -1: not known
 };
 
 struct Printer {
@@ -73,6 +73,7 @@ struct Floppy {
   int heads = 2, secPerTrack = 9;  // the geometry the data offset uses
   DiskInfo info;
   std::string diskFile;  // the image loaded into drive A; empty: "probax.dsk" in the machine's folder
+  bool diskLoaded = false;  // set by a state load: drive A held a disk and reads it again
   // The log line being made; its room is kept, so an access allocates nothing.
   std::string line;
 };

@@ -4,7 +4,9 @@
 // device event, never per instruction.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class Icon { None, Information, Warning, Critical };
@@ -46,6 +48,9 @@ class Host {
   virtual void SoundFile(const std::string& /*name*/) {}
   // Ends whatever plays.
   virtual void SoundStop() {}
+  // Where the looping output plays in the loop now (a sample index), or -1
+  // when it plays no loop or cannot tell; kept in the whole-machine state.
+  virtual int SoundPosition() { return -1; }
   // The machine stands still for `ms` milliseconds of real time while the
   // sound plays on.
   virtual void Wait(int /*ms*/) {}
@@ -53,6 +58,19 @@ class Host {
   // One line of the floppy controller's register traffic, for the hardware
   // monitor's FDD command log.
   virtual void FloppyLog(const std::string&) {}
+
+  // Commands that take or replace the whole machine's state wait for the
+  // point between two frames, where a state is always taken: Defer keeps
+  // them, and the run loop calls BetweenFrames once a frame's housekeeping
+  // is done. Not virtual: a frame with nothing waiting costs one test.
+  void Defer(std::function<void()> command) { deferred_.push_back(std::move(command)); }
+  bool HasDeferred() const { return !deferred_.empty(); }
+  void BetweenFrames() {
+    for (auto commands = std::exchange(deferred_, {}); auto& c : commands) c();
+  }
+
+ private:
+  std::vector<std::function<void()>> deferred_;
 };
 
 // Keeps every message in a list; used by tvcrun and the tests.

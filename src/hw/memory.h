@@ -35,13 +35,14 @@ void MemWriteSlow(Machine& m, int a, uint8_t v);
 // writer of ports 2, 3, 15, 24, 160 or of mem.cartridge calls it.
 void RefreshPageMap(Machine& m);
 
-inline uint8_t MemRead(Machine& m, int& a) {
+// Always inlined: on the instruction path a call would cost more than the access.
+inline __attribute__((always_inline)) uint8_t MemRead(Machine& m, int& a) {
   WrapAddress(a);
   uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
   return p ? p[a & 0xFFF] : MemReadSlow(m, a);
 }
 
-inline void MemWrite(Machine& m, int& a, uint8_t v) {
+inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t v) {
   WrapAddress(a);
   uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
   if (p)

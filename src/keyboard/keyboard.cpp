@@ -9,13 +9,8 @@
 
 namespace {
 
-struct Binding {
-  int code;  // Windows virtual-key code
-  uint8_t row, bit;
-};
-
 // clang-format off
-constexpr Binding kBindings[] = {
+constexpr KeyBinding kBindings[] = {
   {53, 0, 0}, {51, 0, 1}, {50, 0, 2}, {192, 0, 3}, {54, 0, 4}, {226, 0, 5}, {49, 0, 6}, {52, 0, 7},
   {36, 1, 0}, {56, 1, 1}, {57, 1, 2}, {189, 1, 3}, {106, 1, 4}, {187, 1, 5}, {219, 1, 6}, {55, 1, 7},
   {84, 2, 0}, {69, 2, 1}, {87, 2, 2}, {191, 2, 3}, {89, 2, 4}, {124, 2, 5}, {81, 2, 6}, {82, 2, 7},
@@ -36,7 +31,7 @@ struct Position {
 // Key code -> matrix position, so a key event is one lookup.
 constexpr std::array<Position, 256> kByCode = [] {
   std::array<Position, 256> t{};
-  for (const Binding& b : kBindings) t[b.code] = {b.row, static_cast<uint8_t>(1 << b.bit)};
+  for (const KeyBinding& b : kBindings) t[b.code] = {b.row, static_cast<uint8_t>(1 << b.bit)};
   return t;
 }();
 
@@ -47,6 +42,8 @@ const Position* Find(int code) {
 
 }  // namespace
 
+std::span<const KeyBinding> DefaultBindings() { return kBindings; }
+
 void KeyDown(Machine& m, int code) {
   if (const Position* p = Find(code)) m.keyboard.matrix[p->row] |= p->mask;
 }
@@ -54,3 +51,6 @@ void KeyDown(Machine& m, int code) {
 void KeyUp(Machine& m, int code) {
   if (const Position* p = Find(code)) m.keyboard.matrix[p->row] &= static_cast<uint8_t>(~p->mask);
 }
+
+void SaveKeyboardState(const Machine& m, StateWriter& w) { w.Bytes(m.keyboard.matrix); }
+void LoadKeyboardState(Machine& m, StateReader& r) { r.Bytes(m.keyboard.matrix); }

@@ -2,7 +2,35 @@
 // The PC keys bound to the machine's keyboard matrix. Key codes are the
 // Windows virtual-key codes; an unbound code is ignored.
 
-#include "core/machine.h"
+#include <cstdint>
+#include <span>
 
+#include "core/machine.h"
+#include "core/state_bytes.h"
+
+// One PC key on one matrix position.
+struct KeyBinding {
+  int code;  // Windows virtual-key code, 0..255
+  uint8_t row, bit;
+  bool operator==(const KeyBinding&) const = default;
+};
+
+// The binding of the Hungarian PC layout's key positions: the default map.
+std::span<const KeyBinding> DefaultBindings();
+
+// Keys through the default binding.
 void KeyDown(Machine& m, int code);
 void KeyUp(Machine& m, int code);
+
+// A matrix position pressed or released directly.
+inline void MatrixSet(Machine& m, int row, int bit, bool down) {
+  const auto mask = static_cast<uint8_t>(1 << bit);
+  if (down)
+    m.keyboard.matrix[row] |= mask;
+  else
+    m.keyboard.matrix[row] &= static_cast<uint8_t>(~mask);
+}
+
+// The keyboard matrix in the whole-machine state.
+void SaveKeyboardState(const Machine& m, StateWriter& w);
+void LoadKeyboardState(Machine& m, StateReader& r);

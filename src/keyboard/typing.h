@@ -2,8 +2,9 @@
 // Typing text through the keyboard matrix, as a user would type it at the
 // machine: each character becomes the key that carries it, pressed with
 // Shift where the character needs it, held for a few frames and released
-// before the next. The keys are the bound PC key codes of the keyboard
-// table, so the machine sees nothing a real keyboard could not give it.
+// before the next. The keys are matrix positions of the machine's own keys
+// (keyboard/machine_keys), so the machine sees nothing a real keyboard could
+// not give it, and no PC key map changes what is typed.
 // Used by the main window's "Paste text" and by tvcrun --type.
 
 #include <cstdint>
@@ -12,16 +13,7 @@
 #include <string_view>
 
 #include "core/machine.h"
-
-// The key (a bound Windows virtual-key code) that types a character.
-struct KeyStroke {
-  int code;
-  bool shift;
-};
-
-// The key for a Unicode code point; nothing when the machine has no key
-// that certainly types it. A line feed is Return.
-std::optional<KeyStroke> KeyForCharacter(char32_t ch);
+#include "keyboard/machine_keys.h"
 
 // Frames a typed key is held, and the frames between its release and the
 // next press; Return waits longer so a line is taken in before the next.
@@ -47,7 +39,7 @@ class Typist {
  private:
   struct Event {
     int64_t frame;
-    int code;
+    uint8_t row, bit;
     bool down;
   };
   std::deque<Event> events_;

@@ -35,3 +35,25 @@ void UnloadCRT(Machine& m) {
   RefreshPageMap(m);
   Reset2Command(m);
 }
+
+namespace {
+
+// The cartridge's name, and the expansion memory while "mex4mb.crt" is
+// plugged in (it is RAM the machine writes; an ordinary cartridge's ROM
+// travels in the memory image).
+template <class Io, class M>
+void CartridgeFields(Io& io, M& m) {
+  io.Text(m.mem.cartridge, 4096);
+  if (m.mem.cartridge == kMexCartridge)
+    io.Fixed(m.mem.expansion, kExpansionSize);
+  else if constexpr (Io::kLoading)
+    std::memset(m.mem.expansion.data(), 0, m.mem.expansion.size());
+}
+
+}  // namespace
+
+void SaveCartridgeState(const Machine& m, StateWriter& w) { CartridgeFields(w, m); }
+void LoadCartridgeState(Machine& m, StateReader& r) {
+  CartridgeFields(r, m);
+  RefreshPageMap(m);
+}

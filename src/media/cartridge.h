@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 inline constexpr int kCartSize = 16384;
 
@@ -25,3 +26,8 @@ void LoadCRT(Machine& m, const std::string& name);
 
 // "Unload": no cartridge, then the main window's "Reset2".
 void UnloadCRT(Machine& m);
+
+// The cartridge in the whole-machine state: its name and, for
+// "mex4mb.crt", the expansion memory.
+void SaveCartridgeState(const Machine& m, StateWriter& w);
+void LoadCartridgeState(Machine& m, StateReader& r);

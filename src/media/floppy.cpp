@@ -231,6 +231,11 @@ int DiskOffset(const Machine& m, int drive, int n) {
 }
 
 void FdcReset(Machine& m) {
+  FdcLoadDisk(m);
+  m.floppy.status = 0x80;
+}
+
+void FdcLoadDisk(Machine& m) {
   Floppy& f = m.floppy;
   const std::string name = f.diskFile.empty() ? kDefaultDisk : f.diskFile;
   const std::string path = f.diskFile.empty() ? MachinePath(m, kDefaultDisk) : f.diskFile;
@@ -246,7 +251,6 @@ void FdcReset(Machine& m) {
   }
   bytes.resize(kDiskSize, 0);
   f.diskA = std::move(bytes);
-  f.status = 0x80;
   ReadBootSector(f);
 }
 
@@ -263,3 +267,31 @@ FdcView FdcDisplay(const Machine& m) {
   v.totalSectors = f.info.totalSector;
   return v;
 }
+
+namespace {
+
+// The registers, the drive entries and the disk's name; the disk itself is
+// read again by name (the machine never writes to it), and whether drive A
+// held one is kept so that a load brings it back or empties it.
+template <class Io, class M>
+void FloppyFields(Io& io, M& m) {
+  auto& f = m.floppy;
+  for (auto* r : {&f.status, &f.hwStatus, &f.command, &f.track, &f.sector, &f.data, &f.parameter}) io.Byte(*r);
+  io.Ints(f.driveTrack, 0, 0xFF);
+  io.Ints(f.driveSector, 0, 0xFF);
+  io.Ints(f.stepRate, 0, 3);
+  for (auto* bits : {&f.H, &f.DD, &f.M, &f.SS}) io.Ints(*bits, 0, 1);
+  io.Int(f.selected, 0, kNoDrive);
+  io.Int(f.counter, 0, kSectorSize - 1);
+  io.Int(f.heads, 1, 2);
+  io.Int(f.secPerTrack, 1, 18);
+  io.Text(f.diskFile, 4096);
+  bool loaded = !f.diskA.empty();
+  io.Bool(loaded);
+  if constexpr (Io::kLoading) f.diskLoaded = loaded;
+}
+
+}  // namespace
+
+void SaveFloppyState(const Machine& m, StateWriter& w) { FloppyFields(w, m); }
+void LoadFloppyState(Machine& m, StateReader& r) { FloppyFields(r, m); }

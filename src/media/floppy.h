@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 inline constexpr char kDefaultDisk[] = "probax.dsk";
 
@@ -16,6 +17,13 @@ uint8_t FdcRead(Machine& m, uint8_t port);
 // At a hardware reset with "Floppy" on: load drive A's disk, status 0x80,
 // the boot-sector fields. The other registers and drive entries stay.
 void FdcReset(Machine& m);
+// Drive A's disk read again from its file, with its boot-sector fields.
+void FdcLoadDisk(Machine& m);
+
+// The controller in the whole-machine state. A load notes in
+// m.floppy.diskLoaded whether drive A is to hold its disk again.
+void SaveFloppyState(const Machine& m, StateWriter& w);
+void LoadFloppyState(Machine& m, StateReader& r);
 
 // What the hardware monitor's "FDD" and "Disk info" frames show, taken by
 // its timer while it is visible. Register traffic reaches its command log

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 inline constexpr char kDefaultTape[] = "load.wav";
 inline constexpr int kTapeHeaderSize = 44;  // the WAV header the raw form skips
@@ -31,3 +32,7 @@ std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file, size_t longes
 std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
+
+// The tape deck in the whole-machine state (the samples are read again by name).
+void SaveTapeState(const Machine& m, StateWriter& w);
+void LoadTapeState(Machine& m, StateReader& r);

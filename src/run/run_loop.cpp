@@ -11,8 +11,9 @@
 // How a pass is kept cheap without changing what it does:
 // - the unprefixed page (z80/xx.h) runs inside the loop; the prefixed pages
 //   are called;
-// - the break test is compiled in only while a break is armed: the loop is
-//   chosen again after every host call the loop makes; the debugger's
+// - the break test is compiled in only while a break is armed, and the
+//   bookkeeping of "Full Z80" (the Z80's Q) only while that is on: the loop
+//   is chosen again after every host call the loop makes; the debugger's
 //   breakpoints, watchpoints and trace arm the same loop, which then asks
 //   it at execute breakpoints and after an instruction with a watched access;
 // - the running flag, the three requests and the missing-opcode mark are
@@ -44,6 +45,7 @@
 #include "z80/executors.h"
 #include "z80/stack.h"
 #include "z80/xx.h"
+#include "z80/xx_index_hot.h"
 
 namespace {
 
@@ -142,6 +144,12 @@ __attribute__((noinline)) void EndFrame(Machine& m, Clock::time_point& mark) {
   }
   if (m.options.crtIntEnable) m.ports[kStatus] &= ~0x10;
   c.frameClock = 0;
+  if (m.host->HasDeferred()) [[unlikely]] {
+    // Between two frames, with the request the status register raises at
+    // every exit of the loop, as a state saved after a run holds it.
+    if ((m.ports[kStatus] & 0x1F) != 0x1F) c.intRequest = 1;
+    m.host->BetweenFrames();
+  }
 }
 
 // The countdown ran out: reload it, and raise the sound interrupt when enabled.
@@ -236,7 +244,7 @@ __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
 // it is stored with the rest. The deadline is taken again from the machine
 // whenever anything but an instruction's T-states moved the clock or the
 // countdown.
-template <bool kArmed>
+template <bool kArmed, bool kFull>
 bool Passes(Machine& m, Run& run) {
   Cpu& c = m.cpu;
   // A prefix left pending by a host (the loop itself always ends a pass on
@@ -334,7 +342,14 @@ bool Passes(Machine& m, Run& run) {
         const uint8_t op = MemRead(m, pc);
         c.opcode = op;
         Hot h{pc, clock, r};
-        const Step step = xxHot(m, op, h);
+        Step step = xxHot(m, op, h);
+        // The common indexed instructions go on here on the same copy.
+        if (step == Step::Prefix && (c.prefix == Prefix::DD || c.prefix == Prefix::FD)) {
+          const uint8_t op2 = MemRead(m, h.pc);
+          c.opcode = op2;
+          const Step s = c.prefix == Prefix::DD ? IndexHot<false>(m, op2, h) : IndexHot<true>(m, op2, h);
+          if (s == Step::Done) step = s;
+        }
         pc = h.pc;
         clock = h.clock;
         r = h.r;
@@ -352,7 +367,17 @@ bool Passes(Machine& m, Run& run) {
         called = fresh = true;
         switch (c.prefix) {
           case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
-          case Prefix::ED: c.opcode = MemRead(m, c.PC); xxED(m); break;
+          case Prefix::ED:
+            c.opcode = MemRead(m, c.PC);
+            xxED(m);
+            // A block repeat that nothing can interrupt runs its next
+            // steps here, each a pass as the steps give it.
+            if constexpr (!kArmed) {
+              if (IsBlockRepeat(c.opcode) && c.frameClock - clock == 21 && Gate(c) == kRunningOnly &&
+                  !(c.IFF1 && (m.ports[kStatus] & 0x1F) != 0x1F))
+                RepeatBlock(m, static_cast<int32_t>(next > 0 ? next : 0));
+            }
+            break;
           case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
           case Prefix::FD: c.opcode = MemRead(m, c.PC); xxFD(m); break;
           default: break;
@@ -372,6 +397,12 @@ bool Passes(Machine& m, Run& run) {
         }
         m.watches.pending = 0;
       }
+    }
+
+    // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
+    if constexpr (kFull) {
+      c.Q = c.qSet ? static_cast<uint8_t>(c.YF << 5 | c.XF << 3) : 0;
+      c.qSet = 0;
     }
 
     if (called) [[unlikely]] {
@@ -411,7 +442,12 @@ void RunLoop(Machine& m) {
   Run run;
   m.breaks.stop = BreakStop::None;
   run.requested = m.cpu.resetRequest | m.cpu.nmiRequest | m.cpu.intRequest;
-  while (m.breaks.armed ? Passes<true>(m, run) : Passes<false>(m, run)) {
+  // Chosen again after every host call: the break and "Full Z80" change only there.
+  for (;;) {
+    const bool full = m.options.fullZ80;
+    const bool more = m.breaks.armed ? (full ? Passes<true, true>(m, run) : Passes<true, false>(m, run))
+                                     : (full ? Passes<false, true>(m, run) : Passes<false, false>(m, run));
+    if (!more) break;
   }
   m.host->RedrawMonitor();
 }

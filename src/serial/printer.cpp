@@ -10,3 +10,14 @@ char32_t PrinterChar(uint8_t k) {
   if (k >= kFirstTableCode) return DisplayTableChar(k);
   return k;
 }
+
+namespace {
+template <class Io, class M>
+void PrinterFields(Io& io, M& m) {
+  io.Byte(m.printer.byte);
+  io.Bool(m.printer.soundPlaying);
+}
+}  // namespace
+
+void SavePrinterState(const Machine& m, StateWriter& w) { PrinterFields(w, m); }
+void LoadPrinterState(Machine& m, StateReader& r) { PrinterFields(r, m); }

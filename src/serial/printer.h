@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 // The byte latched by a port 6 strobe goes to the printer.
 void PrinterStrobe(Machine& m, uint8_t byte);
@@ -14,3 +15,7 @@ void PrinterStrobe(Machine& m, uint8_t byte);
 // through the display character table, 160..255 as ".", every other code
 // (control codes included) unchanged.
 char32_t PrinterChar(uint8_t k);
+
+// The printer latch and its sound flag in the whole-machine state.
+void SavePrinterState(const Machine& m, StateWriter& w);
+void LoadPrinterState(Machine& m, StateReader& r);

@@ -83,3 +83,22 @@ void UartCamera(Machine& m, Camera direction) {
   const auto& b = kCameraBytes[static_cast<size_t>(direction)];
   m.uart.out.append(reinterpret_cast<const char*>(b.data()), b.size());
 }
+
+namespace {
+// A queue holds at most this much in a state file (far more than the
+// timers let pile up); a longer one is a damaged file.
+constexpr size_t kLongestQueue = size_t(1) << 24;
+
+template <class Io, class M>
+void UartFields(Io& io, M& m) {
+  auto& u = m.uart;
+  io.Text(u.in, kLongestQueue);
+  io.Int(u.inHead, 0, static_cast<int64_t>(u.in.size()));
+  io.Text(u.out, kLongestQueue);
+  io.Text(u.outEcho, kLongestQueue);
+  io.Int(u.inChanges, 0, UINT32_MAX);
+}
+}  // namespace
+
+void SaveUartState(const Machine& m, StateWriter& w) { UartFields(w, m); }
+void LoadUartState(Machine& m, StateReader& r) { UartFields(r, m); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 // The PC's end of the link (a termios device in the emulator).
 class SerialPort {
@@ -46,3 +47,7 @@ void UartCamera(Machine& m, Camera direction);
 
 // The incoming queue as the "Buffer in: " box shows it.
 inline std::string UartIncoming(const Machine& m) { return m.uart.in.substr(m.uart.inHead); }
+
+// The UART's queues in the whole-machine state.
+void SaveUartState(const Machine& m, StateWriter& w);
+void LoadUartState(Machine& m, StateReader& r);

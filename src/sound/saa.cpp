@@ -205,3 +205,40 @@ void SaaFrame(Machine& m) {
   s.chunks = 0;
   s.link->WriteHandshake(kSaaDelivered);
 }
+
+namespace {
+
+// The registers as the writes left them (each within its bits), the
+// synthesis state (phases below 2, the noise generator's seed) and the
+// block being filled. The link is the program's, not the machine's.
+template <class Io, class M>
+void SaaFields(Io& io, M& m) {
+  auto& s = m.saa;
+  io.Int(s.latch, 0, 0x1F);
+  io.Bytes(s.ampLeft, 0x0F);
+  io.Bytes(s.ampRight, 0x0F);
+  io.Bytes(s.freq);
+  io.Bytes(s.octave, 7);
+  io.Bytes(s.freqEnable, 1);
+  io.Bytes(s.noiseEnable, 1);
+  io.Bytes(s.noiseMode, 3);
+  io.Bytes(s.envEnable, 1);
+  io.Bytes(s.envInverseRight, 1);
+  io.Bytes(s.envExternalClock, 1);
+  io.Bytes(s.env3Bit, 1);
+  io.Bytes(s.envMode, 7);
+  io.Flag(s.allOutEnable);
+  io.Flag(s.resetRequest);
+  for (auto& p : s.tonePhase) io.F64(p, 0.0, 2.0);
+  io.Bytes(s.toneLevel);
+  for (auto& p : s.envPhase) io.F32(p, 0.0f, 2.0f);
+  io.Bytes(s.envLevel);
+  io.U64(s.noiseState);
+  io.Bytes(s.block);
+  io.Int(s.chunks, 0, kSaaBlockChunks);
+}
+
+}  // namespace
+
+void SaveSaaState(const Machine& m, StateWriter& w) { SaaFields(w, m); }
+void LoadSaaState(Machine& m, StateReader& r) { SaaFields(r, m); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 // Where full blocks go. The emulator's link is the player's two shared
 // maps; tvcrun's keeps every block. Called once per frame at most.
@@ -51,3 +52,8 @@ void SaaRenderChunk(Machine& m);
 
 // Once per paced frame: one chunk, and a full block for a player that asks.
 void SaaFrame(Machine& m);
+
+// The SAA1099 in the whole-machine state: registers, phases, envelopes,
+// the noise generator and the block being filled.
+void SaveSaaState(const Machine& m, StateWriter& w);
+void LoadSaaState(Machine& m, StateReader& r);

@@ -127,3 +127,38 @@ int SoundSlot(Machine& m) {
   m.host->Message("hiba hang", "", Icon::None);
   return kLastSlot;
 }
+
+namespace {
+
+// The sound image with what the frame update keeps, and where the output
+// plays in the image: a loaded state plays on from there (ResumeSound).
+template <class Io, class M>
+void ToneFields(Io& io, M& m) {
+  auto& s = m.sound;
+  io.Bytes(s.slotLevels);
+  io.Blob(s.image, kWavHeaderSize + kSoundRate);
+  if constexpr (Io::kLoading)
+    if (!s.image.empty() && s.image.size() != static_cast<size_t>(kWavHeaderSize + kSoundRate))
+      io.Fail("a sound image of the wrong size");
+  io.Int(s.slice, 0, kSoundSlices - 1);
+  io.Int(s.held, 0, 0xFF);
+  io.Int(s.prevEnable, 0, 0x10);
+  io.Int(s.prevPitch, 0, 0xFFF);
+  io.Int(s.prevAmplitude, 0, 0x78);
+  io.Bool(s.refilled);
+  int playing = -1;
+  if constexpr (!Io::kLoading) playing = m.host->SoundPosition();
+  io.Int(playing, -1, kSoundRate - 1);
+  if constexpr (Io::kLoading) s.resumeAt = playing;
+}
+
+}  // namespace
+
+void SaveToneState(const Machine& m, StateWriter& w) { ToneFields(w, m); }
+void LoadToneState(Machine& m, StateReader& r) { ToneFields(r, m); }
+
+void ResumeSound(Machine& m) {
+  if (m.sound.image.empty()) return m.host->SoundStop();  // the state's machine never played
+  const int at = m.sound.resumeAt >= 0 ? m.sound.resumeAt : LoopStart(m);
+  m.host->SoundLoop(Samples(m), SampleCount(m), at);
+}

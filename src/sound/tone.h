@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 inline constexpr int kSliceLength = 441;  // samples of one frame: 22050 / 50
 // How many slices the playback runs behind the slice the sampled path fills
@@ -43,3 +44,10 @@ inline void ToneFrame(Machine& m) { SoundFrameUpdate(m); }
 // slot it shows "hiba hang" and gives the last one. Port 6 and the tape
 // mark their levels there.
 int SoundSlot(Machine& m);
+
+// The tone generator in the whole-machine state: the sound image, the frame
+// update's memory and the output's place in the image.
+void SaveToneState(const Machine& m, StateWriter& w);
+void LoadToneState(Machine& m, StateReader& r);
+// After a load: the host plays the image on from where the saved output stood.
+void ResumeSound(Machine& m);

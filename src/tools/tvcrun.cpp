@@ -21,11 +21,12 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
-#include "keyboard/keyboard.h"
+#include "keyboard/joystick.h"
+#include "keyboard/key_map.h"
 #include "keyboard/typing.h"
 #include "media/cas.h"
 #include "media/floppy.h"
-#include "media/media_files.h"
+#include "session/media_files.h"
 #include "media/snapshot.h"
 #include "media/tape.h"
 #include "platform/files.h"
@@ -33,6 +34,8 @@
 #include "platform/recorder.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
+#include "session/state_codec.h"
+#include "session/state_file.h"
 #include "serial/uart.h"
 #include "sound/loop_cursor.h"
 #include "sound/printer_sound.h"
@@ -56,6 +59,9 @@ class TvcrunHost : public Host {
   bool printerToStdout = false;
   std::vector<TvcrunOptions::Key> keys;  // sorted by frame, command-line order within one
   size_t nextKey = 0;
+  KeyMap keyMap;                         // what --key goes through
+  std::vector<TvcrunOptions::Joy> joys;  // sorted as the keys
+  size_t nextJoy = 0;
   struct Cas {
     int64_t frame;
     std::string name;
@@ -72,11 +78,10 @@ class TvcrunHost : public Host {
     typist.Frame(*machine, frames);
     for (; nextKey < keys.size() && keys[nextKey].frame <= frames; ++nextKey) {
       const auto& k = keys[nextKey];
-      if (k.down)
-        KeyDown(*machine, k.code);
-      else
-        KeyUp(*machine, k.code);
+      keyMap.Key(*machine, k.code, k.down);
     }
+    for (; nextJoy < joys.size() && joys[nextJoy].frame <= frames; ++nextJoy)
+      JoySet(*machine, static_cast<JoyLine>(joys[nextJoy].line), joys[nextJoy].down);
     for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas)
       LoadCAS(*machine, cas[nextCas].name, cas[nextCas].bytes);
   }
@@ -160,6 +165,8 @@ class TvcrunHost : public Host {
     if (recording && name == kPrinterSoundFile) sound.Once(LoadPrinterSound(appFolder));
   }
   void SoundStop() override { sound.Stop(); }
+  // Only a recorded run keeps the output's place (an unrecorded one never reads it).
+  int SoundPosition() override { return recording && sound.looping() ? static_cast<int>(sound.position()) : -1; }
   void Wait(int ms) override {
     Hear(kSoundRate * ms / 1000);
     if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -345,10 +352,24 @@ int main(int argc, char** argv) {
 
   AppendFile printerFile;
 
+  KeyMap keyMap;
+  if (o.keyMap == "us") {
+    keyMap = KeyMap::Us();
+  } else if (!o.keyMap.empty()) {
+    std::vector<uint8_t> text;
+    if (std::string e = ReadRegularFile(o.keyMap, text); !e.empty())
+      return Usage("--key-map: cannot read " + o.keyMap + ": " + e);
+    std::string why;
+    const std::optional<KeyMap> read = KeyMap::Parse(std::string(text.begin(), text.end()), why);
+    if (!read) return Usage("--key-map: " + o.keyMap + " " + why);
+    keyMap = *read;
+  }
+
   // Every media file is read and checked before the machine starts: one
   // that cannot be read is a usage error, one the loader refuses ends the
   // run before it begins.
   TvcrunHost host;
+  host.keyMap = keyMap;
   for (const auto& c : o.cas) {
     host.cas.push_back({c.frame, c.file, {}});
     if (std::string e = ReadRegularFile(c.file, host.cas.back().bytes, kCasHeaderSize + kCasMaxData + 1, Oversize::Cut);
@@ -366,6 +387,17 @@ int main(int argc, char** argv) {
       return Usage("--snapshot: " + ReadFailure(o.snapshot, e));
     if (!IsSnapshot(snapshot)) {
       std::cerr << "tvcrun: " << o.snapshot << ": Snapshot not valid!\n";
+      return 1;
+    }
+  }
+
+  std::vector<uint8_t> state;
+  if (!o.state.empty()) {
+    if (std::string e = ReadRegularFile(o.state, state, kLongestStateFile, Oversize::Cut); !e.empty())
+      return Usage("--state: " + ReadFailure(o.state, e));
+    std::vector<uint8_t> sections;
+    if (std::string why = UnpackState(state, sections); !why.empty()) {
+      std::cerr << "tvcrun: " << StateRefusal(o.state, why) << "\n";
       return 1;
     }
   }
@@ -448,6 +480,13 @@ int main(int argc, char** argv) {
   if (m->fatal) return 1;
   StartLoop(*m);  // the silent image plays from the start
   if (!snapshot.empty()) LoadSnapShot(*m, snapshot);
+  if (!state.empty()) {
+    if (std::string why = RestoreState(*m, state); !why.empty()) {
+      std::cerr << "tvcrun: " << StateRefusal(o.state, why) << "\n";
+      return 1;
+    }
+    ReopenStateFiles(*m);
+  }
 
   for (auto [n, v] : o.ports) SetPortElement(*m, n, static_cast<uint8_t>(v));
   for (size_t i = 0; i < o.loads.size(); ++i) {
@@ -484,6 +523,8 @@ int main(int argc, char** argv) {
               << " no key on the machine and " << (skipped == 1 ? "was" : "were") << " not typed\n";
   host.keys = o.keys;
   std::stable_sort(host.keys.begin(), host.keys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  host.joys = o.joys;
+  std::stable_sort(host.joys.begin(), host.joys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
   host.ApplyKeys();
 
   if (o.maxInstructions) {
@@ -529,6 +570,9 @@ int main(int argc, char** argv) {
   if (!o.saveSnapshot.empty()) {
     if (std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty())
       status = CannotWrite(o.saveSnapshot, e);
+  }
+  if (!o.saveState.empty()) {
+    if (std::string e = WriteFileAtomic(o.saveState, EncodeState(*m)); !e.empty()) status = CannotWrite(o.saveState, e);
   }
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "keyboard/joystick.h"
 #include "tools/registers.h"
 
 namespace {
@@ -177,6 +178,25 @@ const std::vector<OptionRow>& Rows() {
          if (e.empty()) o.keys.push_back({frame, static_cast<int>(code), action == "down"});
          return e;
        }},
+      {"--key-map", "MAP",
+       "the PC key map --key goes through: us (the US preset) or a key map file (lines KEY ROW BIT); default: the "
+       "Hungarian positions",
+       false, Text(&TvcrunOptions::keyMap)},
+      {"--joy", "FRAME:LINE:down|up",
+       "at the end of frame FRAME (0: before the run) the joystick's LINE (up, down, left, right or fire) goes down "
+       "or up, as a gamepad moves it; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         std::string rest, action, f, name;
+         if (!Split(v, ':', rest, action) || (action != "down" && action != "up") || !Split(rest, ':', f, name))
+           return std::string("needs FRAME:LINE:down or FRAME:LINE:up");
+         const std::optional<JoyLine> line = JoyLineNamed(name);
+         if (!line) return "unknown line " + name + " (up, down, left, right or fire)";
+         int64_t frame = 0;
+         std::string e = ParseInRange(f, 0, INT64_MAX, frame);
+         if (e.empty()) o.joys.push_back({frame, static_cast<int>(*line), action == "down"});
+         return e;
+       }},
       {"--type", "TEXT@FRAME",
        "type TEXT through the keyboard matrix from the end of frame FRAME (0: before the run), Shift where a "
        "character needs it; a line feed is Return; TEXT ends at the last @; repeatable",
@@ -288,6 +308,12 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::snapshot)},
       {"--save-snapshot", "FILE", "save a snapshot of the machine after the run", false,
        Text(&TvcrunOptions::saveSnapshot)},
+      {"--state", "FILE",
+       "restore a whole-machine state (.kvstate) after the reset, before --port, --load and --reg; its ROM set, options "
+       "and named files (tape, disk, cartridge) come with it, and the run goes on as Run does",
+       false, Text(&TvcrunOptions::state)},
+      {"--save-state", "FILE", "save the whole-machine state (every device) after the run", false,
+       Text(&TvcrunOptions::saveState)},
       {"--cart", "FILE",
        "plug in a cartridge before the reset; FILE is found like the ROM files, and the name mex4mb.crt fills the 4 MB "
        "expansion",
@@ -373,6 +399,10 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       error = a + (row->arg ? " " + value : "") + ": " + e;
       return std::nullopt;
     }
+  }
+  if (!o.state.empty() && !o.snapshot.empty()) {
+    error = "--state and --snapshot both restore the machine; give one of them";
+    return std::nullopt;
   }
   if (!o.disk.empty() && !o.floppy) {
     error = "--disk needs --floppy (the disk is loaded by the reset with the floppy interface)";

@@ -36,6 +36,9 @@ struct TvcrunOptions {
   int animationSeconds = 0;
   struct Key { int64_t frame; int code; bool down; };
   std::vector<Key> keys;  // in command-line order; applied at the end of frame `frame`, 0 = before the run
+  struct Joy { int64_t frame; int line; bool down; };  // line: a JoyLine
+  std::vector<Joy> joys;  // in command-line order; applied with the keys
+  std::string keyMap;     // the map --key goes through: "us", a map file, or empty for the default
   struct TypeText { std::string text; int64_t frame; };
   std::vector<TypeText> types;  // typed through the keyboard matrix from the end of frame `frame`
   struct Disasm { int start, count; };               // listing lines printed at the end
@@ -45,6 +48,7 @@ struct TvcrunOptions {
   struct SaveCas { std::string file; int start, end; };
   std::optional<SaveCas> saveCas;                    // RAM start..end-1 as a cassette file after the run
   std::string snapshot, saveSnapshot;                // restored before the run; saved after it
+  std::string state, saveState;                      // whole-machine state restored after the reset; saved after the run
   std::string cart;                                  // plugged in before the reset, found like the ROM files
   // The debugger's breaks, as typed: resolved against --symbols before the run.
   struct Break { std::string kind, where, condition; };  // kind: execute, read, write, rw, in, out, io

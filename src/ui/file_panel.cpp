@@ -14,7 +14,9 @@
 #include "hw/memory.h"
 #include "media/cartridge.h"
 #include "media/cas.h"
-#include "media/media_files.h"
+#include "session/commands.h"
+#include "session/media_files.h"
+#include "session/state_file.h"
 #include "media/snapshot.h"
 #include "platform/files.h"
 
@@ -30,7 +32,8 @@ struct Mode {
 constexpr Mode kModes[] = {
     {"*.cas", false, "Load cassette file", "Loaded"},  {"*.cas", true, "Save cassette file", "Saved"},
     {"*.tvs", false, "Load snapshot", "Loaded"},       {"*.tvs", true, "Save snapshot", "Saved"},
-    {"*.crt", false, "Load cartridge", "Plugged in"},
+    {"*.crt", false, "Load cartridge", "Plugged in"}, {"*.kvstate", false, "Load state", "Loaded"},
+    {"*.kvstate", true, "Save state", "Saved"},
 };
 
 const QColor kOpenColour = QColor(0, 255, 0), kSaveColour = QColor(255, 0, 0);
@@ -143,7 +146,8 @@ void FilePanel::Refresh() {
 }
 
 void FilePanel::Pick(QListWidgetItem* item) {
-  if (item) text3_->setText(item->text().chopped(std::min<qsizetype>(4, item->text().size())));
+  const qsizetype extension = text5_->text().size() - 1;  // "*.kvstate": ".kvstate"
+  if (item) text3_->setText(item->text().chopped(std::min<qsizetype>(extension, item->text().size())));
 }
 
 QString FilePanel::caption() const { return caption_->text(); }
@@ -188,6 +192,11 @@ void FilePanel::Apply(const std::string& name) {
       else done = LoadSnapshotFile(m_, name) == MediaResult::Done;
     } else if (pattern == "*.cas" && !name.empty()) {  // nothing chosen: nothing to load
       done = LoadCasFile(m_, name) == MediaResult::Done;
+    } else if (pattern == "*.kvstate" && !name.empty()) {
+      // A state is taken in whole frames: the load waits for the frame's end.
+      AtFrameBoundary(m_, [this, name] {
+        if (LoadStateFile(m_, name) == MediaResult::Done) Told(name);
+      });
     }
   } else if (pattern == "*.cas") {
     const int start = ClampCasAddress(Typed(text6_)), end = ClampCasAddress(Typed(text7_));
@@ -196,8 +205,15 @@ void FilePanel::Apply(const std::string& name) {
     done = SaveCasFile(m_, name, start, end);
   } else if (pattern == "*.tvs") {
     done = SaveSnapshotFile(m_, name);
+  } else if (pattern == "*.kvstate") {
+    AtFrameBoundary(m_, [this, name] {
+      if (SaveStateFile(m_, name)) Told(name);
+    });
   }
-  if (!done) return;
+  if (done) Told(name);
+}
+
+void FilePanel::Told(const std::string& name) {
   const QString path = QFileInfo(QString::fromStdString(MachinePath(m_, name))).absoluteFilePath();
   if (notice) notice(QString("%1 %2").arg(kModes[static_cast<int>(command_)].done, path));
   if (opened) opened(path);

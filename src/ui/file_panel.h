@@ -1,7 +1,7 @@
 #pragma once
 // The main window's file panel "Frame1": one frame for the five File menu
 // commands. Its mode is its caption ("Open" or "Save") and its pattern
-// ("*.cas", "*.tvs", "*.crt") picks the loader or saver; the button does
+// ("*.cas", "*.tvs", "*.crt", "*.kvstate") picks the loader or saver; the button does
 // the work, a click on the frame itself or Cancel cancels. Files are those of
 // the machine's folder, or any file that Browse… picks through the
 // desktop's file dialog; disk reads and writes go through the media file
@@ -20,7 +20,7 @@ class FilePanel : public QGroupBox {
   Q_OBJECT
  public:
   // The File menu commands that open the panel.
-  enum class Command { LoadCas, SaveCas, LoadSnap, SaveSnap, LoadCrt };
+  enum class Command { LoadCas, SaveCas, LoadSnap, SaveSnap, LoadCrt, LoadState, SaveState };
 
   explicit FilePanel(Machine& m, QWidget* parent = nullptr);
 
@@ -66,6 +66,8 @@ class FilePanel : public QGroupBox {
   void Finish();
   // Loads or saves `name` (a bare name in the machine's folder, or a full path).
   void Apply(const std::string& name);
+  // The notice and the recent-files entry of a load or save that was done.
+  void Told(const std::string& name);
   // The name with the pattern's extension, unless it already ends in it.
   std::string WithExtension(const QString& name) const;
 

@@ -166,6 +166,11 @@ void HelpPanel::FitText() {
   }
 }
 
+void HelpPanel::SetKeyMapListing(const QString& listing) {
+  text_->setPlainText(QString(kHelpText) + "\nTHE ACTIVE KEY MAP\n\n" + listing);
+  FitText();
+}
+
 void HelpPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

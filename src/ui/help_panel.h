@@ -41,6 +41,8 @@ class HelpPanel : public QWidget {
   ContactLink* link() const { return link_; }
   QPushButton* okButton() const { return ok_; }
   QPlainTextEdit* text() const { return text_; }
+  // The documentation followed by the active key map's listing.
+  void SetKeyMapListing(const QString& listing);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -87,6 +87,18 @@ The built-in joystick is on the four cursor keys, with Fire on F1;
 Insert is the joystick row's bit 0. Numeric pad digits, F2, F3 and F4
 do nothing.
 
+Options / Keyboard... chooses the key map: the Hungarian positions
+above, the US positions (- ; [ ] on the US keys of those characters,
+and the accented letters they displaced on numeric pad -, /, F6 and F7),
+or a map of your own, with "Press a key" to bind a PC key. The map in
+use is listed at the end of this text.
+Options / Joystick... chooses what drives the joystick: the first
+gamepad (d-pad and left stick, A and B fire), the second, or the
+keyboard alone. While a pad drives it, the cursor keys and F1 leave the
+joystick alone unless you tick the box that keeps them.
+View / Keyboard shows the machine's keyboard: keys light while held,
+and a click presses one (a click on SHIFT holds it for the next key).
+
 Keys reach the machine while the screen picture has the keyboard focus;
 every menu command that changes the machine gives the focus back to it.
 When the screen loses the focus (another window, a menu), every key held

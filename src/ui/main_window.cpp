@@ -30,8 +30,8 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "media/cartridge.h"
-#include "media/media_files.h"
 #include "platform/png_writer.h"
+#include "session/media_files.h"
 #include "platform/program_end.h"
 #include "platform/rom_folder.h"
 #include "platform/translation.h"
@@ -39,6 +39,10 @@
 #include "ui/assembler_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/input.h"
+#include "ui/joystick_dialog.h"
+#include "ui/keyboard_dialog.h"
+#include "ui/keyboard_window.h"
 #include "ui/qt_host.h"
 #include "ui/recording_control.h"
 #include "ui/rom_folder_setting.h"
@@ -171,7 +175,11 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   picture_ = new ScreenPicture(m_, surface_);
   picture_->move(kPictureLeft, kPictureTop);
   picture_->installEventFilter(this);
+  input_ = new Input(m_, this);
+  picture_->keySink = [this](int code, bool down) { input_->Key(code, down); };
   help_ = new HelpPanel(stage_);
+  input_->changed = [this] { help_->SetKeyMapListing(input_->Listing()); };
+  input_->changed();
   help_->hide();
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
@@ -213,6 +221,9 @@ MainWindow::~MainWindow() {
 
 const QImage& MainWindow::surface() const { return surface_->image; }
 AssemblerWindow* MainWindow::assembler() const { return assembler_; }
+KeyboardWindow* MainWindow::keyboardWindow() const { return keyboardWindow_; }
+KeyboardDialog* MainWindow::keyboardDialog() const { return keyboardDialog_; }
+JoystickDialog* MainWindow::joystickDialog() const { return joystickDialog_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
                              bool checked) {
@@ -249,6 +260,9 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   AddItem(file, "File/Load Snap", panel(FilePanel::Command::LoadSnap));
   AddItem(file, "File/Save Snap", panel(FilePanel::Command::SaveSnap));
+  file->addSeparator();
+  AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState));
+  AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState));
   file->addSeparator();
   AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
   AddItem(file, "File/Unload", [this] {
@@ -302,7 +316,7 @@ void MainWindow::BuildResetCommands() {
 
 void MainWindow::BuildOptionsMenu() {
   Options& o = m_.options;
-  QMenu* options = menuBar()->addMenu("&Options");
+  QMenu* options = optionsMenu_ = menuBar()->addMenu("&Options");
   // A toggle writes the machine's option; the machine reads it when it next runs.
   auto toggle = [this](bool Options::*field, const QString& path) {
     return [this, field, path] {
@@ -405,7 +419,32 @@ void MainWindow::BuildViewMenu() {
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
+  BuildInputItems(optionsMenu_, view);
   BuildZoomItems(view);
+}
+
+// The input windows: made when first asked for, placed like the other tools,
+// closed for good (a fresh one next time) so they show the settings as they are.
+void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
+  const auto open = [this](auto& window, auto make) {
+    return [this, &window, make] {
+      if (!window) {
+        window = make();
+        // A window of its own, but owned here: it goes with the main window.
+        window->setParent(this, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        const QRect available = (screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        window->move(PlaceBeside(frameGeometry(), window->sizeHint(), available).topLeft());
+      }
+      window->show();
+      window->raise();
+    };
+  };
+  AddItem(options, "Options/Keyboard…",
+          open(keyboardDialog_, [this] { return new KeyboardDialog(*input_); }));
+  AddItem(options, "Options/Joystick…",
+          open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
+  AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
 }
 
 void MainWindow::BuildZoomItems(QMenu* view) {
@@ -783,7 +822,18 @@ void MainWindow::ReturnFocus() {
 
 void MainWindow::ReleaseKeys() { picture_->ReleaseKeys(); }
 
+// The marks follow the machine's options also where no toggle set them (a
+// loaded state brings its own).
+void MainWindow::ShowOptionMarks() {
+  const Options& o = m_.options;
+  for (auto [path, on] : {std::pair{"Options/Screen BW", o.screenBW}, {"Options/Screen noise", o.screenNoise},
+                          {"Options/Sound", o.sound}, {"Options/Floppy", o.floppy}, {"Options/Basic 2.2", o.basic22},
+                          {"Options/Full Z80", o.fullZ80}})
+    if (QAction* a = items_.value(path); a && a->isChecked() != on) a->setChecked(on);
+}
+
 void MainWindow::Redraw() {
+  ShowOptionMarks();
   if (m_.options.monitorScreen) {  // the Z80 monitor's "Screen" box
     picture_->SetPictureHeight(PictureHeight(m_));
     RenderPicture(m_);

@@ -22,6 +22,10 @@ struct Machine;
 class AssemblerWindow;
 class FilePanel;
 class HelpPanel;
+class Input;
+class JoystickDialog;
+class KeyboardDialog;
+class KeyboardWindow;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -119,6 +123,12 @@ class MainWindow : public QMainWindow {
   AssemblerWindow* assembler() const;
   // Every key that went down on the screen goes up (before a modal box).
   void ReleaseKeys();
+  // The PC keyboard's and the gamepads' way to the machine.
+  Input* input() const { return input_; }
+  // View / "Keyboard", Options / "Keyboard…" and "Joystick…" while open.
+  KeyboardWindow* keyboardWindow() const;
+  KeyboardDialog* keyboardDialog() const;
+  JoystickDialog* joystickDialog() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
 
@@ -158,6 +168,7 @@ class MainWindow : public QMainWindow {
   QAction* AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable = false,
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
+  void BuildInputItems(QMenu* options, QMenu* view);
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
@@ -174,6 +185,7 @@ class MainWindow : public QMainWindow {
   void ShowMenuAtTop(int y);
   bool ChangeRomOption(bool Options::*field, const QString& path);
   void ReportSkipped();
+  void ShowOptionMarks();
   void ChooseRomFolder();
   QString RomFolderShown() const;
   void BuildLanguageItems(QMenu* options);
@@ -192,6 +204,11 @@ class MainWindow : public QMainWindow {
   TapeWindow* tape_ = nullptr;
   QPointer<AssemblerWindow> assembler_;
   QMenu* recentMenu_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;  // the input items join it after the View menu is built
+  Input* input_ = nullptr;
+  QPointer<KeyboardWindow> keyboardWindow_;
+  QPointer<KeyboardDialog> keyboardDialog_;
+  QPointer<JoystickDialog> joystickDialog_;
   QHash<QString, QAction*> items_;
   QHash<QString, std::function<void()>> views_;
   QHash<QString, QDockWidget*> docks_;

@@ -24,3 +24,23 @@ void BorderSet(Machine& m, uint8_t value) {
 void BorderRestore(Machine& m) { m.video.border.fill(kSixteenColours[BorderIndex(m.ports[0])]); }
 
 void BorderDrawn(Machine& m) { m.video.border.fill(m.video.border[kBorderSlots - 1]); }
+
+namespace {
+
+// The CRTC registers (R0..R17 hold bytes; element 18 selects one of them),
+// the border slots of the frame, the screen-noise generator and the light pen.
+template <class Io, class M>
+void VideoFields(Io& io, M& m) {
+  for (size_t i = 0; i + 1 < m.crtc.size(); ++i) io.Int(m.crtc[i], 0, 0xFF);
+  io.Int(m.crtc[18], 0, 0x1F);
+  for (auto& slot : m.video.border) io.Int(slot, 0, 0xFFFFFF);
+  io.U64(m.video.noiseState);
+  if constexpr (Io::kLoading)
+    if (m.video.noiseState == 0) io.Fail("a value out of range");  // the generator never reaches zero
+  io.Int(m.video.lightPenAddress, 0, 0xFFFF);
+}
+
+}  // namespace
+
+void SaveVideoState(const Machine& m, StateWriter& w) { VideoFields(w, m); }
+void LoadVideoState(Machine& m, StateReader& r) { VideoFields(r, m); }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "core/state_bytes.h"
 
 // A write to port 0: colours the border slots from the current frame time on.
 void BorderSet(Machine& m, uint8_t value);
@@ -9,3 +10,7 @@ void BorderSet(Machine& m, uint8_t value);
 // The border as port 0 now holds it, in every slot of the frame (after a
 // snapshot restores the ports without writing them).
 void BorderRestore(Machine& m);
+
+// The video part of the whole-machine state: CRTC, border slots, screen noise, light pen.
+void SaveVideoState(const Machine& m, StateWriter& w);
+void LoadVideoState(Machine& m, StateReader& r);

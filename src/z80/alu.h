@@ -1,9 +1,11 @@
 #pragma once
 // Flag and arithmetic helpers of the processor. Every helper works on the
 // machine's registers and computes the flags the machine's Z80 gives; none
-// of them charges T-states or counts R (the executors do), and none of them
-// ever touches YF or XF: those two change only through POP AF, EX AF,AF'
-// and snapshot loading.
+// of them charges T-states or counts R (the executors do). On the machine's
+// processor none of them touches YF or XF: those two change only through
+// POP AF, EX AF,AF' and snapshot loading. With "Full Z80" on, every
+// instruction that sets the flags also sets YF and XF as a Z80 does, through
+// SetYX, which also marks the instruction for the Z80's Q (see SetYX).
 //
 // Carries, borrows and overflows come from the unbounded sum or difference
 // computed in int, so each flag is one comparison or one bit test.
@@ -38,6 +40,20 @@ inline constexpr ParityTable kParity{};
 // 1 when the byte has an even number of 1 bits.
 inline uint8_t Parity(int x) { return z80detail::kParity.even[x & 0xFF]; }
 
+// With "Full Z80" on: YF and XF from bits 5 and 3 of `v`, and the mark that
+// this instruction set the flags. The run loop turns the mark into Q after
+// each instruction: bits 5 and 3 of F when the instruction set the flags,
+// else 0; SCF and CCF take their YF and XF from (Q XOR F) OR A, as the
+// Z80 does. Off, nothing changes.
+inline void SetYX(Machine& m, int v) {
+  if (m.options.fullZ80) [[unlikely]] {
+    Cpu& c = m.cpu;
+    c.YF = v >> 5 & 1;
+    c.XF = v >> 3 & 1;
+    c.qSet = 1;
+  }
+}
+
 // SF, ZF and PF of a byte result, the common tail of logic and shifts.
 inline void SetSZP(Cpu& c, int r) {
   c.SF = static_cast<uint8_t>(r >> 7);
@@ -71,11 +87,12 @@ inline __attribute__((always_inline)) uint8_t SubFlags8(Cpu& c, int n, int carry
   return b;
 }
 
-inline void Add8(Machine& m, int n) { AddWithCarry8(m.cpu, n, 0); }
-inline void Adc8(Machine& m, int n) { AddWithCarry8(m.cpu, n, m.cpu.CF); }
-inline void Sub8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, 0); }
-inline void Sbc8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, m.cpu.CF); }
-inline void Cp8(Machine& m, int n) { SubFlags8(m.cpu, n, 0); }
+inline void Add8(Machine& m, int n) { AddWithCarry8(m.cpu, n, 0); SetYX(m, m.cpu.A); }
+inline void Adc8(Machine& m, int n) { AddWithCarry8(m.cpu, n, m.cpu.CF); SetYX(m, m.cpu.A); }
+inline void Sub8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, 0); SetYX(m, m.cpu.A); }
+inline void Sbc8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, m.cpu.CF); SetYX(m, m.cpu.A); }
+// YF and XF from the operand, not the difference.
+inline void Cp8(Machine& m, int n) { SubFlags8(m.cpu, n, 0); SetYX(m, n); }
 
 inline void And8(Machine& m, int n) {
   Cpu& c = m.cpu;
@@ -83,18 +100,21 @@ inline void And8(Machine& m, int n) {
   SetSZP(c, c.A);
   c.HF = 1;
   c.NF = c.CF = 0;
+  SetYX(m, c.A);
 }
 inline void Or8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A |= n;
   SetSZP(c, c.A);
   c.HF = c.NF = c.CF = 0;
+  SetYX(m, c.A);
 }
 inline void Xor8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A ^= n;
   SetSZP(c, c.A);
   c.HF = c.NF = c.CF = 0;
+  SetYX(m, c.A);
 }
 
 // ---- single-operand byte operations ----------------------------------------
@@ -107,6 +127,7 @@ inline uint8_t Inc8(Machine& m, int x) {
   c.HF = (r & 0x0F) == 0;
   c.PF = x == 0x7F;
   c.NF = 0;
+  SetYX(m, r);
   return r;
 }
 
@@ -118,29 +139,35 @@ inline uint8_t Dec8(Machine& m, int x) {
   c.HF = (r & 0x0F) == 0x0F;
   c.PF = x == 0x80;
   c.NF = 1;
+  SetYX(m, r);
   return r;
 }
 
 // Common tail of the CB rotates and shifts: SF ZF PF from r, HF NF 0, CF given.
-inline uint8_t ShiftResult(Cpu& c, int r, int carry) {
+inline uint8_t ShiftResult(Machine& m, int r, int carry) {
+  Cpu& c = m.cpu;
   const uint8_t b = static_cast<uint8_t>(r);
   SetSZP(c, b);
   c.HF = c.NF = 0;
   c.CF = static_cast<uint8_t>(carry);
+  SetYX(m, b);
   return b;
 }
 
-inline uint8_t Rlc(Machine& m, int x) { return ShiftResult(m.cpu, x << 1 | x >> 7, x >> 7); }
-inline uint8_t Rrc(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | (x & 1) << 7, x & 1); }
-inline uint8_t Rl(Machine& m, int x) { return ShiftResult(m.cpu, x << 1 | m.cpu.CF, x >> 7); }
-inline uint8_t Rr(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | m.cpu.CF << 7, x & 1); }
-inline uint8_t Sla(Machine& m, int x) { return ShiftResult(m.cpu, x << 1, x >> 7); }
-inline uint8_t Sra(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1 | (x & 0x80), x & 1); }
-inline uint8_t Srl(Machine& m, int x) { return ShiftResult(m.cpu, x >> 1, x & 1); }
+inline uint8_t Rlc(Machine& m, int x) { return ShiftResult(m, x << 1 | x >> 7, x >> 7); }
+inline uint8_t Rrc(Machine& m, int x) { return ShiftResult(m, x >> 1 | (x & 1) << 7, x & 1); }
+inline uint8_t Rl(Machine& m, int x) { return ShiftResult(m, x << 1 | m.cpu.CF, x >> 7); }
+inline uint8_t Rr(Machine& m, int x) { return ShiftResult(m, x >> 1 | m.cpu.CF << 7, x & 1); }
+inline uint8_t Sla(Machine& m, int x) { return ShiftResult(m, x << 1, x >> 7); }
+inline uint8_t Sra(Machine& m, int x) { return ShiftResult(m, x >> 1 | (x & 0x80), x & 1); }
+inline uint8_t Srl(Machine& m, int x) { return ShiftResult(m, x >> 1, x & 1); }
 // SLL, the Z80's undocumented shift: left, 1 into bit 0 ("Full Z80" only).
-inline uint8_t Sll(Machine& m, int x) { return ShiftResult(m.cpu, x << 1 | 1, x >> 7); }
+inline uint8_t Sll(Machine& m, int x) { return ShiftResult(m, x << 1 | 1, x >> 7); }
 
-inline void BitTest(Machine& m, int x, int b) {
+// BIT b of x. YF and XF come from `yx`: the operand for a register, the high
+// byte of the internal address register WZ for (HL), and of the address for
+// (IX+d) and (IY+d).
+inline void BitTest(Machine& m, int x, int b, int yx) {
   Cpu& c = m.cpu;
   const int set = (x & kPow2[b]) != 0;
   c.SF = b == 7 && set;
@@ -148,6 +175,7 @@ inline void BitTest(Machine& m, int x, int b) {
   c.HF = 1;
   c.PF = c.ZF;
   c.NF = 0;
+  SetYX(m, yx);
 }
 inline uint8_t SetBit(int x, int b) { return static_cast<uint8_t>(x | kPow2[b]); }
 inline uint8_t ResBit(int x, int b) { return static_cast<uint8_t>(x & (255 - kPow2[b])); }
@@ -163,17 +191,21 @@ inline void SetHL(Cpu& c, int v) {
   c.L = static_cast<uint8_t>(v);
 }
 
-// ADD rr,rr' on any 16-bit value: HF from bit 11, CF from bit 15, NF 0.
-inline int Add16(Cpu& c, int x, int v) {
+// ADD rr,rr' on any 16-bit value: HF from bit 11, CF from bit 15, NF 0;
+// YF and XF from the high byte. WZ becomes x + 1.
+inline int Add16(Machine& m, int x, int v) {
+  Cpu& c = m.cpu;
   const int r = x + v;
   c.HF = (x & 0x0FFF) + (v & 0x0FFF) > 0x0FFF;
   c.CF = r > 0xFFFF;
   c.NF = 0;
+  c.WZ = (x + 1) & 0xFFFF;
+  SetYX(m, r >> 8);
   return r & 0xFFFF;
 }
-inline void AddHL(Machine& m, int v) { SetHL(m.cpu, Add16(m.cpu, HL(m.cpu), v)); }
-inline void AddIX(Machine& m, int v) { m.cpu.IX = Add16(m.cpu, m.cpu.IX, v); }
-inline void AddIY(Machine& m, int v) { m.cpu.IY = Add16(m.cpu, m.cpu.IY, v); }
+inline void AddHL(Machine& m, int v) { SetHL(m.cpu, Add16(m, HL(m.cpu), v)); }
+inline void AddIX(Machine& m, int v) { m.cpu.IX = Add16(m, m.cpu.IX, v); }
+inline void AddIY(Machine& m, int v) { m.cpu.IY = Add16(m, m.cpu.IY, v); }
 
 inline void Adc16(Machine& m, int v) {
   Cpu& c = m.cpu;
@@ -181,10 +213,12 @@ inline void Adc16(Machine& m, int v) {
   c.HF = (x & 0x0FFF) + (v & 0x0FFF) + carry > 0x0FFF;
   c.PF = ((x ^ r) & (v ^ r) & 0x8000) != 0;
   c.CF = r > 0xFFFF;
+  c.WZ = (x + 1) & 0xFFFF;
   SetHL(c, r & 0xFFFF);
   c.SF = c.H >> 7;
   c.ZF = (r & 0xFFFF) == 0;
   c.NF = 0;
+  SetYX(m, c.H);
 }
 
 inline void Sbc16(Machine& m, int v) {
@@ -193,10 +227,12 @@ inline void Sbc16(Machine& m, int v) {
   c.HF = (x & 0x0FFF) - (v & 0x0FFF) - carry < 0;
   c.PF = ((x ^ v) & (x ^ r) & 0x8000) != 0;
   c.CF = r < 0;
+  c.WZ = (x + 1) & 0xFFFF;
   SetHL(c, r & 0xFFFF);
   c.SF = c.H >> 7;
   c.ZF = (r & 0xFFFF) == 0;
   c.NF = 1;
+  SetYX(m, c.H);
 }
 
 // ---- decimal adjust ----------------------------------------------------------
@@ -254,13 +290,16 @@ inline void Daa(Machine& m) {
   }
   c.HF = c.NF ? (c.HF && lo < 6) : lo > 9;
   SetSZP(c, c.A);
+  SetYX(m, c.A);
 }
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------
 
-inline void NibbleFlags(Cpu& c) {
+inline void NibbleFlags(Machine& m) {
+  Cpu& c = m.cpu;
   SetSZP(c, c.A);
   c.HF = c.NF = 0;
+  SetYX(m, c.A);
 }
 
 inline void Rld(Machine& m) {
@@ -269,7 +308,8 @@ inline void Rld(Machine& m) {
   const int v = MemRead(m, a);
   MemWrite(m, a, static_cast<uint8_t>((v << 4 & 0xF0) | (c.A & 0x0F)));
   c.A = static_cast<uint8_t>((c.A & 0xF0) | v >> 4);
-  NibbleFlags(c);
+  c.WZ = (a + 1) & 0xFFFF;
+  NibbleFlags(m);
 }
 
 inline void Rrd(Machine& m) {
@@ -278,15 +318,18 @@ inline void Rrd(Machine& m) {
   const int v = MemRead(m, a);
   MemWrite(m, a, static_cast<uint8_t>((c.A & 0x0F) << 4 | v >> 4));
   c.A = static_cast<uint8_t>((c.A & 0xF0) | (v & 0x0F));
-  NibbleFlags(c);
+  c.WZ = (a + 1) & 0xFFFF;
+  NibbleFlags(m);
 }
 
-// The port is register C alone.
+// The port is register C alone; WZ becomes BC + 1.
 inline uint8_t InC(Machine& m) {
   const uint8_t v = PortIn(m, m.cpu.C);
   Cpu& c = m.cpu;
   SetSZP(c, v);
   c.HF = c.NF = 0;
+  c.WZ = ((c.B << 8 | c.C) + 1) & 0xFFFF;
+  SetYX(m, v);
   return v;
 }
 

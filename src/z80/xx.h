@@ -53,6 +53,8 @@ KV_INLINE void LdRR(Machine& m, int dst, int src, int& t) {
 }
 
 KV_OUTLINE void PushValue(Machine& m, int v) { Push16(m, v); }
+// PUSH AF's F: the machine's processor pushes bits 5 and 3 as 0, a Z80 as they are.
+KV_INLINE int PushedFlags(Machine& m) { return FlagsByte(m.cpu) & (m.options.fullZ80 ? 0xFF : 0xD7); }
 // The loop's copies of the three counters every instruction moves.
 struct Hot {
   int pc;         // PC, in range once the opcode is fetched
@@ -73,17 +75,57 @@ KV_INLINE int Operand16(Machine& m, int pc) { return Operand8(m, pc, 1) | Operan
 KV_INLINE int Relative(int pc, int d) { return pc + 2 + (d < 128 ? d : d - 256); }
 
 // The calls and restarts return the new PC.
+// WZ, the Z80's internal address register, is kept as the Z80 keeps it
+// whatever "Full Z80" says (a store where the value is at hand anyway):
+// the target of a jump, call or return, the address after a memory operand.
 KV_OUTLINE int Call(Machine& m, int pc) {
   const int target = Operand16(m, pc);
   Push16(m, (pc + 3) & 0xFFFF);
+  m.cpu.WZ = target;
   return target;
 }
 KV_OUTLINE int Restart(Machine& m, int pc, int p) {
   Push16(m, (pc + 1) & 0xFFFF);
+  m.cpu.WZ = p;
   return p;
 }
-KV_OUTLINE void StoreHL(Machine& m, int pc) { WriteWord(m, Operand16(m, pc), HL(m.cpu)); }
-KV_OUTLINE void LoadHL(Machine& m, int pc) { SetHL(m.cpu, ReadWord(m, Operand16(m, pc))); }
+KV_INLINE int Jump(Machine& m, int pc) { return m.cpu.WZ = Operand16(m, pc); }
+KV_INLINE int Return(Machine& m) { return m.cpu.WZ = Pop16(m); }
+// A JP cc or CALL cc not taken sets WZ to its operand too; only "Full Z80"
+// can see it, so only then is the operand read.
+KV_INLINE void UntakenWZ(Machine& m, int pc) {
+  if (m.options.fullZ80) [[unlikely]] Jump(m, pc);
+}
+// The taken relative jumps.
+KV_INLINE int TakeRelative(Machine& m, int pc) {
+  const int target = Relative(pc, Operand8(m, pc, 1));
+  m.cpu.WZ = target & 0xFFFF;
+  return target;
+}
+KV_OUTLINE void StoreHL(Machine& m, int pc) {
+  const int a = Operand16(m, pc);
+  WriteWord(m, a, HL(m.cpu));
+  m.cpu.WZ = (a + 1) & 0xFFFF;
+}
+KV_OUTLINE void LoadHL(Machine& m, int pc) {
+  const int a = Operand16(m, pc);
+  SetHL(m.cpu, ReadWord(m, a));
+  m.cpu.WZ = (a + 1) & 0xFFFF;
+}
+// LD A,(rr) and LD A,(nn); LD (rr),A and LD (nn),A.
+KV_INLINE void LoadA(Machine& m, int a) {
+  m.cpu.A = MemPeek(m, a);
+  m.cpu.WZ = (a + 1) & 0xFFFF;
+}
+KV_INLINE void StoreA(Machine& m, int a) {
+  MemPoke(m, a, m.cpu.A);
+  m.cpu.WZ = m.cpu.A << 8 | ((a + 1) & 0xFF);
+}
+// SCF and CCF with "Full Z80": YF and XF from (Q XOR F) OR A.
+KV_INLINE void CarryYX(Machine& m) {
+  const Cpu& c = m.cpu;
+  SetYX(m, (c.Q ^ (c.YF << 5 | c.XF << 3)) | c.A);
+}
 KV_OUTLINE void ExchangeStackHL(Machine& m) {
   Cpu& c = m.cpu;
   int lo = c.SP, hi = c.SP + 1;
@@ -92,6 +134,7 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
   MemWrite(m, hi, c.H);
   c.L = l;
   c.H = h;
+  c.WZ = h << 8 | l;
 }
 
 // One case per opcode also for the families whose register, operation or
@@ -102,14 +145,14 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
 #define KV_ALU_N(op) case op: Alu(m, (op) >> 3 & 7, Operand8(m, h.pc, 1)); len = 2; t = 7; break;
 #define KV_JR(op) \
   case op: \
-    if (Condition(c, ((op) >> 3) - 4)) { h.pc = Relative(h.pc, Operand8(m, h.pc, 1)); len = 0; t = 12; } else { len = 2; t = 7; } \
+    if (Condition(c, ((op) >> 3) - 4)) { h.pc = TakeRelative(m, h.pc); len = 0; t = 12; } else { len = 2; t = 7; } \
     break;
 #define KV_RET(op) \
-  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Pop16(m); len = 0; t = 11; } else { t = 5; } break;
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Return(m); len = 0; t = 11; } else { t = 5; } break;
 #define KV_JP(op) \
-  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Operand16(m, h.pc); len = 0; } else { len = 3; } t = 10; break;
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Jump(m, h.pc); len = 0; } else { UntakenWZ(m, h.pc); len = 3; } t = 10; break;
 #define KV_CALL(op) \
-  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { len = 3; t = 10; } break;
+  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { UntakenWZ(m, h.pc); len = 3; t = 10; } break;
 #define KV_RST(op) case op: h.pc = Restart(m, h.pc, (op) & 0x38); len = 0; t = 11; break;
 #define KV_COL8(M, b) M(b) M(b + 8) M(b + 16) M(b + 24) M(b + 32) M(b + 40) M(b + 48) M(b + 56)
 
@@ -123,8 +166,22 @@ KV_OUTLINE void xxOutOfLine(Machine& m) {
   Cpu& c = m.cpu;
   int len = 1, t = 4;
   switch (c.opcode) {
-    case 0xD3: PortOut(m, Imm8(m, 1), c.A); len = 2; t = 11; break;
-    case 0xDB: c.A = PortIn(m, Imm8(m, 1)); len = 2; t = 11; break;
+    case 0xD3: {
+      const int n = Imm8(m, 1);
+      PortOut(m, static_cast<uint8_t>(n), c.A);
+      c.WZ = c.A << 8 | ((n + 1) & 0xFF);
+      len = 2;
+      t = 11;
+      break;
+    }
+    case 0xDB: {
+      const int n = Imm8(m, 1);
+      c.WZ = ((c.A << 8 | n) + 1) & 0xFFFF;
+      c.A = PortIn(m, static_cast<uint8_t>(n));
+      len = 2;
+      t = 11;
+      break;
+    }
     default: c.IFF1 = c.IFF2 = 1; break;  // 0xFB, EI
   }
   c.PC += len;
@@ -160,12 +217,12 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0xF9: c.SP = HL(c); t = 6; break;
 
     // accumulator loads through memory
-    case 0x02: MemPoke(m, BC(c), c.A); t = 7; break;
-    case 0x12: MemPoke(m, DE(c), c.A); t = 7; break;
-    case 0x0A: c.A = MemPeek(m, BC(c)); t = 7; break;
-    case 0x1A: c.A = MemPeek(m, DE(c)); t = 7; break;
-    case 0x32: MemPoke(m, Operand16(m, h.pc), c.A); len = 3; t = 13; break;
-    case 0x3A: c.A = MemPeek(m, Operand16(m, h.pc)); len = 3; t = 13; break;
+    case 0x02: StoreA(m, BC(c)); t = 7; break;
+    case 0x12: StoreA(m, DE(c)); t = 7; break;
+    case 0x0A: LoadA(m, BC(c)); t = 7; break;
+    case 0x1A: LoadA(m, DE(c)); t = 7; break;
+    case 0x32: StoreA(m, Operand16(m, h.pc)); len = 3; t = 13; break;
+    case 0x3A: LoadA(m, Operand16(m, h.pc)); len = 3; t = 13; break;
 
     // INC r, DEC r, LD r,n
     case 0x04: c.B = Inc8(m, c.B); break;
@@ -194,13 +251,14 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0x36: MemPoke(m, HL(c), Operand8(m, h.pc, 1)); len = 2; t = 10; break;
 
     // accumulator rotates: CF, HF and NF only
-    case 0x07: c.CF = c.A >> 7; c.A = static_cast<uint8_t>(c.A << 1 | c.CF); c.HF = c.NF = 0; break;
-    case 0x0F: c.CF = c.A & 1; c.A = static_cast<uint8_t>(c.A >> 1 | c.CF << 7); c.HF = c.NF = 0; break;
+    case 0x07: c.CF = c.A >> 7; c.A = static_cast<uint8_t>(c.A << 1 | c.CF); c.HF = c.NF = 0; SetYX(m, c.A); break;
+    case 0x0F: c.CF = c.A & 1; c.A = static_cast<uint8_t>(c.A >> 1 | c.CF << 7); c.HF = c.NF = 0; SetYX(m, c.A); break;
     case 0x17: {
       const int out = c.A >> 7;
       c.A = static_cast<uint8_t>(c.A << 1 | c.CF);
       c.CF = static_cast<uint8_t>(out);
       c.HF = c.NF = 0;
+      SetYX(m, c.A);
       break;
     }
     case 0x1F: {
@@ -208,12 +266,13 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
       c.A = static_cast<uint8_t>(c.A >> 1 | c.CF << 7);
       c.CF = static_cast<uint8_t>(out);
       c.HF = c.NF = 0;
+      SetYX(m, c.A);
       break;
     }
     case 0x27: Daa(m); break;
-    case 0x2F: c.A ^= 0xFF; c.HF = c.NF = 1; break;
-    case 0x37: c.CF = 1; c.HF = c.NF = 0; break;
-    case 0x3F: c.HF = c.CF; c.NF = 0; c.CF ^= 1; break;
+    case 0x2F: c.A ^= 0xFF; c.HF = c.NF = 1; SetYX(m, c.A); break;
+    case 0x37: c.CF = 1; c.HF = c.NF = 0; CarryYX(m); break;
+    case 0x3F: c.HF = c.CF; c.NF = 0; c.CF ^= 1; CarryYX(m); break;
 
     // exchanges
     case 0x08: {
@@ -235,9 +294,9 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     // relative jumps
     case 0x10:
       c.B = static_cast<uint8_t>(c.B - 1);
-      if (c.B) { h.pc = Relative(h.pc, Operand8(m, h.pc, 1)); len = 0; t = 13; } else { len = 2; t = 8; }
+      if (c.B) { h.pc = TakeRelative(m, h.pc); len = 0; t = 13; } else { len = 2; t = 8; }
       break;
-    case 0x18: h.pc = Relative(h.pc, Operand8(m, h.pc, 1)); len = 0; t = 12; break;
+    case 0x18: h.pc = TakeRelative(m, h.pc); len = 0; t = 12; break;
     KV_JR(0x20) KV_JR(0x28) KV_JR(0x30) KV_JR(0x38)
 
     KV_ROW8(KV_LD, 0x40)
@@ -262,9 +321,9 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
 
     // returns, jumps, calls, restarts
     KV_COL8(KV_RET, 0xC0)
-    case 0xC9: h.pc = Pop16(m); len = 0; t = 10; break;
+    case 0xC9: h.pc = Return(m); len = 0; t = 10; break;
     KV_COL8(KV_JP, 0xC2)
-    case 0xC3: h.pc = Operand16(m, h.pc); len = 0; t = 10; break;
+    case 0xC3: h.pc = Jump(m, h.pc); len = 0; t = 10; break;
     case 0xE9: h.pc = HL(c); len = 0; break;
     KV_COL8(KV_CALL, 0xC4)
     case 0xCD: h.pc = Call(m, h.pc); len = 0; t = 17; break;
@@ -284,7 +343,7 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0xC5: PushValue(m, BC(c)); t = 11; break;
     case 0xD5: PushValue(m, DE(c)); t = 11; break;
     case 0xE5: PushValue(m, HL(c)); t = 11; break;
-    case 0xF5: PushValue(m, c.A << 8 | (FlagsByte(c) & 0xD7)); t = 11; break;  // bits 5 and 3 pushed as 0
+    case 0xF5: PushValue(m, c.A << 8 | PushedFlags(m)); t = 11; break;
 
     // ports and interrupts
     case 0xD3: case 0xDB: return Step::OutOfLine;  // IN A,(n), OUT (n),A

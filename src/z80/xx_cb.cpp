@@ -21,7 +21,7 @@ KV_INLINE bool Cb(Machine& m, int op) {
       if (!Shift(m, field, x, v)) return false;
       break;
     case 1:
-      BitTest(m, x, field);
+      BitTest(m, x, field, r == 6 ? c.WZ >> 8 : x);
       Finish(c, 1, r == 6 ? 12 : 8);
       return true;
     case 2: v = ResBit(x, field); break;

@@ -39,28 +39,42 @@ inline void StepHL(Cpu& c, int dir) {
   if (dir > 0) IncPair(c.H, c.L); else DecPair(c.H, c.L);
 }
 
+// YF and XF of LDI, LDD, CPI and CPD: bits 1 and 3 of n.
+inline int BlockYX(int n) { return (n & 0x02) << 4 | (n & 0x08); }
+
 // LDI / LDD; true while BC is not yet 0.
 inline bool LoadStep(Machine& m, int dir) {
   Cpu& c = m.cpu;
-  MemPoke(m, DE(c), MemPeek(m, HL(c)));
+  const uint8_t v = MemPeek(m, HL(c));
+  MemPoke(m, DE(c), v);
   if (dir > 0) IncPair(c.D, c.E); else DecPair(c.D, c.E);
   StepHL(c, dir);
   DecPair(c.B, c.C);
   c.HF = c.NF = 0;
   c.PF = (c.B | c.C) != 0;
+  SetYX(m, BlockYX(c.A + v));
   return c.PF;
 }
 
 // CPI / CPD; true while BC is not yet 0 and the byte differed from A.
 inline bool CompareStep(Machine& m, int dir) {
   Cpu& c = m.cpu;
-  const uint8_t cf = c.CF;
-  Cp8(m, MemPeek(m, HL(c)));
+  const uint8_t cf = c.CF, v = MemPeek(m, HL(c));
+  Cp8(m, v);
   c.CF = cf;
   StepHL(c, dir);
   DecPair(c.B, c.C);
   c.PF = (c.B | c.C) != 0;
+  c.WZ = (c.WZ + dir) & 0xFFFF;
+  SetYX(m, BlockYX(c.A - v - c.HF));
   return c.PF && !c.ZF;
+}
+
+// A step of a block repeat that repeats: on a Z80, YF and XF come from the
+// high byte of the instruction's address, and WZ is the address plus 1.
+inline void RepeatYX(Machine& m, int at) {
+  m.cpu.WZ = (at + 1) & 0xFFFF;
+  SetYX(m, (at & 0xFFFF) >> 8);
 }
 
 inline void CountB(Machine& m) {
@@ -73,6 +87,7 @@ inline void CountB(Machine& m) {
 // INI / IND; true while B is not yet 0.
 inline bool InStep(Machine& m, int dir) {
   Cpu& c = m.cpu;
+  c.WZ = (BC(c) + dir) & 0xFFFF;
   MemPoke(m, HL(c), PortIn(m, c.C));
   CountB(m);
   StepHL(c, dir);
@@ -84,12 +99,14 @@ inline bool OutStep(Machine& m, int dir) {
   Cpu& c = m.cpu;
   const uint8_t v = MemPeek(m, HL(c));
   CountB(m);
+  c.WZ = (BC(c) + dir) & 0xFFFF;
   PortOut(m, c.C, v);
   StepHL(c, dir);
   return c.B != 0;
 }
 
-inline void Neg(Cpu& c) {
+inline void Neg(Machine& m) {
+  Cpu& c = m.cpu;
   c.CF = c.A != 0;
   c.PF = c.A == 0x80;
   c.A = static_cast<uint8_t>(256 - c.A);
@@ -97,6 +114,22 @@ inline void Neg(Cpu& c) {
   c.SF = c.A >> 7;
   c.ZF = c.A == 0;
   c.NF = 1;
+  SetYX(m, c.A);
+}
+
+// OUT (C),r and OUT (C),0.
+inline void OutC(Machine& m, uint8_t v) {
+  Cpu& c = m.cpu;
+  PortOut(m, c.C, v);
+  c.WZ = (BC(c) + 1) & 0xFFFF;
+}
+
+// RETN and RETI.
+inline void Retn(Machine& m) {
+  Cpu& c = m.cpu;
+  c.IFF1 = c.IFF2;
+  PopPC(m);
+  c.WZ = c.PC;
 }
 
 // The opcodes only a Z80 has, reached through the missing-opcode branch
@@ -106,19 +139,53 @@ KV_OUTLINE void FullZ80Only(Machine& m) {
   Cpu& c = m.cpu;
   int len = 1, t = 8;
   switch (c.opcode) {
-    case 0x4C: case 0x54: case 0x5C: case 0x64: case 0x6C: case 0x74: case 0x7C: Neg(c); break;
-    case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D: c.IFF1 = c.IFF2; PopPC(m); len = 0; t = 14; break;
+    case 0x4C: case 0x54: case 0x5C: case 0x64: case 0x6C: case 0x74: case 0x7C: Neg(m); break;
+    case 0x55: case 0x5D: case 0x65: case 0x6D: case 0x75: case 0x7D: Retn(m); len = 0; t = 14; break;
     case 0x4E: case 0x66: case 0x6E: c.IM = 0; break;
     case 0x76: c.IM = 1; break;
     case 0x7E: c.IM = 2; break;
     case 0x70: InC(m); t = 12; break;            // IN F,(C): the flags of the byte read, the byte dropped
-    case 0x71: PortOut(m, c.C, 0); t = 12; break;  // OUT (C),0
+    case 0x71: OutC(m, 0); t = 12; break;  // OUT (C),0
     default: break;
   }
   Finish(c, len, t);
 }
 
 }  // namespace
+
+bool IsBlockRepeat(uint8_t op) { return (op | 0x09) == 0xB9; }
+
+void RepeatBlock(Machine& m, int32_t limit) {
+  Cpu& c = m.cpu;
+  const int op = c.opcode, dir = op & 0x08 ? -1 : 1;
+  const bool load = !(op & 1);
+  const int at = c.PC;  // the ED byte; one below 0 when the opcode stood at 0
+  const int first = at & 0xFFFF, second = (at + 1) & 0xFFFF;
+  const uint8_t* const* page = m.mem.page;
+  int32_t clock = c.frameClock;
+  uint32_t count = static_cast<uint32_t>(c.instructions);
+  int r = c.R;
+  while (clock < limit) {
+    if (!page[HL(c) >> 12]) break;
+    if (load) {
+      const int de = DE(c);
+      if (!page[de >> 12] || de == first || de == second) break;
+    }
+    const bool again = load ? LoadStep(m, dir) : CompareStep(m, dir);
+    ++count;
+    r = (r & 0xFF) + 1;
+    if (!again) {
+      clock += 16;
+      c.PC = at + 2;
+      break;
+    }
+    RepeatYX(m, at);
+    clock += 21;
+  }
+  c.frameClock = clock;
+  c.instructions = static_cast<int32_t>(count);
+  c.R = r;
+}
 
 void xxED(Machine& m) {
   Cpu& c = m.cpu;
@@ -131,23 +198,29 @@ void xxED(Machine& m) {
       t = 12;
       break;
     case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:
-      PortOut(m, c.C, Reg8(c, op >> 3 & 7));
+      OutC(m, Reg8(c, op >> 3 & 7));
       t = 12;
       break;
     case 0x42: case 0x52: case 0x62: case 0x72: Sbc16(m, Pair(c, op >> 4 & 3)); t = 15; break;
     case 0x4A: case 0x5A: case 0x6A: case 0x7A: Adc16(m, Pair(c, op >> 4 & 3)); t = 15; break;
-    case 0x43: case 0x53: case 0x63: case 0x73:
-      WriteWord(m, Imm16(m, 1), Pair(c, op >> 4 & 3));
+    case 0x43: case 0x53: case 0x63: case 0x73: {
+      const int a = Imm16(m, 1);
+      WriteWord(m, a, Pair(c, op >> 4 & 3));
+      c.WZ = (a + 1) & 0xFFFF;
       len = 3;
       t = 20;
       break;
-    case 0x4B: case 0x5B: case 0x6B: case 0x7B:
-      SetPair(c, op >> 4 & 3, ReadWord(m, Imm16(m, 1)));
+    }
+    case 0x4B: case 0x5B: case 0x6B: case 0x7B: {
+      const int a = Imm16(m, 1);
+      SetPair(c, op >> 4 & 3, ReadWord(m, a));
+      c.WZ = (a + 1) & 0xFFFF;
       len = 3;
       t = 20;
       break;
-    case 0x44: Neg(c); break;
-    case 0x45: case 0x4D: c.IFF1 = c.IFF2; PopPC(m); len = 0; t = 14; break;
+    }
+    case 0x44: Neg(m); break;
+    case 0x45: case 0x4D: Retn(m); len = 0; t = 14; break;
     case 0x46: c.IM = 0; break;
     case 0x56: c.IM = 1; break;
     case 0x5E: c.IM = 2; break;
@@ -159,6 +232,7 @@ void xxED(Machine& m) {
       c.ZF = c.A == 0;
       c.HF = c.NF = 0;
       c.PF = c.IFF2;
+      SetYX(m, c.A);
       t = 9;
       break;
     case 0x67: Rrd(m); t = 18; break;
@@ -191,6 +265,7 @@ void xxED(Machine& m) {
   if (op >= 0xB0) {
     len = again ? -1 : 1;
     t = again ? 21 : 16;
+    if (again) RepeatYX(m, c.PC - 1);
   }
   Finish(c, len, t);
 }

@@ -20,6 +20,7 @@
 #include "z80/exec_common.h"
 #include "z80/executors.h"
 #include "z80/xx.h"  // the unprefixed page (inline): a prefix before an opcode without an index form runs it
+#include "z80/xx_index_hot.h"
 
 namespace {
 
@@ -62,50 +63,31 @@ KV_OUTLINE void MissingIndexForm(Machine& m, int& X) {
 template <bool kIY>
 void IndexPage(Machine& m) {
   Cpu& c = m.cpu;
+  {
+    Hot h{c.PC, c.frameClock, c.R};
+    if (IndexHot<kIY>(m, c.opcode, h) == Step::Done) {
+      c.PC = h.pc;
+      c.frameClock = h.clock;
+      c.R = h.r;
+      return;
+    }
+  }
   int& X = kIY ? c.IY : c.IX;
   const int op = c.opcode;
   c.disp = Signed8(Imm8(m, 1));
-  const int at = (X + c.disp) & 0xFFFF;  // the (Ix+d) address, wrapped
   int len = 2, t = 19;
   switch (op) {
-    case 0x09: X = Add16(c, X, BC(c)); len = 1; t = 15; break;
-    case 0x19: X = Add16(c, X, DE(c)); len = 1; t = 15; break;
-    case 0x29: X = Add16(c, X, X); len = 1; t = 15; break;
-    case 0x39: X = Add16(c, X, SPv(c)); len = 1; t = 15; break;
-    case 0x21: X = Imm16(m, 1); len = 3; t = 14; break;
-    case 0x22: WriteWord(m, Imm16(m, 1), X); len = 3; t = 20; break;
-    case 0x2A: X = ReadWord(m, Imm16(m, 1)); len = 3; t = 20; break;
-    case 0x23: X = (X + 1) & 0xFFFF; len = 1; t = 10; break;
-    case 0x2B: X = (X - 1) & 0xFFFF; len = 1; t = 10; break;
-    case 0x34: MemPoke(m, at, Inc8(m, MemPeek(m, at))); t = 23; break;
-    case 0x35: MemPoke(m, at, Dec8(m, MemPeek(m, at))); t = 23; break;
-    case 0x36: MemPoke(m, at, Imm8(m, 2)); len = 3; break;
-
-    case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E: case 0x7E:
-      Reg8(c, op >> 3 & 7) = MemPeek(m, at);
-      break;
-    case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77:
-      MemPoke(m, at, Reg8(c, op & 7));
-      break;
-    case 0x86: case 0x8E: case 0x96: case 0x9E: case 0xA6: case 0xAE: case 0xB6: case 0xBE:
-      Alu(m, op >> 3 & 7, MemPeek(m, at));
-      break;
-
-    case 0xE1: X = Pop16(m); len = 1; t = 14; break;
     case 0xE3: {
       int lo = c.SP, hi = c.SP + 1;
       const int v = MemRead(m, lo) | MemRead(m, hi) << 8;
       MemWrite(m, lo, static_cast<uint8_t>(X));
       MemWrite(m, hi, static_cast<uint8_t>(X >> 8));
       X = v;
+      c.WZ = v;
       len = 1;
       t = 23;
       break;
     }
-    case 0xE5: Push16(m, X); len = 1; t = 15; break;
-    case 0xE9: c.PC = X; len = 0; t = 8; break;
-    case 0xF9: c.SP = X; len = 1; t = 10; break;
-
     case 0xCB:
       if constexpr (kIY) {
         c.prefix = Prefix::FDCB;

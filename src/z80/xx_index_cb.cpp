@@ -11,6 +11,7 @@
 #include "core/cpu.h"
 #include "z80/exec_common.h"
 #include "z80/executors.h"
+#include "z80/xx_index_hot.h"
 
 namespace {
 
@@ -23,12 +24,13 @@ KV_OUTLINE void FullZ80Only(Machine& m) {
   const uint8_t x = MemPeek(m, at);
   const int field = op >> 3 & 7;
   uint8_t v = x;
+  c.WZ = at;
   switch (op >> 6) {
     case 0:
       if (!Shift(m, field, x, v)) v = Sll(m, x);
       break;
     case 1:
-      BitTest(m, x, field);
+      BitTest(m, x, field, at >> 8);
       Finish(c, kIY ? 3 : 2, 20);
       return;
     case 2: v = ResBit(x, field); break;
@@ -50,22 +52,7 @@ void IndexCbPage(Machine& m) {
       MissingOP(m);
     return;
   }
-  const int at = ((kIY ? c.IY : c.IX) + c.disp) & 0xFFFF;
-  const uint8_t x = MemPeek(m, at);
-  const int field = op >> 3 & 7;
-  int t = 23;
-  switch (op >> 6) {
-    case 0: {
-      uint8_t v = x;
-      Shift(m, field, x, v);
-      MemPoke(m, at, v);
-      break;
-    }
-    case 1: BitTest(m, x, field); t = 20; break;
-    case 2: MemPoke(m, at, ResBit(x, field)); break;
-    default: MemPoke(m, at, SetBit(x, field)); break;
-  }
-  Finish(c, kIY ? 3 : 2, t);
+  Finish(c, kIY ? 3 : 2, IndexCb(m, op, ((kIY ? c.IY : c.IX) + c.disp) & 0xFFFF));
 }
 
 }  // namespace

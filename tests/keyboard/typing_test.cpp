@@ -87,8 +87,14 @@ TEST_F(Typing, SymbolsAndLineEnds) {
       {"?:=+!%/'", {Key(7, 1, true), Key(7, 2, true), Key(1, 7, true), Key(0, 1, true), Key(0, 7, true),
                     Key(0, 0, true), Key(0, 4, true), Key(0, 6, true)}, 0},
       {"[<]", {Key(3, 4), Key(4, 5), Key(3, 0)}, 0},
-      // No certain key: skipped and counted; a broken UTF-8 byte is one character.
-      {"A$;\tb\xC3\xA9#\xFF", {Key(4, 6, true), Key(6, 0)}, 6},
+      // The machine's own symbol keys, and the companions over them.
+      {"A$;#>@^", {Key(4, 6, true), Key(2, 3, true), Key(2, 3), Key(1, 4, true), Key(4, 5, true), Key(2, 5),
+                   Key(1, 0)}, 0},
+      // The Hungarian letters: small without Shift, capitals with it.
+      {"\xC3\xA9\xC5\x91\xC3\x9A\xC3\xAD\xC5\xB0",  // é ő Ú í Ű
+       {Key(5, 6), Key(1, 6), Key(3, 5, true), Key(0, 5), Key(5, 5, true)}, 0},
+      // No key: skipped and counted; a broken UTF-8 byte is one character.
+      {"\tb&\\|\xC3\xA4\xFF", {Key(6, 0)}, 6},
   };
   for (const Case& c : cases) {
     Typist fresh;

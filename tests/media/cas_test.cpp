@@ -8,7 +8,7 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "media/cas.h"
-#include "media/media_files.h"
+#include "session/media_files.h"
 #include "platform/files.h"
 #include "support/flat_machine.h"
 #include "support/temp_dir.h"
@@ -196,7 +196,7 @@ TEST_F(CasFiles, OpenMediaFileGoesByTheExtension) {
   EXPECT_EQ(Word(fm.m, kBasicEnd), 0x19EF + 4);
   EXPECT_EQ(OpenMediaFile(fm.m, "notes.txt"), MediaResult::Refused);
   ASSERT_EQ(fm.host.messages.size(), 1u);
-  EXPECT_EQ(fm.host.messages[0].text, "notes.txt: not a file the emulator opens (it opens .cas, .tvs and .crt files)");
+  EXPECT_EQ(fm.host.messages[0].text, "notes.txt: not a file the emulator opens (it opens .cas, .tvs, .crt and .kvstate files)");
 }
 
 }  // namespace

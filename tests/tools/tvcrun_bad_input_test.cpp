@@ -115,12 +115,11 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
       {"N", "1"},             {"FILE", "f"},        {"FILE.png", "f.png"},       {"START:COUNT", "0:1"},
       {"FILE@START:LEN", "f@0:1"}, {"FRAME:CODE:down|up", "1:65:down"}, {"TEXT@FRAME", "ab@1"},
       {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"},
-      {"FILE@SECONDS", "f.gif@1"},
+      {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"},
       {"ADDR[:COND]", "0x8000:B==3"}, {"read|write|rw:ADDR[-END]", "rw:0x9000-0x90FF"},
       {"in|out|io:PORT[-END]", "out:0x5A"}, {"FILE[@START-END]", "t.txt@0-0x100"}, {"BYTES", "1000"}};
-
-  const std::set<std::string> repeatable = {"--port", "--load", "--reg", "--key", "--dump-mem", "--disasm",
-                                            "--cas", "--type", "--break", "--watch", "--watch-port"};
+  const std::set<std::string> repeatable = {"--port", "--load", "--reg",  "--key",   "--dump-mem",  "--disasm",
+                                            "--cas",  "--type", "--joy", "--break", "--watch", "--watch-port"};
   const std::string help = TvcrunHelp();
   for (const std::string& name : TvcrunOptionNames()) {
     EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;

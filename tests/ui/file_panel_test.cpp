@@ -67,7 +67,7 @@ class FilePanelTest : public MainWindowFixture {
 };
 
 TEST_F(FilePanelTest, EachCommandOpensItsMode) {
-  for (const char* n : {"a.cas", "b.cas", "s.tvs", "game.crt", "GAME2.CRT", "notes.txt"}) Write(n, {1});
+  for (const char* n : {"a.cas", "b.cas", "s.tvs", "game.crt", "GAME2.CRT", "notes.txt", "m.kvstate"}) Write(n, {1});
   struct Case {
     const char* item;
     const char* pattern;
@@ -82,6 +82,8 @@ TEST_F(FilePanelTest, EachCommandOpensItsMode) {
       {"File/Load CRT", "*.crt", "Open", QColor(0, 255, 0), false, false, {"GAME2.CRT", "game.crt"}},
       {"File/Save cas", "*.cas", "Save", QColor(255, 0, 0), true, true, {"a.cas", "b.cas"}},
       {"File/Save Snap", "*.tvs", "Save", QColor(255, 0, 0), true, false, {"s.tvs"}},
+      {"File/Load state…", "*.kvstate", "Open", QColor(0, 255, 0), false, false, {"m.kvstate"}},
+      {"File/Save state…", "*.kvstate", "Save", QColor(255, 0, 0), true, false, {"m.kvstate"}},
   };
   EXPECT_FALSE(panel->isVisible());  // hidden at start
   EXPECT_EQ(panel->patternBox()->text(), "*.*");
@@ -205,6 +207,45 @@ TEST_F(FilePanelTest, SaveSnapAndLoadSnapBringTheMachineBack) {
   EXPECT_EQ(m.cpu.A, 0x42);
 }
 
+// The whole state: every device comes back, the name box loses the long
+// extension whole, and while the machine runs both wait for the frame's end.
+TEST_F(FilePanelTest, SaveStateAndLoadStateBringEveryDeviceBack) {
+  m.cpu.A = 0x42;
+  m.saa.freq[3] = 0x77;
+  m.uart.in = "queued";
+  Trigger("File/Save state\u2026");
+  panel->nameBox()->setText("whole");
+  panel->button()->click();
+  ASSERT_TRUE(QFile::exists(dir.filePath("whole.kvstate")));
+  m.cpu.A = 0;
+  m.saa.freq[3] = 0;
+  m.uart.in.clear();
+  Trigger("File/Load state\u2026");
+  Click(Entry("whole.kvstate"), false);
+  EXPECT_EQ(panel->nameBox()->text(), "whole");
+  Click(Entry("whole.kvstate"), true);
+  EXPECT_EQ(m.cpu.A, 0x42);
+  EXPECT_EQ(m.saa.freq[3], 0x77);
+  EXPECT_EQ(m.uart.in, "queued");
+  EXPECT_TRUE(shown.empty());
+
+  m.cpu.A = 0;
+  m.cpu.running = 1;  // as inside a run's yield
+  Trigger("File/Load state\u2026");
+  Click(Entry("whole.kvstate"), true);
+  EXPECT_EQ(m.cpu.A, 0) << "waits for the end of the frame";
+  host.BetweenFrames();
+  EXPECT_EQ(m.cpu.A, 0x42);
+  EXPECT_EQ(m.cpu.running, 1) << "the run goes on";
+  m.cpu.running = 0;
+
+  Write("bad.kvstate", std::vector<uint8_t>(100, 'K'));
+  Trigger("File/Load state\u2026");
+  Click(Entry("bad.kvstate"), true);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "cannot load state bad.kvstate: not a KAVRILON2 state file");
+}
+
 TEST_F(FilePanelTest, CartridgesPlugInAndUnload) {
   Write("game.crt", {0xC3, 0x21});
   Trigger("File/Load CRT");
@@ -260,7 +301,7 @@ TEST_F(FilePanelTest, DroppedFilesOpenByTheirExtension) {
   EXPECT_TRUE(shown.empty());
   drop("notes.txt");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].text.find(".cas, .tvs and .crt"), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[0].text.find(".cas, .tvs, .crt and .kvstate"), std::string::npos) << shown[0].text;
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(MainWindowUse, PasteTypesThroughTheKeyboardMatrix) {
 
   // Characters without a key: one message once the typing is done.
   chords.clear();
-  QGuiApplication::clipboard()->setText("a$b;");
+  QGuiApplication::clipboard()->setText("a&b|");
   Trigger("Edit/Paste text");
   RunFrames(2);
   EXPECT_TRUE(shown.empty());  // still typing

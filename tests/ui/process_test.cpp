@@ -166,7 +166,7 @@ TEST_F(EmulatorProcess, CommandLineFile) {
     const char* file;
     const char* says;
   };
-  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs and .crt files)"},
+  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs, .crt and .kvstate files)"},
                         Case{"missing.crt", "Error: CRT Rom File error: missing.crt"},
                         // at once, not when the machine's BASIC has started 3 s later
                         Case{"missing.cas", "cannot read missing.cas"}}) {

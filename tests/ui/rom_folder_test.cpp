@@ -83,7 +83,9 @@ TEST_F(RomFolder, FirstFolderHoldingTheSetWins) {
     CpuInit(m);
     HardwareReset(m);
     EXPECT_EQ(m.mem.image[kSys], c.runs) << c.what;
-    if (c.notice) EXPECT_TRUE(place.notice.contains(QDir(current.path()).absolutePath())) << place.notice.toStdString();
+    if (c.notice) {
+      EXPECT_TRUE(place.notice.contains(QDir(current.path()).absolutePath())) << place.notice.toStdString();
+    }
   }
 }
 

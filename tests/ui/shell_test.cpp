@@ -220,7 +220,7 @@ TEST_F(Shell, DocksNeverCoverThePictureAndKeepTheirLayout) {
 // The paste report is a notice: the machine runs on and no key stays down.
 TEST_F(Shell, ThePasteReportNeverStopsTheMachine) {
   m.options.fast = true;
-  window->PasteText("a$");
+  window->PasteText("a&");
   RunFrames(40);
   const uint64_t before = m.cpu.cycleTotal;
   EXPECT_NE(window->status()->notice().indexOf("1 character has no key"), -1);

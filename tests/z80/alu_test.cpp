@@ -98,7 +98,7 @@ TEST(Alu, BitOperations) {
   for (const Row& r : rows) {
     Machine m;
     m.cpu.CF = 1;
-    BitTest(m, r.x, r.b);
+    BitTest(m, r.x, r.b, 0xFF);
     const std::string name = "BIT " + std::to_string(r.b) + " of " + std::to_string(r.x);
     ExpectFlags(m.cpu, r.flags, name);
     EXPECT_EQ(m.cpu.CF, 1) << name;
@@ -208,7 +208,7 @@ TEST(Alu, HelpersLeaveYfAndXf) {
     for (int v : {0x00, 0x0F, 0x28, 0x7F, 0x80, 0xFF}) {
       Add8(m, v); Adc8(m, v); Sub8(m, v); Sbc8(m, v); And8(m, v); Or8(m, v); Xor8(m, v); Cp8(m, v);
       Inc8(m, v); Dec8(m, v); Rlc(m, v); Rrc(m, v); Rl(m, v); Rr(m, v); Sla(m, v); Sra(m, v); Srl(m, v);
-      BitTest(m, v, 3); BitTest(m, v, 5); AddHL(m, v * 0x101); AddIX(m, v); AddIY(m, v);
+      BitTest(m, v, 3, 0xFF); BitTest(m, v, 5, 0xFF); AddHL(m, v * 0x101); AddIX(m, v); AddIY(m, v);
       Adc16(m, v * 0x101); Sbc16(m, v * 0x101); Daa(m); Rld(m); Rrd(m); InC(m);
     }
     EXPECT_EQ(c.YF, yx);

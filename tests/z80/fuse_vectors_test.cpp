@@ -32,6 +32,7 @@ bool ReadRegisters(std::istream& in, Case& c) {
   c.s.A = af >> 8; c.s.F = af & 0xFF; c.s.B = bc >> 8; c.s.C = bc & 0xFF;
   c.s.D = de >> 8; c.s.E = de & 0xFF; c.s.H = hl >> 8; c.s.L = hl & 0xFF;
   c.s.IFF1 = iff1; c.s.IFF2 = iff2; c.s.IM = im;
+  c.s.WZ = c.memptr;
   return static_cast<bool>(in);
 }
 
@@ -169,10 +170,21 @@ void RunFuse(bool fullZ80) {
         [&](int a, int v) { want[a] = static_cast<uint8_t>(v); });
     for (int e = 0; e < vec::kCount; ++e)
       if (applied >> e & 1) ++tally.excepted[e];
-    if (in.memptr != ex.memptr) ++tally.excepted[vec::kWz];
+    // A block repeat left repeating (PC back on its ED byte): the Z80 takes
+    // YF and XF from PC's high byte and sets WZ to PC + 1, which the FUSE
+    // vectors predate (the SingleStepTests vectors have it).
+    if (fullZ80 && bytes.size() == 2 && bytes[0] == 0xED && (bytes[1] & 0xF4) == 0xB0 && wantRegs.PC == in.s.PC) {
+      const vec::State before = wantRegs;
+      wantRegs.F = (wantRegs.F & ~0x28) | (wantRegs.PC >> 8 & 0x28);
+      wantRegs.WZ = (wantRegs.PC + 1) & 0xFFFF;
+      if (vec::Describe(before) != vec::Describe(wantRegs)) ++tally.excepted[vec::kRepeatYX];
+    }
+    if (!fullZ80 && in.memptr != ex.memptr) ++tally.excepted[vec::kWz];
 
     bool ok = true;
-    const vec::State got = rig.Read();
+    vec::State got = rig.Read();
+    vec::IgnoreHidden(fullZ80, wantRegs, got);
+    got.Q = wantRegs.Q;  // the FUSE vectors have no Q
     if (!Same(got, wantRegs)) {
       ok = false;
       fail(in.name + ":\n  got  " + vec::Describe(got) + "\n  want " + vec::Describe(wantRegs));

@@ -70,6 +70,7 @@ vec::State StateOf(const json& j) {
   s.H = j["h"]; s.L = j["l"]; s.AF_ = j["af_"]; s.BC_ = j["bc_"]; s.DE_ = j["de_"];
   s.HL_ = j["hl_"]; s.IX = j["ix"]; s.IY = j["iy"]; s.SP = j["sp"]; s.PC = j["pc"];
   s.I = j["i"]; s.R = j["r"]; s.IM = j["im"]; s.IFF1 = j["iff1"]; s.IFF2 = j["iff2"];
+  s.WZ = j["wz"]; s.Q = j["q"];
   return s;
 }
 
@@ -139,8 +140,8 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
           [&](int a, int v) { auto it = find(a); if (it == ram.end()) ram.emplace_back(a, v); else it->second = v; });
       for (int e = 0; e < vec::kCount; ++e)
         if (applied >> e & 1) ++tally.excepted[e];
-      if (ji["wz"] != jf["wz"]) ++tally.excepted[vec::kWz];
-      if (ji["q"] != jf["q"]) ++tally.excepted[vec::kQ];
+      if (!fullZ80 && ji["wz"] != jf["wz"]) ++tally.excepted[vec::kWz];
+      if (!fullZ80 && ji["q"] != jf["q"]) ++tally.excepted[vec::kQ];
       if (jf["p"] == 1) ++tally.excepted[vec::kP];    // LD A,I / LD A,R set it
       if (jf["ei"] == 1) ++tally.excepted[vec::kEi];  // EI sets it
 
@@ -150,7 +151,8 @@ void RunPage(const std::function<bool(const std::vector<int>&)>& inPage, const s
       ++tally.run;
 
       bool ok = true;
-      const vec::State got = rig.Read();
+      vec::State got = rig.Read();
+      vec::IgnoreHidden(fullZ80, want, got);
       if (!(got == want)) {
         ok = false;
         fail(name + ":\n  got  " + vec::Describe(got) + "\n  want " + vec::Describe(want));

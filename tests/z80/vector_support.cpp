@@ -115,6 +115,8 @@ void Rig::Load(const State& s) {
   c.IX = s.IX; c.IY = s.IY; c.SP = s.SP; c.PC = s.PC;
   c.I = s.I; c.R = s.R; c.IM = s.IM;
   c.IFF1 = static_cast<uint8_t>(s.IFF1); c.IFF2 = static_cast<uint8_t>(s.IFF2);
+  c.WZ = s.WZ;
+  c.Q = static_cast<uint8_t>(s.Q & 0x28);
   c.frameClock = 0;
   c.running = 0;
   host.messages.clear();
@@ -129,6 +131,7 @@ State Rig::Read() const {
   s.BC_ = c.alt.B << 8 | c.alt.C; s.DE_ = c.alt.D << 8 | c.alt.E; s.HL_ = c.alt.H << 8 | c.alt.L;
   s.IX = c.IX; s.IY = c.IY; s.SP = c.SP & 0xFFFF; s.PC = c.PC & 0xFFFF;
   s.I = c.I; s.R = c.R; s.IM = c.IM; s.IFF1 = c.IFF1; s.IFF2 = c.IFF2;
+  s.WZ = c.WZ; s.Q = c.Q;
   return s;
 }
 
@@ -155,9 +158,10 @@ uint32_t AdjustExpected(const std::vector<int>& prefixed, bool fullZ80, const St
   if (ed && op == 0x5F) {
     set(x.A, init.R, kRCount);
     set(x.F, (x.F & 0x3F) | (init.R & 0x80) | (init.R == 0) << 6, kRCount);
+    if (fullZ80) x.Q = x.F = (x.F & ~0x28) | (init.R & 0x28);
   }
   if (plain && op == 0x76) set(x.PC, (init.PC + idle) & 0xFFFF, kHaltPC);
-  if (plain && op == 0xF5) {
+  if (!fullZ80 && plain && op == 0xF5) {
     const int a = (init.SP - 2) & 0xFFFF, v = peek(a);
     if ((v & 0xD7) != v) applied |= 1u << kPushAF;
     poke(a, v & 0xD7);
@@ -173,6 +177,7 @@ uint32_t AdjustExpected(const std::vector<int>& prefixed, bool fullZ80, const St
       int* regs[8] = {&x.B, &x.C, &x.D, &x.E, &x.H, &x.L, nullptr, &x.A};
       if (int* r = regs[op >> 3 & 7]) *r = inValue;
       x.F = szp(x.F, inValue);
+      if (fullZ80) x.Q = x.F = (x.F & ~0x28) | (inValue & 0x28);
     }
     if (ed && (op == 0xA2 || op == 0xAA || op == 0xB2 || op == 0xBA)) {
       const int dir = (op & 0x08) ? -1 : 1, hl = init.H << 8 | init.L;
@@ -183,17 +188,24 @@ uint32_t AdjustExpected(const std::vector<int>& prefixed, bool fullZ80, const St
     const int hf = (x.B & 0x0F) == 0x0F, pf = ((x.B + 1) & 0xFF) == 0x80;
     set(x.F, (x.F & 0xE8) | hf << 4 | pf << 2 | 1 << 1 | (init.F & 1), kIoBlockFlags);
   }
-  if (!(plain && (op == 0xF1 || op == 0x08))) set(x.F, (x.F & 0xD7) | (init.F & 0x28), kYfXf);
+  if (!fullZ80 && !(plain && (op == 0xF1 || op == 0x08))) set(x.F, (x.F & 0xD7) | (init.F & 0x28), kYfXf);
+  x.Q &= 0x28;
   return applied;
+}
+
+void IgnoreHidden(bool fullZ80, const State& want, State& got) {
+  if (fullZ80) return;
+  got.WZ = want.WZ;
+  got.Q = want.Q;
 }
 
 std::string Describe(const State& s) {
   char buf[256];
   std::snprintf(buf, sizeof buf,
                 "AF %02X%02X BC %02X%02X DE %02X%02X HL %02X%02X AF' %04X BC' %04X DE' %04X HL' %04X "
-                "IX %04X IY %04X SP %04X PC %04X I %02X R %02X IM %d IFF %d%d",
+                "IX %04X IY %04X SP %04X PC %04X I %02X R %02X IM %d IFF %d%d WZ %04X Q %02X",
                 s.A, s.F, s.B, s.C, s.D, s.E, s.H, s.L, s.AF_, s.BC_, s.DE_, s.HL_, s.IX, s.IY, s.SP,
-                s.PC, s.I, s.R, s.IM, s.IFF1, s.IFF2);
+                s.PC, s.I, s.R, s.IM, s.IFF1, s.IFF2, s.WZ, s.Q);
   return buf;
 }
 

@@ -1,13 +1,17 @@
-#include "media/media_files.h"
+#include "session/media_files.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "core/host.h"
 #include "media/cartridge.h"
 #include "media/cas.h"
 #include "media/snapshot.h"
 #include "platform/files.h"
+#include "session/commands.h"
+#include "session/state_codec.h"
+#include "session/state_file.h"
 
 namespace {
 
@@ -60,14 +64,41 @@ bool SaveCasFile(Machine& m, const std::string& file, int start, int end) {
 
 bool SaveSnapshotFile(Machine& m, const std::string& file) { return Write(m, file, SaveSnapshot(m)); }
 
+namespace {
+
+// The reset reads the cartridge, and reports a file it cannot read.
+MediaResult OpenCartridge(Machine& m, const std::string& name) {
+  LoadCRT(m, name);
+  return m.mem.cartridge == name ? MediaResult::Done : MediaResult::Unreadable;
+}
+
+MediaResult OpenState(Machine& m, const std::string& name) {
+  if (m.cpu.running != 1) return LoadStateFile(m, name);
+  AtFrameBoundary(m, [&m, name] { LoadStateFile(m, name); });
+  return MediaResult::Later;
+}
+
+struct Opener {
+  const char* extension;
+  MediaResult (*open)(Machine&, const std::string&);
+};
+// Every kind of file the emulator opens, by its extension.
+constexpr Opener kOpeners[] = {
+    {".cas", LoadCasFile}, {".tvs", LoadSnapshotFile}, {".crt", OpenCartridge}, {kStateExtension, OpenState}};
+
+std::string AcceptedExtensions() {
+  std::string list;
+  const size_t n = std::size(kOpeners);
+  for (size_t i = 0; i < n; ++i) list += std::string(i == 0 ? "" : i + 1 == n ? " and " : ", ") + kOpeners[i].extension;
+  return list;
+}
+
+}  // namespace
+
 MediaResult OpenMediaFile(Machine& m, const std::string& name) {
-  if (EndsWith(name, ".cas")) return LoadCasFile(m, name);
-  if (EndsWith(name, ".tvs")) return LoadSnapshotFile(m, name);
-  if (EndsWith(name, ".crt")) {
-    LoadCRT(m, name);  // the reset reads it, and reports a file it cannot read
-    return m.mem.cartridge == name ? MediaResult::Done : MediaResult::Unreadable;
-  }
-  m.host->Message(name + ": not a file the emulator opens (it opens .cas, .tvs and .crt files)", "Error",
+  for (const Opener& o : kOpeners)
+    if (EndsWith(name, o.extension)) return o.open(m, name);
+  m.host->Message(name + ": not a file the emulator opens (it opens " + AcceptedExtensions() + " files)", "Error",
                   Icon::Warning);
   return MediaResult::Refused;
 }

@@ -7,7 +7,9 @@
 
 #include "core/machine.h"
 
-enum class MediaResult { Done, Unreadable, Refused };
+// Later: it waits for the end of the frame (a state while the machine runs)
+// and tells its own failure then.
+enum class MediaResult { Done, Unreadable, Refused, Later };
 
 MediaResult LoadCasFile(Machine& m, const std::string& name);
 MediaResult LoadSnapshotFile(Machine& m, const std::string& name);
@@ -17,8 +19,10 @@ bool SaveCasFile(Machine& m, const std::string& file, int start, int end);
 bool SaveSnapshotFile(Machine& m, const std::string& file);
 
 // What the panel does for the file's extension (any letter case): ".tvs"
-// restores, ".crt" plugs in and resets, ".cas" injects. Any other name is
-// refused with a message naming the accepted extensions.
+// restores, ".crt" plugs in and resets, ".cas" injects, ".kvstate" restores
+// the whole machine. Any other name is refused with a message naming the
+// accepted extensions. The drop, both command lines and the panel open
+// files this one way.
 MediaResult OpenMediaFile(Machine& m, const std::string& name);
 
 // The text shown for a file that cannot be read or written.

@@ -1,0 +1,61 @@
+// The processor's and the options' part of the whole-machine state.
+// The running flag, the missing-opcode mark and the countdown's "set" mark
+// belong to the run in progress, not to the machine: a load keeps them.
+
+#include <cstdint>
+#include <limits>
+
+#include "core/machine.h"
+#include "core/machine_state.h"
+
+namespace {
+
+template <class Io, class R>
+void Flags(Io& io, R& r) {
+  for (auto* f : {&r.SF, &r.ZF, &r.YF, &r.HF, &r.XF, &r.PF, &r.NF, &r.CF}) io.Flag(*f);
+}
+
+template <class Io, class M>
+void CpuFields(Io& io, M& m) {
+  auto& c = m.cpu;
+  for (auto* r : {&c.A, &c.B, &c.C, &c.D, &c.E, &c.H, &c.L}) io.Byte(*r);
+  Flags(io, c);
+  auto& a = c.alt;
+  for (auto* r : {&a.A, &a.B, &a.C, &a.D, &a.E, &a.H, &a.L}) io.Byte(*r);
+  Flags(io, a);
+  for (auto* r : {&c.IX, &c.IY, &c.SP, &c.PC}) io.Int(*r, 0, 0xFFFF);
+  io.Int(c.I, 0, 0xFF);
+  io.Int(c.R, 0, 0xFF);
+  io.Int(c.IM, 0, 2);
+  io.Flag(c.IFF1);
+  io.Flag(c.IFF2);
+  io.Byte(c.opcode);
+  io.Int(c.disp, -128, 255);
+  io.Int(c.prefix, 0, static_cast<int>(Prefix::FDCB));
+  io.Int(c.frameClock, 0, 2 * kFrameLength);
+  io.U64(c.cycleTotal);
+  io.Int(c.instructions, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  io.Int(c.soundCountdown, -kFrameLength, 1 << 24);
+  io.Flag(c.resetRequest);
+  io.Flag(c.intRequest);
+  io.Flag(c.nmiRequest);
+  io.Int(c.missedAt, 0, 0xFFFF);
+  for (auto& b : c.missedBytes) io.Byte(b);
+  io.Int(c.missedLength, 0, 4);
+}
+
+// The machine's options; the speed and --no-rom are the program's, not the machine's.
+template <class Io, class M>
+void OptionFields(Io& io, M& m) {
+  auto& o = m.options;
+  for (auto* b : {&o.screenBW, &o.screenNoise, &o.sound, &o.floppy, &o.basic22, &o.fullZ80, &o.crtIntEnable,
+                  &o.soundIntEnabled, &o.monitorScreen, &o.monitorBorder})
+    io.Bool(*b);
+}
+
+}  // namespace
+
+void SaveCpuState(const Machine& m, StateWriter& w) { CpuFields(w, m); }
+void LoadCpuState(Machine& m, StateReader& r) { CpuFields(r, m); }
+void SaveOptionsState(const Machine& m, StateWriter& w) { OptionFields(w, m); }
+void LoadOptionsState(Machine& m, StateReader& r) { OptionFields(r, m); }

@@ -1,0 +1,21 @@
+// The tape deck in the whole-machine state: the play file's name and the
+// position of its next sample, and the output side. The samples are read
+// again from the file by name.
+
+#include "media/tape.h"
+
+namespace {
+
+template <class Io, class M>
+void TapeFields(Io& io, M& m) {
+  auto& t = m.tape;
+  io.Text(t.playName, 4096);
+  io.Int(t.position, 0, int64_t(1) << 40);
+  io.Byte(t.outputLevel);
+  io.Int(t.lastOutputTime, 0, 2 * kFrameLength);
+}
+
+}  // namespace
+
+void SaveTapeState(const Machine& m, StateWriter& w) { TapeFields(w, m); }
+void LoadTapeState(Machine& m, StateReader& r) { TapeFields(r, m); }

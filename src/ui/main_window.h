@@ -17,6 +17,7 @@
 
 #include "core/options.h"
 #include "keyboard/typing.h"
+#include "timeline/timeline.h"
 
 struct Machine;
 class AssemblerWindow;
@@ -26,15 +27,20 @@ class Input;
 class JoystickDialog;
 class KeyboardDialog;
 class KeyboardWindow;
+class MediaControl;
 class QAction;
 class QDockWidget;
 class QMenu;
 class QTimer;
 class RecordingControl;
+class RemoteControl;
+class RemoteDialog;
 class ScreenPicture;
 class StatusBar;
 class TapeWindow;
 class Z80Monitor;
+
+class QtHost;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -59,6 +65,10 @@ class MainWindow : public QMainWindow {
   QDockWidget* dock(const QString& name) const { return docks_.value(name); }
 
   // The Z80 monitor, docked.
+  // The machine's history from here on: every frame's end is recorded, the
+  // host replays logged input into frames run again.
+  void KeepHistory(QtHost& host);
+  Timeline& timeline() { return timeline_; }
   void SetZ80Monitor(Z80Monitor* monitor);
   // The hardware monitor (View "TVC monitor"), docked the same way.
   void SetHwMonitor(QWidget* monitor);
@@ -131,6 +141,11 @@ class MainWindow : public QMainWindow {
   JoystickDialog* joystickDialog() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
+  // Fast tape loading, the writable disk and its saving, running a loaded cassette.
+  MediaControl* media() const { return media_; }
+  // Options / "Remote debugging…", kavrilon2 --gdb/--dzrp: the GDB or DZRP server.
+  RemoteControl* remote() const { return remote_; }
+  RemoteDialog* remoteDialog() const;  // while it is open
 
   // A one-line notice in the status bar (where the ROM set came from, a
   // setting that takes effect later).
@@ -169,9 +184,18 @@ class MainWindow : public QMainWindow {
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
   void BuildInputItems(QMenu* options, QMenu* view);
+  void BuildDiskItems(QMenu* file);
+  void BuildMediaOptions(QMenu* options);
+  // After a cassette went into RAM: "Run loaded cassette" types its command.
+  void CassetteLoaded();
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
+  // At every frame's end: the frame goes into the history, or, while
+  // rewinding, the machine goes a few frames back.
+  void FrameEnd(bool commandsRan);
+  bool Rewinding() const;
+  void ApplyRewind();
   void ApplyScale();
   void FitWindow();
   QSize ChromeSize() const;
@@ -199,6 +223,9 @@ class MainWindow : public QMainWindow {
   StatusBar* status_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
+  MediaControl* media_ = nullptr;
+  RemoteControl* remote_ = nullptr;
+  QPointer<RemoteDialog> remoteDialog_;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;
@@ -217,6 +244,9 @@ class MainWindow : public QMainWindow {
   QAction* escape_ = nullptr;  // leaves full screen, closes the help panel
   bool paused_ = false;
   bool fastHeld_ = false;
+  bool rewindHeld_ = false;
+  bool wasRewinding_ = false;
+  Timeline timeline_;
   bool shownOnce_ = false;  // the hold-to-fast-forward key is down
   int leftWidth_ = 0, bottomHeight_ = 0;  // what the first layout's docks take
   int zoom_ = 1;         // the windowed multiple

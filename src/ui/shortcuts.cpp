@@ -5,22 +5,24 @@
 namespace {
 
 constexpr ProgramShortcut kShortcuts[] = {
-    {"File/Screenshot", "F2", "Screenshot (PNG into the pictures folder)"},
-    {"File/Quit", "Alt+F4", "Quit"},
+    {"File/Screenshot", "F2", "File / Screenshot (a PNG into the pictures folder)"},
+    {"File/Quit", "Alt+F4", "File / Quit"},
     {"Reset", "F3", "Reset"},
     {"Reset2", "Alt+F3", "Reset2"},
-    {"Speed/Pause", "Pause; F9", "Pause on or off"},
-    {"Speed/Fast", "F10", "Fast on or off"},
+    {"Speed/Pause", "Pause; F9", "Speed / Pause on or off"},
+    {"Speed/Fast", "F10", "Speed / Fast on or off"},
     {kHoldFastForward, "F12", "Fast forward while held"},
-    {"View/Full screen", "F11", "Full screen on or off (Escape leaves it)"},
-    {"View/Zoom 1x", "Alt+1", "Zoom 1x"},
-    {"View/Zoom 2x", "Alt+2", "Zoom 2x"},
-    {"View/Zoom 3x", "Alt+3", "Zoom 3x"},
-    {"View/Zoom 4x", "Alt+4", "Zoom 4x"},
-    {"Options/Volume/Louder", "PgUp", "Volume up"},
-    {"Options/Volume/Softer", "PgDown", "Volume down"},
-    {"Options/Volume/Mute", "Alt+M", "Mute on or off"},
-    {"Help", "Alt+H", "Help panel on or off (Escape closes it)"},
+    {kHoldRewind, "Alt+R", "Rewind while held (the machine runs backwards, silent)"},
+    {"View/Full screen", "F11", "View / Full screen on or off"},
+    {"View/Zoom 1x", "Alt+1", "View / Zoom 1x"},
+    {"View/Zoom 2x", "Alt+2", "View / Zoom 2x"},
+    {"View/Zoom 3x", "Alt+3", "View / Zoom 3x"},
+    {"View/Zoom 4x", "Alt+4", "View / Zoom 4x"},
+    {"Options/Volume/Louder", "PgUp", "Options / Volume / Louder"},
+    {"Options/Volume/Softer", "PgDown", "Options / Volume / Softer"},
+    {"Options/Volume/Mute", "Alt+M", "Options / Volume / Mute on or off"},
+    {"Help", "Alt+H", "Help: the help panel on or off"},
+    {kCloseOrLeave, "Esc", "Closes the help panel, else leaves full screen"},
 };
 
 }  // namespace

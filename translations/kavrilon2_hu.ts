@@ -95,6 +95,13 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     </message>
 </context>
 <context>
+    <name>HistoryBar</name>
+    <message>
+        <source>The machine&apos;s history: drag to go back and forth in it</source>
+        <translation>A gép előzményei: húzza, hogy előre-hátra lépjen bennük</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Paused</source>
@@ -197,6 +204,26 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
         <translation>Betöltött kazetta indítása</translation>
     </message>
     <message>
+        <source>History length</source>
+        <translation>Előzmények hossza</translation>
+    </message>
+    <message>
+        <source>30 seconds</source>
+        <translation>30 másodperc</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 perc</translation>
+    </message>
+    <message>
+        <source>2 minutes</source>
+        <translation>2 perc</translation>
+    </message>
+    <message>
+        <source>5 minutes</source>
+        <translation>5 perc</translation>
+    </message>
+    <message>
         <source>Drive A is empty</source>
         <translation>Az A meghajtó üres</translation>
     </message>
@@ -273,6 +300,41 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 nem írható: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuickSlotMenus</name>
+    <message>
+        <source>Slot %1: empty</source>
+        <translation>%1. hely: üres</translation>
+    </message>
+    <message>
+        <source>Slot %1: %2</source>
+        <translation>%1. hely: %2</translation>
+    </message>
+    <message>
+        <source>Current slot (%1)</source>
+        <translation>Aktuális hely (%1)</translation>
+    </message>
+    <message>
+        <source>Saved into slot %1</source>
+        <translation>Mentve a(z) %1. helyre</translation>
+    </message>
+    <message>
+        <source>Slot %1 is empty</source>
+        <translation>A(z) %1. hely üres</translation>
+    </message>
+    <message>
+        <source>Loaded slot %1</source>
+        <translation>Betöltve a(z) %1. helyről</translation>
+    </message>
+    <message>
+        <source>The machine is back as before the load</source>
+        <translation>A gép ismét a betöltés előtti állapotában van</translation>
+    </message>
+    <message>
+        <source>Slot %1 is back as before the save</source>
+        <translation>A(z) %1. hely ismét a mentés előtti állapotában van</translation>
     </message>
 </context>
 <context>

@@ -40,12 +40,14 @@
 #include "ui/assembler_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/history_bar.h"
 #include "ui/input.h"
 #include "ui/joystick_dialog.h"
 #include "ui/keyboard_dialog.h"
 #include "ui/keyboard_window.h"
 #include "ui/media_control.h"
 #include "ui/qt_host.h"
+#include "ui/quick_slot_menus.h"
 #include "ui/recording_control.h"
 #include "ui/remote_control.h"
 #include "ui/remote_dialog.h"
@@ -76,6 +78,7 @@ const char kVolumeSetting[] = "sound/volume";
 const char kMuteSetting[] = "sound/mute";
 const char kConfirmSetting[] = "options/confirmReset";
 const char kLayoutSetting[] = "window/state";
+const char kHistorySetting[] = "timeline/seconds";
 
 QSettings Settings() { return QSettings("kavrilon2", "kavrilon2"); }
 }  // namespace
@@ -194,6 +197,8 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   status_->paused = [this] { return paused_; };
   status_->tapeCounter = [this] { return tape_ ? tape_->shownCounter() : 0; };
   setStatusBar(status_);
+  historyBar_ = new HistoryBar(timeline_, status_);
+  status_->addPermanentWidget(historyBar_);
   filePanel_->notice = [this](const QString& text) { status_->ShowNotice(text); };
 
   menuBar()->setNativeMenuBar(false);  // the surface's geometry must not depend on the desktop
@@ -216,6 +221,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 MainWindow::~MainWindow() {
+  // The picture loses the focus while the widgets go and releases its held
+  // keys then: by that time this window's input is gone, so they go nowhere.
+  picture_->keySink = [](int, bool) {};
   // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
     if (QWidget* tool = d->widget(); tool && tool != help_) {
@@ -269,6 +277,7 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState));
   AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState));
+  BuildQuickSlots(file);
   file->addSeparator();
   AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
   AddItem(file, "File/Unload", [this] {
@@ -315,6 +324,13 @@ void MainWindow::BuildFileMenu() {
   });
   file->addSeparator();
   AddItem(file, "File/Quit", [this] { close(); });
+}
+
+void MainWindow::BuildQuickSlots(QMenu* file) {
+  quickSlots_ = new QuickSlotMenus(m_, file, UserSlotFolder(), this);
+  quickSlots_->notice = [this](const QString& text) { status_->ShowNotice(text); };
+  quickSlots_->done = [this] { ReturnFocus(); };
+  for (auto it = quickSlots_->items().begin(); it != quickSlots_->items().end(); ++it) items_.insert(it.key(), it.value());
 }
 
 void MainWindow::BuildEditMenu() {
@@ -374,6 +390,7 @@ void MainWindow::BuildOptionsMenu() {
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
   BuildVolumeMenu(options);
+  BuildHistoryItems(options);
   AddItem(
       options, "Options/Confirm reset",
       [this] {
@@ -392,6 +409,23 @@ void MainWindow::BuildVolumeMenu(QMenu* options) {
           Settings().value(kMuteSetting, false).toBool());
 }
 
+// Options / "History length": how far back the rewind and the history bar reach.
+void MainWindow::BuildHistoryItems(QMenu* options) {
+  QMenu* menu = options->addMenu(tr("History length"));
+  auto* group = new QActionGroup(this);
+  const int kept = Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt();
+  for (const auto& [seconds, caption] : {std::pair{30, tr("30 seconds")}, {60, tr("1 minute")},
+                                         {120, tr("2 minutes")}, {300, tr("5 minutes")}}) {
+    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, seconds] {
+      Settings().setValue(kHistorySetting, seconds);
+      timeline_.SetSeconds(seconds);
+      ReturnFocus();
+    }, true, seconds == kept);
+    a->setText(caption);
+    group->addAction(a);
+  }
+}
+
 void MainWindow::BuildSpeedMenu() {
   const Options& o = m_.options;
   QMenu* speed = menuBar()->addMenu("&Speed");
@@ -407,6 +441,7 @@ void MainWindow::BuildSpeedMenu() {
 }
 
 void MainWindow::KeepHistory(QtHost& host) {
+  timeline_.SetSeconds(Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt());
   host.SetTimeline(&timeline_);
   host.WatchFrames([this](bool commandsRan) { FrameEnd(commandsRan); });
   timeline_.Start(m_);
@@ -427,6 +462,10 @@ void MainWindow::ApplyRewind() {
 
 void MainWindow::FrameEnd(bool commandsRan) {
   constexpr int kRewindStep = 4;  // one frame runs between two steps: three times real speed
+  if (const std::optional<int64_t> to = historyBar_->TakeTarget(); to && timeline_.Started()) {
+    if (const std::string why = timeline_.Seek(m_, *to); !why.empty()) status_->ShowNotice(QString::fromStdString(why));
+    return;
+  }
   if (!Rewinding() || !timeline_.Started()) return timeline_.Record(m_, commandsRan);
   const int64_t to = std::max(timeline_.Oldest(), timeline_.Position() - kRewindStep);
   timeline_.Seek(m_, to);
@@ -781,6 +820,7 @@ void MainWindow::SetTapeWindow(TapeWindow* tape) {
 
 void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
+  z80Monitor_->SetTimeline(&timeline_);
   Dock(monitor, "z80Monitor");
   // A break brings the monitor forward, and the status bar says why too.
   monitor->comeForward = [this, monitor](const QString& why) {
@@ -959,6 +999,7 @@ void MainWindow::ShowOptionMarks() {
 
 void MainWindow::Redraw() {
   ShowOptionMarks();
+  historyBar_->Refresh();
   if (m_.options.monitorScreen) {  // the Z80 monitor's "Screen" box
     picture_->SetPictureHeight(PictureHeight(m_));
     RenderPicture(m_);

@@ -23,6 +23,7 @@ struct Machine;
 class AssemblerWindow;
 class FilePanel;
 class HelpPanel;
+class HistoryBar;
 class Input;
 class JoystickDialog;
 class KeyboardDialog;
@@ -32,6 +33,7 @@ class QAction;
 class QDockWidget;
 class QMenu;
 class QTimer;
+class QuickSlotMenus;
 class RecordingControl;
 class RemoteControl;
 class RemoteDialog;
@@ -115,6 +117,8 @@ class MainWindow : public QMainWindow {
   HelpPanel* help() const { return help_; }
   FilePanel* filePanel() const { return filePanel_; }
   StatusBar* status() const { return status_; }
+  // The history bar (in the status bar): the reach of the history, draggable.
+  HistoryBar* historyBar() const { return historyBar_; }
 
   // What the file panel does for the file's extension: ".tvs" restores,
   // ".crt" plugs in and resets, ".cas" injects; other names get a message.
@@ -141,6 +145,8 @@ class MainWindow : public QMainWindow {
   JoystickDialog* joystickDialog() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
+  // File / "Quick save", "Quick load", "Undo load", "Undo save".
+  QuickSlotMenus* quickSlots() const { return quickSlots_; }
   // Fast tape loading, the writable disk and its saving, running a loaded cassette.
   MediaControl* media() const { return media_; }
   // Options / "Remote debugging…", kavrilon2 --gdb/--dzrp: the GDB or DZRP server.
@@ -171,10 +177,12 @@ class MainWindow : public QMainWindow {
 
   void BuildMenus();
   void BuildFileMenu();
+  void BuildQuickSlots(QMenu* file);
   void BuildEditMenu();
   void BuildResetCommands();
   void BuildOptionsMenu();
   void BuildVolumeMenu(QMenu* options);
+  void BuildHistoryItems(QMenu* options);
   void BuildSpeedMenu();
   void BuildViewMenu();
   void BuildZoomItems(QMenu* view);
@@ -221,8 +229,10 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_ = nullptr;
   FilePanel* filePanel_ = nullptr;
   StatusBar* status_ = nullptr;
+  HistoryBar* historyBar_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
+  QuickSlotMenus* quickSlots_ = nullptr;
   MediaControl* media_ = nullptr;
   RemoteControl* remote_ = nullptr;
   QPointer<RemoteDialog> remoteDialog_;

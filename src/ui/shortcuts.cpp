@@ -7,6 +7,12 @@ namespace {
 constexpr ProgramShortcut kShortcuts[] = {
     {"File/Screenshot", "F2", "File / Screenshot (a PNG into the pictures folder)"},
     {"File/Quit", "Alt+F4", "File / Quit"},
+    {"File/Quick save/Current slot", "Alt+Q", "File / Quick save into the current slot"},
+    {"File/Quick load/Current slot", "Alt+L", "File / Quick load from the current slot"},
+    {"File/Quick slot/Next", "Alt+PgDown", "The next quick-save slot becomes the current one"},
+    {"File/Quick slot/Previous", "Alt+PgUp", "The previous quick-save slot becomes the current one"},
+    {"File/Undo load", "Alt+U", "File / Undo load (the machine as before the last quick load)"},
+    {"File/Undo save", "Alt+Shift+U", "File / Undo save (the slot as before the last quick save)"},
     {"Reset", "F3", "Reset"},
     {"Reset2", "Alt+F3", "Reset2"},
     {"Speed/Pause", "Pause; F9", "Speed / Pause on or off"},

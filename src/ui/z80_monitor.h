@@ -27,6 +27,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class TextPane;
+class Timeline;
 struct Machine;
 
 class Z80Monitor : public QWidget {
@@ -48,6 +49,9 @@ class Z80Monitor : public QWidget {
   void RaiseInt();
   void RaiseNmi();
   void ResetCpu();
+  // The history "Step back" (one instruction) and "Back to previous frame"
+  // go back in; without one they are off, while the machine runs they do nothing.
+  void SetTimeline(Timeline* timeline);
   // An opcode without an implementation: redraw, tell, hardware reset.
   void MissingOP();
 
@@ -107,6 +111,7 @@ class Z80Monitor : public QWidget {
   void BuildDebugRow();
   // After a run: a break brings the window forward.
   void AfterRun();
+  void BuildStepBack();
   void EnterRegister(int row);
   void ApplyBreaks();
   void ToggleBinList();
@@ -132,6 +137,8 @@ class Z80Monitor : public QWidget {
   int listStart_ = -1;            // the listing's first address after "Go to"; -1: from PC
   std::vector<int> listAddresses_;  // the address of each listing line
   int cursor_ = -1;               // the address of the clicked listing line; -1: none
+  Timeline* timeline_ = nullptr;
+  QPushButton *stepBack_ = nullptr, *previousFrame_ = nullptr;
 
   int memStart_ = 0;   // address of the first byte in the memory dump
   int portStart_ = 0;  // first port in the port dump

@@ -99,6 +99,11 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
       {"--border /dev/full", 2, "--border: cannot write /dev/full: not a regular file"},
       {"--dump-mem " + fifo + "@0:1", 2, "--dump-mem: cannot write " + fifo + ": not a regular file"},
       {"--printer " + fifo, 2, "cannot write " + fifo + ": not a regular file"},
+      // The saves made after the run are checked before it like every other output.
+      {"--save-cas /dev/full@0:10", 2, "--save-cas: cannot write /dev/full: not a regular file"},
+      {"--save-snapshot " + folder, 2, "--save-snapshot: cannot write " + folder + ": is a folder, not a regular file"},
+      {"--wav " + fifo, 2, "--wav: cannot write " + fifo + ": not a regular file"},
+      {"--saa-wav /dev/full", 2, "--saa-wav: cannot write /dev/full: not a regular file"},
       {"--dir " + Path("roms") + " --frames 1", 1, "Rom File error: TVC12_D4.rom"},
       {"--dir " + Path("floppy") + " --floppy --frames 1", 1, "Rom File error: hbf.rom"},
       // The limits themselves are fine: 65536 bytes fill the address space once.

@@ -416,9 +416,10 @@ void MainWindow::BuildHistoryItems(QMenu* options) {
   const int kept = Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt();
   for (const auto& [seconds, caption] : {std::pair{30, tr("30 seconds")}, {60, tr("1 minute")},
                                          {120, tr("2 minutes")}, {300, tr("5 minutes")}}) {
-    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, seconds] {
-      Settings().setValue(kHistorySetting, seconds);
-      timeline_.SetSeconds(seconds);
+    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, length = seconds] {
+      // init-captured: GCC 12 captures a structured binding by reference to the loop's storage
+      Settings().setValue(kHistorySetting, length);
+      timeline_.SetSeconds(length);
       ReturnFocus();
     }, true, seconds == kept);
     a->setText(caption);

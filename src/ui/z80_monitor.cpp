@@ -419,18 +419,18 @@ void Z80Monitor::MissingOP() { ::MissingOP(m_); }
 // "Step back" and "Back to previous frame": the history's own primitives,
 // in a row of their own under the panes, then the redraw.
 void Z80Monitor::BuildStepBack() {
-  using Back = std::string (Timeline::*)(Machine&);
   int x = 8;
-  for (auto [caption, back, w] : {std::tuple{"Step back", Back{&Timeline::StepBack}, 100},
-                                  {"Back to previous frame", Back{&Timeline::BackToPreviousFrame}, 180}}) {
+  for (const auto& [caption, toFrame, w] :
+       {std::tuple{"Step back", false, 100}, std::tuple{"Back to previous frame", true, 180}}) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(caption);
     button->setGeometry(x, kHeight - 32, w, 26);
     button->setEnabled(false);
     // The history is gone back into only where the machine stands still.
-    connect(button, &QPushButton::clicked, this, [this, back] {
+    connect(button, &QPushButton::clicked, this, [this, previousFrame = toFrame] {
       if (!timeline_ || m_.cpu.running == 1) return;
-      if (const std::string why = (timeline_->*back)(m_); !why.empty()) m_.host->Message(why, "Z80mon", Icon::Warning);
+      const std::string why = previousFrame ? timeline_->BackToPreviousFrame(m_) : timeline_->StepBack(m_);
+      if (!why.empty()) m_.host->Message(why, "Z80mon", Icon::Warning);
       Redraw();
     });
     (stepBack_ ? previousFrame_ : stepBack_) = button;

@@ -27,6 +27,7 @@
 #include "platform/translation.h"
 #include "sound/saa.h"
 #include "sound/tone.h"
+#include "ui/breakpoints_window.h"
 #include "ui/hw_monitor.h"
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
@@ -153,6 +154,9 @@ int main(int argc, char** argv) {
   window.SetView("Serial", [&window, &uart] { window.ShowTool(&uart); });
   host.SetPrinterMade([&window](PrinterWindow* p) { window.Dock(p, "printer"); });
   window.SetView("Printer", [&window, &host] { window.ShowTool(host.Printer()); });
+  BreakpointsWindow breakpoints(z80Monitor.debugger());
+  window.Dock(&breakpoints, "breakpoints");
+  window.SetView("Breakpoints", [&window, &breakpoints] { window.ShowTool(&breakpoints); });
   TapeWindow tape(m);
   window.SetTapeWindow(&tape);
   window.SetView("Tape", [&window, &tape] { window.ShowTool(&tape); });

@@ -129,18 +129,19 @@ int Assembler::Line(const std::string& l, bool write) {
   }
   if (l[0] == '\'') return 0;
   if (l[0] == '*') {
+    // Only the four trap directives: any other would count 2 bytes in pass 1
+    // and none in pass 2, and every later label would be 2 bytes off.
     static const std::pair<const char*, int> kTraps[] = {{"*INT", 0xF0}, {"*NMI", 0xF1}, {"*RESET", 0xF2}, {"*BREAK", 0xF3}};
-    if (!write) {
-      location_ += 2;
-      return 0;
-    }
     for (const auto& [name, code] : kTraps)
       if (l == name) {
-        Put(0, 0xFD);
-        Put(1, code);
+        if (write) {
+          Put(0, 0xFD);
+          Put(1, code);
+        }
         location_ += 2;
+        return 0;
       }
-    return 0;
+    return -1;
   }
   return Instruction(l, write);
 }

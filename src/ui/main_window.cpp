@@ -493,13 +493,16 @@ void MainWindow::BuildViewMenu() {
       assembler_ = new AssemblerWindow(m_, [this] {
         if (z80Monitor_) z80Monitor_->Redraw();
       });
+      assembler_->labelsMade = [this](const std::vector<std::string>& labels) {
+        if (z80Monitor_) z80Monitor_->AddLabels(labels);
+      };
       Dock(assembler_, "assembler");
     }
     ShowTool(assembler_);
   });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
   // These leave the focus with the window they show.
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"})
+  for (const char* caption : {"Breakpoints", "Printer", "Serial", "SAA1099", "Tape"})
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
@@ -827,6 +830,11 @@ void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
   z80Monitor_->SetTimeline(&timeline_);
   Dock(monitor, "z80Monitor");
+  // A break brings the monitor forward, and the status bar says why too.
+  monitor->comeForward = [this, monitor](const QString& why) {
+    ShowTool(monitor);
+    ShowNotice(why);
+  };
 }
 
 void MainWindow::SetHwMonitor(QWidget* monitor) {

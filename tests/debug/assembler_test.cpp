@@ -162,6 +162,22 @@ TEST(Assembler, OriginPastTheAddressSpaceIsAPrecompError) {
   EXPECT_EQ(f.m.mem.image[0], 0) << "nothing written after a pass 1 failure";
 }
 
+// Counted as 2 bytes in pass 1 and none in pass 2, an unknown directive
+// would put every later label 2 bytes off: it fails its line in pass 1.
+TEST(Assembler, AnUnknownDirectiveIsAPrecompErrorAndTheTrapsStillWork) {
+  FlatMachine f;
+  Assembler a(f.m);
+  const auto r = a.Assemble(Lines("org 32768\n*break\n*halt\nback:\njr @back"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.pass1Failed);
+  EXPECT_EQ(r.failedLine, 2);
+  EXPECT_EQ(f.m.mem.image[0x8000], 0) << "nothing written after a pass 1 failure";
+  const Assembled ok = AssembleAt(f, "*int\n*nmi\n*reset\n*break\nback:\njr @back");
+  ASSERT_TRUE(ok.result.ok);
+  EXPECT_EQ(std::vector<int>(ok.bytes.begin(), ok.bytes.begin() + 10),
+            (std::vector<int>{0xFD, 0xF0, 0xFD, 0xF1, 0xFD, 0xF2, 0xFD, 0xF3, 0x18, 0xFE}));
+}
+
 TEST(Assembler, PassTwoFailureKeepsTheLinesBefore) {
   FlatMachine f;
   const Assembled r = AssembleAt(f, "ld a,7\njp @nowhere\nnop");

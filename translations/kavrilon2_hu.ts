@@ -11,6 +11,201 @@
         <source>cannot read %1: %2</source>
         <translation>%1 nem olvasható: %2</translation>
     </message>
+    <message>
+        <source>Pass 2 at (characters left)</source>
+        <translation>2. menet itt (hátralévő karakterek)</translation>
+    </message>
+    <message>
+        <source>End address (decimal)</source>
+        <translation>Végcím (decimális)</translation>
+    </message>
+</context>
+<context>
+    <name>BreakpointsWindow</name>
+    <message>
+        <source>On</source>
+        <translation>Be</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Fajta</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Hol</translation>
+    </message>
+    <message>
+        <source>Condition</source>
+        <translation>Feltétel</translation>
+    </message>
+    <message>
+        <source>Hits</source>
+        <translation>Találatok</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Teendő</translation>
+    </message>
+    <message>
+        <source>execute</source>
+        <translation>végrehajtás</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>olvasás</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>írás</translation>
+    </message>
+    <message>
+        <source>rw</source>
+        <translation>olvasás/írás</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>be</translation>
+    </message>
+    <message>
+        <source>out</source>
+        <translation>ki</translation>
+    </message>
+    <message>
+        <source>io</source>
+        <translation>be/ki</translation>
+    </message>
+    <message>
+        <source>interrupt</source>
+        <translation>megszakítás</translation>
+    </message>
+    <message>
+        <source>nmi</source>
+        <translation>NMI</translation>
+    </message>
+    <message>
+        <source>Breakpoints</source>
+        <translation>Töréspontok</translation>
+    </message>
+    <message>
+        <source>Image offset</source>
+        <translation>Memóriakép-eltolás</translation>
+    </message>
+    <message>
+        <source>a memory watch on the memory image, wherever the paging shows it</source>
+        <translation>memóriafigyelés a memóriaképen, bárhol mutatja is a lapozás</translation>
+    </message>
+    <message>
+        <source>8000h, LOOP, 9000h-90FFh, port 5Ah</source>
+        <translation>8000h, CIKLUS, 9000h-90FFh, port 5Ah</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Megállás</translation>
+    </message>
+    <message>
+        <source>Log and go on</source>
+        <translation>Naplózás és tovább</translation>
+    </message>
+    <message>
+        <source>Stop at hit</source>
+        <translation>Megállás ennyiedik találatnál</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hozzáadás</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Módosítás</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Törlés</translation>
+    </message>
+    <message>
+        <source>Reset hits</source>
+        <translation>Találatok nullázása</translation>
+    </message>
+    <message>
+        <source>Symbols</source>
+        <translation>Szimbólumok</translation>
+    </message>
+    <message>
+        <source>a pasmo, z80asm or label file</source>
+        <translation>pasmo-, z80asm- vagy címkefájl</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Tallózás…</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Betöltés</translation>
+    </message>
+    <message>
+        <source>Symbol file</source>
+        <translation>Szimbólumfájl</translation>
+    </message>
+    <message>
+        <source>Trace to</source>
+        <translation>Nyomkövetés ide</translation>
+    </message>
+    <message>
+        <source>everywhere, or 8000h-80FFh</source>
+        <translation>mindenhol, vagy 8000h-80FFh</translation>
+    </message>
+    <message>
+        <source>Trace</source>
+        <translation>Nyomkövetés</translation>
+    </message>
+    <message>
+        <source>breakpoint %1 added</source>
+        <translation>%1. töréspont hozzáadva</translation>
+    </message>
+    <message>
+        <source>choose a breakpoint in the list first</source>
+        <translation>előbb válasszon egy töréspontot a listából</translation>
+    </message>
+    <message>
+        <source>breakpoint %1 changed</source>
+        <translation>%1. töréspont módosítva</translation>
+    </message>
+    <message>
+        <source>cannot read the symbols of %1: %2</source>
+        <translation>%1 szimbólumai nem olvashatók: %2</translation>
+    </message>
+    <message>
+        <source>%1 symbols from %2</source>
+        <translation>%1 szimbólum innen: %2</translation>
+    </message>
+    <message>
+        <source>tracing</source>
+        <translation>nyomkövetés folyik</translation>
+    </message>
+    <message>
+        <source>%1 bytes of trace written to %2</source>
+        <translation>%1 bájt nyomkövetés kiírva ide: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 nem írható: %2</translation>
+    </message>
+    <message>
+        <source>(image)</source>
+        <translation>(memóriakép)</translation>
+    </message>
+    <message>
+        <source>log</source>
+        <translation>napló</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>megállás</translation>
+    </message>
+    <message>
+        <source>not restored: %1</source>
+        <translation>nem állt helyre: %1</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -901,6 +1096,10 @@ Computert.
         <source>5 minutes</source>
         <translation>5 perc</translation>
     </message>
+    <message>
+        <source>Breakpoints</source>
+        <translation>Töréspontok</translation>
+    </message>
 </context>
 <context>
     <name>MediaControl</name>
@@ -1258,6 +1457,50 @@ Computert.
     <message>
         <source>Back to previous frame</source>
         <translation>Vissza az előző képkockára</translation>
+    </message>
+    <message>
+        <source>hexadecimal: BF, BFh, 0xBF or $BF</source>
+        <translation>hexadecimális: BF, BFh, 0xBF vagy $BF</translation>
+    </message>
+    <message>
+        <source>hex</source>
+        <translation>16-os</translation>
+    </message>
+    <message>
+        <source>decimal, like the instruction counter</source>
+        <translation>decimális, mint az utasításszámláló</translation>
+    </message>
+    <message>
+        <source>dec</source>
+        <translation>10-es</translation>
+    </message>
+    <message>
+        <source>Step over</source>
+        <translation>Átlépés</translation>
+    </message>
+    <message>
+        <source>Step out</source>
+        <translation>Kifelé lépés</translation>
+    </message>
+    <message>
+        <source>Run to cursor</source>
+        <translation>Futás a kurzorig</translation>
+    </message>
+    <message>
+        <source>Go to</source>
+        <translation>Ugrás</translation>
+    </message>
+    <message>
+        <source>8000h or a name</source>
+        <translation>8000h vagy egy név</translation>
+    </message>
+    <message>
+        <source>Poke</source>
+        <translation>Beírás</translation>
+    </message>
+    <message>
+        <source>9000h: 3E 12 C9  (hexadecimal bytes from the address)</source>
+        <translation>9000h: 3E 12 C9  (hexadecimális bájtok a címtől)</translation>
     </message>
 </context>
 </TS>

@@ -506,6 +506,7 @@ void MainWindow::BuildViewMenu() {
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
+  items_.value("View/Breakpoints")->setText(tr("Breakpoints"));
   BuildInputItems(optionsMenu_, view);
   BuildZoomItems(view);
 }

@@ -30,6 +30,7 @@
 
 #include "platform/serial_device.h"
 #include "platform/translation.h"
+#include "ui/breakpoints_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
 #include "ui/hw_monitor.h"
@@ -248,10 +249,11 @@ TextsAt WindowTexts(MainWindow& w, Machine& m) {
   SerialDevice serial;
   UartWindow uart(m, serial, "COM1:", "/dev/null");
   Z80Monitor z80(m);
+  BreakpointsWindow breakpoints(z80.debugger());
   TapeWindow tape(m);
   SaaPanel saa(m);
   for (auto [name, tool] : {std::pair<const char*, QWidget*>{"TVC monitor", &hw}, {"serial", &uart},
-                            {"Z80 monitor", &z80}, {"tape", &tape}, {"SAA1099", &saa}})
+                            {"Z80 monitor", &z80}, {"breakpoints", &breakpoints}, {"tape", &tape}, {"SAA1099", &saa}})
     t.Walk(name, tool);
   // The status bar with every field filled.
   w.status()->SetSerial("COM1:", false);

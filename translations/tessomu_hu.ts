@@ -15,5 +15,21 @@
         <source>Start in the task bar (as the emulator starts it).</source>
         <translation>Indítás a tálcára (ahogy az emulátor indítja).</translation>
     </message>
+    <message>
+        <source>Use the emulator&apos;s private shared maps with this random part in their names.</source>
+        <translation>Az emulátor saját osztott memóriaterületeinek használata, a nevükben ezzel a véletlen résszel.</translation>
+    </message>
+    <message>
+        <source>Watch the emulator that started the player through this descriptor.</source>
+        <translation>A lejátszót indító emulátor figyelése ezen a leírón keresztül.</translation>
+    </message>
+    <message>
+        <source>--%1 takes letters and digits</source>
+        <translation>a --%1 csak betűket és számjegyeket fogad</translation>
+    </message>
+    <message>
+        <source>--%1 takes a descriptor number</source>
+        <translation>a --%1 egy fájlleíró számát várja</translation>
+    </message>
 </context>
 </TS>

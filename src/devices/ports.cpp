@@ -44,6 +44,8 @@ uint8_t ReadStatus(Machine& m) {
 
 // clang-format off: one line per port group, as the table reads
 void PortOut(Machine& m, uint8_t port, uint8_t value) {
+  if (m.watches.ports && (m.watches.port[port] & static_cast<uint8_t>(Access::Out))) [[unlikely]]
+    NoteAccess(m.watches, Access::Out, false, port, value);
   switch (port) {
     case 0x00:
       BorderSet(m, value);
@@ -129,9 +131,11 @@ uint8_t PortPeek(const Machine& m, uint8_t port) {
 }
 // clang-format on
 
+namespace {
+
 // The reads that change something; every other read is its peek.
 // clang-format off: one line per port group, as the table reads
-uint8_t PortIn(Machine& m, uint8_t port) {
+uint8_t PortValue(Machine& m, uint8_t port) {
   switch (port) {
     case 0x10:
     case 0x11:
@@ -147,3 +151,12 @@ uint8_t PortIn(Machine& m, uint8_t port) {
   }
 }
 // clang-format on
+
+}  // namespace
+
+uint8_t PortIn(Machine& m, uint8_t port) {
+  const uint8_t value = PortValue(m, port);
+  if (m.watches.ports && (m.watches.port[port] & static_cast<uint8_t>(Access::In))) [[unlikely]]
+    NoteAccess(m.watches, Access::In, false, port, value);
+  return value;
+}

@@ -13,7 +13,9 @@
 //   are called;
 // - the break test is compiled in only while a break is armed, and the
 //   bookkeeping of "Full Z80" (the Z80's Q) only while that is on: the loop
-//   is chosen again after every host call the loop makes;
+//   is chosen again after every host call the loop makes; the debugger's
+//   breakpoints, watchpoints and trace arm the same loop, which then asks
+//   it at execute breakpoints and after an instruction with a watched access;
 // - the running flag, the three requests and the missing-opcode mark are
 //   one word, tested once at the end of a pass; requests are taken at the
 //   start of the next one, as the step order gives;
@@ -34,6 +36,7 @@
 
 #include "core/cpu.h"
 #include "core/host.h"
+#include "debug/debugger.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "sound/saa.h"
@@ -163,6 +166,13 @@ bool BreakHit(const Machine& m, int pc, int32_t instructions) {
   return AddressHit(m, pc) || (m.breaks.onCount && instructions == m.breaks.count);
 }
 
+// The debugger looks before the instruction at an execute breakpoint, and
+// before every instruction while it traces or steps out.
+bool DebuggerLooks(const Machine& m, int pc) {
+  const Watches& w = m.watches;
+  return m.breaks.debugger && (w.everyStep || (!w.execute.empty() && w.execute[pc & 0xFFFF]));
+}
+
 // The steps after the first, while a prefix names the next page. Returns
 // the frame clock noted before the last step (a missing opcode's reset
 // restarts the frame clock).
@@ -273,11 +283,22 @@ bool Passes(Machine& m, Run& run) {
     if constexpr (kArmed) {
       if (!firstPass && BreakHit(m, pc, count)) {
         store(clock);
+        m.breaks.stop = AddressHit(m, pc) ? BreakStop::Address : BreakStop::Count;
         c.running = 0;
         RaisePendingInterrupt(m);
         return false;
       }
+      if (DebuggerLooks(m, pc)) [[unlikely]] {
+        store(clock);
+        if (DebugBeforeInstruction(m, firstPass)) {
+          m.breaks.stop = BreakStop::Debugger;
+          c.running = 0;
+          RaisePendingInterrupt(m);
+          return false;
+        }
+      }
       firstPass = false;
+      m.watches.pending = 0;  // what the host touched between instructions is no watch hit
     }
 
     // The counter is 32 bits and wraps after 2^31 passes (about two hours
@@ -294,9 +315,16 @@ bool Passes(Machine& m, Run& run) {
       if (c.resetRequest | c.nmiRequest | c.intRequest) {
         // An entry that moved PC meets the address break before the handler
         // runs; Step still takes the entry and the handler's first instruction.
-        if (TakeRequest(m) && kArmed && c.running == 1 && AddressHit(m, c.PC)) {
-          c.running = 0;
-          skip = true;
+        const Entry entry = c.resetRequest ? Entry::Reset : c.nmiRequest ? Entry::Nmi : Entry::Interrupt;
+        if (TakeRequest(m) && kArmed && c.running == 1) {
+          if (AddressHit(m, c.PC))
+            m.breaks.stop = BreakStop::Address;
+          else if (m.breaks.debugger && DebugEntry(m, entry))
+            m.breaks.stop = BreakStop::Debugger;
+          if (m.breaks.stop != BreakStop::None) {
+            c.running = 0;
+            skip = true;
+          }
         }
         load();
         takeDeadline();  // an entry's T-states do not count down
@@ -308,6 +336,7 @@ bool Passes(Machine& m, Run& run) {
     // measures the whole instruction. Most instructions start and end on
     // the unprefixed page: that step goes first, outside the dispatch.
     int32_t t0 = clock;
+    [[maybe_unused]] const int at = pc;  // where the instruction starts, for the watchpoints' words
     if (!skip) [[likely]] {
       if (!prefixed) [[likely]] {
         const uint8_t op = MemRead(m, pc);
@@ -357,6 +386,19 @@ bool Passes(Machine& m, Run& run) {
       }
     }
 
+    // A watchpoint stops after the instruction that made the access.
+    if constexpr (kArmed) {
+      if (m.watches.pending && !skip) [[unlikely]] {
+        if (!fresh) store(t0);
+        called = fresh = true;
+        if (DebugAfterInstruction(m, at)) {
+          m.breaks.stop = BreakStop::Debugger;
+          c.running = 0;
+        }
+        m.watches.pending = 0;
+      }
+    }
+
     // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
     if constexpr (kFull) {
       c.Q = c.qSet ? static_cast<uint8_t>(c.YF << 5 | c.XF << 3) : 0;
@@ -398,6 +440,7 @@ bool Passes(Machine& m, Run& run) {
 
 void RunLoop(Machine& m) {
   Run run;
+  m.breaks.stop = BreakStop::None;
   run.requested = m.cpu.resetRequest | m.cpu.nmiRequest | m.cpu.intRequest;
   // Chosen again after every host call: the break and "Full Z80" change only there.
   for (;;) {

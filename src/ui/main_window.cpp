@@ -222,6 +222,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 MainWindow::~MainWindow() {
+  // The picture loses the focus while the widgets go and releases its held
+  // keys then: by that time this window's input is gone, so they go nowhere.
+  picture_->keySink = [](int, bool) {};
   // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
     if (QWidget* tool = d->widget(); tool && tool != help_) {
@@ -273,8 +276,8 @@ void MainWindow::BuildFileMenu() {
   AddItem(file, "File/Load Snap", panel(FilePanel::Command::LoadSnap));
   AddItem(file, "File/Save Snap", panel(FilePanel::Command::SaveSnap));
   file->addSeparator();
-  AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState));
-  AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState));
+  AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState))->setText(tr("Save state…"));
+  AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState))->setText(tr("Load state…"));
   BuildQuickSlots(file);
   file->addSeparator();
   AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
@@ -298,14 +301,17 @@ void MainWindow::BuildFileMenu() {
     recording_->RecordSound();
     ReturnFocus();
   });
+  menu_.recordSound->setText(tr("Record sound…"));
   menu_.recordVideo = AddItem(file, "File/Record video…", [this] {
     recording_->RecordVideo();
     ReturnFocus();
   });
+  menu_.recordVideo->setText(tr("Record video…"));
   menu_.stopRecording = AddItem(file, "File/Stop recording", [this] {
     recording_->Stop();
     ReturnFocus();
   });
+  menu_.stopRecording->setText(tr("Stop recording"));
   menu_.stopRecording->setEnabled(false);
   recording_->changed = [this](bool on) {
     menu_.stopRecording->setEnabled(on);
@@ -320,9 +326,9 @@ void MainWindow::BuildFileMenu() {
   AddItem(file, "File/Screenshot", [this] {
     Screenshot();
     ReturnFocus();
-  });
+  })->setText(tr("Screenshot"));
   file->addSeparator();
-  AddItem(file, "File/Quit", [this] { close(); });
+  AddItem(file, "File/Quit", [this] { close(); })->setText(tr("Quit"));
 }
 
 void MainWindow::BuildQuickSlots(QMenu* file) {
@@ -390,16 +396,18 @@ void MainWindow::BuildOptionsMenu() {
         Settings().setValue(kConfirmSetting, menu_.confirmReset->isChecked());
         ReturnFocus();
       },
-      true, Settings().value(kConfirmSetting, false).toBool());
+      true, Settings().value(kConfirmSetting, false).toBool())
+      ->setText(tr("Confirm reset"));
 }
 
 void MainWindow::BuildVolumeMenu(QMenu* options) {
-  QMenu* volume = options->addMenu("Volume");
+  QMenu* volume = options->addMenu(tr("Volume"));
   volumeStep_ = std::clamp(Settings().value(kVolumeSetting, kVolumeSteps).toInt(), 0, kVolumeSteps);
-  AddItem(volume, "Options/Volume/Louder", [this] { ChangeVolume(1); });
-  AddItem(volume, "Options/Volume/Softer", [this] { ChangeVolume(-1); });
+  AddItem(volume, "Options/Volume/Louder", [this] { ChangeVolume(1); })->setText(tr("Louder"));
+  AddItem(volume, "Options/Volume/Softer", [this] { ChangeVolume(-1); })->setText(tr("Softer"));
   menu_.mute = AddItem(volume, "Options/Volume/Mute", [this] { ChangeVolume(0); }, true,
                        Settings().value(kMuteSetting, false).toBool());
+  menu_.mute->setText(tr("Mute"));
 }
 
 // Options / "History length": how far back the rewind and the history bar reach.
@@ -409,9 +417,10 @@ void MainWindow::BuildHistoryItems(QMenu* options) {
   const int kept = Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt();
   for (const auto& [seconds, caption] : {std::pair{30, tr("30 seconds")}, {60, tr("1 minute")},
                                          {120, tr("2 minutes")}, {300, tr("5 minutes")}}) {
-    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, seconds] {
-      Settings().setValue(kHistorySetting, seconds);
-      timeline_.SetSeconds(seconds);
+    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, length = seconds] {
+      // init-captured: GCC 12 captures a structured binding by reference to the loop's storage
+      Settings().setValue(kHistorySetting, length);
+      timeline_.SetSeconds(length);
       ReturnFocus();
     }, true, seconds == kept);
     a->setText(caption);
@@ -483,16 +492,20 @@ void MainWindow::BuildViewMenu() {
       assembler_ = new AssemblerWindow(m_, [this] {
         if (z80Monitor_) z80Monitor_->Redraw();
       });
+      assembler_->labelsMade = [this](const std::vector<std::string>& labels) {
+        if (z80Monitor_) z80Monitor_->AddLabels(labels);
+      };
       Dock(assembler_, "assembler");
     }
     ShowTool(assembler_);
   });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
   // These leave the focus with the window they show.
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"})
+  for (const char* caption : {"Breakpoints", "Printer", "Serial", "SAA1099", "Tape"})
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
+  items_.value("View/Breakpoints")->setText(tr("Breakpoints"));
   BuildInputItems(optionsMenu_, view);
   BuildZoomItems(view);
 }
@@ -516,10 +529,13 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
     };
   };
   AddItem(options, "Options/Keyboard…",
-          open(keyboardDialog_, [this] { return new KeyboardDialog(*input_); }));
+          open(keyboardDialog_, [this] { return new KeyboardDialog(*input_); }))
+      ->setText(tr("Keyboard…"));
   AddItem(options, "Options/Joystick…",
-          open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
-  AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
+          open(joystickDialog_, [this] { return new JoystickDialog(*input_); }))
+      ->setText(tr("Joystick…"));
+  AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }))
+      ->setText(tr("Keyboard"));
   remote_ = new RemoteControl(m_, this);
   remote_->notice = [this](const QString& text) { ShowNotice(text); };
   AddItem(options, "Options/Remote debugging…", open(remoteDialog_, [this] { return new RemoteDialog(*remote_); }))
@@ -605,7 +621,9 @@ void MainWindow::BuildZoomItems(QMenu* view) {
     return a;
   };
   menu_.fill = scaling("View/Fill", kFillSetting);
+  menu_.fill->setText(tr("Fill"));
   menu_.pixelAspect = scaling("View/Machine pixel aspect", kAspectSetting);
+  menu_.pixelAspect->setText(tr("Machine pixel aspect"));
   menu_.fullScreen = AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true);
   menu_.fullScreen->setText(tr("Full screen"));
 }
@@ -663,7 +681,7 @@ void MainWindow::ApplySpeed() {
 
 void MainWindow::Reset(bool second) {
   const QString name = second ? "Reset2" : "Reset";
-  if (menu_.confirmReset->isChecked() && confirm && !confirm(name + " the machine?")) {
+  if (menu_.confirmReset->isChecked() && confirm && !confirm(tr("%1 the machine?").arg(name))) {
     ReturnFocus();
     return;
   }
@@ -687,8 +705,7 @@ void MainWindow::ChangeVolume(int step) {
   Settings().setValue(kVolumeSetting, volumeStep_);
   Settings().setValue(kMuteSetting, mute->isChecked());
   if (setVolume) setVolume(volume());
-  status_->ShowNotice(mute->isChecked() ? QString("Sound muted")
-                                        : QString("Volume %1 %").arg(volumeStep_ * 100 / kVolumeSteps));
+  status_->ShowNotice(mute->isChecked() ? tr("Sound muted") : tr("Volume %1 %").arg(volumeStep_ * 100 / kVolumeSteps));
   ReturnFocus();
 }
 
@@ -813,6 +830,11 @@ void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
   z80Monitor_->SetTimeline(&timeline_);
   Dock(monitor, "z80Monitor");
+  // A break brings the monitor forward, and the status bar says why too.
+  monitor->comeForward = [this, monitor](const QString& why) {
+    ShowTool(monitor);
+    ShowNotice(why);
+  };
 }
 
 void MainWindow::SetHwMonitor(QWidget* monitor) {
@@ -1054,7 +1076,7 @@ QString MainWindow::Screenshot(const QString& folder) {
     status_->ShowNotice(QString::fromStdString(WriteFailure(path.toStdString(), failed)));
     return {};
   }
-  status_->ShowNotice("Screenshot saved: " + path);
+  status_->ShowNotice(tr("Screenshot saved: %1").arg(path));
   return path;
 }
 
@@ -1068,7 +1090,7 @@ void MainWindow::OpenFile(const QString& path) {
   const MediaResult result = OpenMediaFile(m_, path.toStdString());
   if (result == MediaResult::Done) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
-    status_->ShowNotice("Opened " + QFileInfo(path).fileName());
+    status_->ShowNotice(tr("Opened %1").arg(QFileInfo(path).fileName()));
     if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
     if (tape_ && path.endsWith(".wav", Qt::CaseInsensitive)) tape_->ShowPlayFile();
     if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);

@@ -51,22 +51,17 @@ inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t 
     MemWriteSlow(m, a, v);
 }
 
-// Reads and writes at an address that the caller does not keep. A peek has
-// no side effect (the memory map decodes without changing anything), so
-// monitors and debuggers peek a const machine.
-inline uint8_t MemPeek(const Machine& m, int a) {
-  WrapAddress(a);
-  const uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
-  return p ? p[a & 0xFFF] : MemCell(const_cast<Machine&>(m), a);
-}
+// Reads and writes at an address that the caller does not keep.
+inline uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
 inline void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
 
 // What the debugger and the monitors read: the byte at address a through
-// the map, noted by no watchpoint (memory has no read side effects of its own).
-inline uint8_t MemInspect(Machine& m, int a) {
+// the map, noted by no watchpoint. Memory has no read side effects of its
+// own and the decoder changes nothing, so they read a const machine.
+inline uint8_t MemInspect(const Machine& m, int a) {
   WrapAddress(a);
-  uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
-  return p ? p[a & 0xFFF] : MemCell(m, a);
+  const uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
+  return p ? p[a & 0xFFF] : MemCell(const_cast<Machine&>(m), a);
 }
 
 // True when port element n steers the page map.

@@ -396,8 +396,8 @@ void MainWindow::BuildOptionsMenu() {
         Settings().setValue(kConfirmSetting, menu_.confirmReset->isChecked());
         ReturnFocus();
       },
-      true, Settings().value(kConfirmSetting, false).toBool())
-      ->setText(tr("Confirm reset"));
+      true, Settings().value(kConfirmSetting, false).toBool());
+  menu_.confirmReset->setText(tr("Confirm reset"));
 }
 
 void MainWindow::BuildVolumeMenu(QMenu* options) {

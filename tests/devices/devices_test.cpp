@@ -15,6 +15,7 @@
 #include "hw/reset.h"
 #include "keyboard/keyboard.h"
 #include "media/floppy.h"
+#include "media/tape.h"
 #include "sound/saa.h"
 #include "sound/tone.h"
 #include "support/flat_machine.h"
@@ -37,7 +38,7 @@ Sections Split(const Machine& m) {
 struct BusyMachine : FlatMachine {
   BusyMachine() {
     m.options.noRom = true;
-    m.tape.samples = {200, 10, 200, 200};
+    InsertTapeSamples(m, {200, 10, 200, 200});
     m.uart.in = "xyz";
     m.floppy.diskA.assign(kDiskSize, 0);
     m.floppy.diskA[0] = 0x3C;
@@ -101,7 +102,7 @@ TEST(DeviceTable, APeekReadsWhatAReadWouldAndChangesNothing) {
   // Memory the same way: a peek through the map reads what the processor would.
   const Machine& view = b.m;
   b.m.mem.image[0x1234] = 0x99;
-  EXPECT_EQ(MemPeek(view, 0x1234), 0x99);
+  EXPECT_EQ(MemInspect(view, 0x1234), 0x99);
 }
 
 // Only the devices with a reset change at the hardware reset (the SAA1099,

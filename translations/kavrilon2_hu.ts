@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>BreakpointsWindow</name>
+    <message>
+        <source>Browse…</source>
+        <translation>Tallózás…</translation>
+    </message>
+    <message>
+        <source>Trace file</source>
+        <translation>Nyomkövetési fájl</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>KAVRILON2, an emulator of the Videoton TV Computer.
@@ -399,6 +410,10 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     <message>
         <source>Load Bin: cannot read %1</source>
         <translation>Load Bin: %1 nem olvasható</translation>
+    </message>
+    <message>
+        <source>Click a byte and type two hexadecimal digits to change it; Escape drops a half-typed byte</source>
+        <translation>Kattintson egy bájtra, és írjon be két hexadecimális számjegyet a módosításához; az Escape elveti a félig beírt bájtot</translation>
     </message>
 </context>
 </TS>

@@ -299,7 +299,8 @@ void BreakpointsWindow::Refresh() {
                              QString::fromStdString(b.spec.where),
                              QString::fromStdString(b.spec.condition),
                              HitsText(b),
-                             b.spec.action == BreakAction::Log ? "log" : "stop"};
+                             QString(b.spec.action == BreakAction::Log ? "log" : "stop") +
+                                 (b.spec.owner.empty() ? "" : QString(", ") + QString::fromStdString(b.spec.owner))};
     for (int c = 0; c < static_cast<int>(std::size(texts)); ++c) {
       QTableWidgetItem* item = list_->item(row, c);
       if (!item) list_->setItem(row, c, item = new QTableWidgetItem);
@@ -322,6 +323,7 @@ void BreakpointsWindow::Save() const {
   s.beginWriteArray("breakpoints/list");
   int i = 0;
   for (const Breakpoint& b : d_.List()) {
+    if (!b.spec.owner.empty()) continue;  // a remote client's: gone with the client
     s.setArrayIndex(i++);
     s.setValue("kind", BreakKindName(b.spec.kind));
     s.setValue("where", QString::fromStdString(b.spec.where));

@@ -216,6 +216,9 @@ TEST_F(RemoteRun, GdbAnswersMalformedOversizedAndHostPacketsAndServesOneClient) 
       {"pzz", "E01"},            {"P0=12", "E01"},         {"M0,1:1", "E01"},   {"M0,2:00", "E01"},
       {"X0,2:a", "E01"},         {"Z0,8000", "E01"},       {"Z9,8000,1", ""},   {"G12", "E01"},
       {"c12345", "E01"},         {"Cxx", "E01"},           {"vCont;x", "E01"},  {"qUnknown", ""},
+      // Points at the top of memory; a watched range past it; one never set.
+      {"Z0,fffe,1", "OK"},       {"z0,fffe,1", "OK"},      {"Z2,ffff,2", "E01"}, {"Z4,c000,0", "E01"},
+      {"z3,9000,1", "E01"},
       // What would reach the host's files or programs is not served.
       {"vFile:open:2f6574632f706173737764,0,0", ""}, {"qXfer:exec-file:read::0,fff", ""},
       {"vRun;2f62696e2f7368", ""}, {"!", ""},

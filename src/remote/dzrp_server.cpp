@@ -39,14 +39,14 @@ constexpr RegRow kRegs[] = {
 };
 constexpr uint8_t kRegIm = 13;
 
-uint8_t ReasonOf(StopWhy why) {
-  switch (why) {
+uint8_t ReasonOf(const Stop& stop) {
+  switch (stop.why) {
     case StopWhy::Paused: return DzrpServer::kManual;
     case StopWhy::Step: return DzrpServer::kNone;
     case StopWhy::Breakpoint: return DzrpServer::kBreakpoint;
     case StopWhy::WatchRead: return DzrpServer::kWatchRead;
     case StopWhy::WatchWrite: return DzrpServer::kWatchWrite;
-    case StopWhy::WatchAccess: return DzrpServer::kWatchRead;  // the access's own kind is set below
+    case StopWhy::WatchAccess: return stop.written ? DzrpServer::kWatchWrite : DzrpServer::kWatchRead;
     case StopWhy::Ended: return DzrpServer::kOther;
   }
   return DzrpServer::kOther;
@@ -147,8 +147,7 @@ void DzrpServer::Notify(uint8_t reason, int address, const std::string& text) {
 void DzrpServer::Stopped(const Stop& stop) {
   if (!awaiting_) return;
   awaiting_ = false;
-  const uint8_t reason = stop.why == StopWhy::WatchAccess && stop.written ? kWatchWrite : ReasonOf(stop.why);
-  Notify(reason, stop.address, stop.words);
+  Notify(ReasonOf(stop), stop.address, stop.words);
 }
 
 DzrpServer::Bytes DzrpServer::Init(const Bytes& p) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "support/remote_client.h"
 #include "support/temp_dir.h"
@@ -293,11 +294,13 @@ enum : uint8_t {
 constexpr size_t kRegPC = 0, kRegSP = 2, kRegAF = 4, kRegBC = 6;
 
 // CONTINUE's payload: two temporary breakpoints, the alternate command and its range.
-std::vector<uint8_t> Continue(int bp1 = -1, int alternate = 0, int start = 0, int end = 0) {
+std::vector<uint8_t> Continue(int bp1 = -1, int alternate = 0, int start = 0, int end = 0, int bp2 = -1) {
   std::vector<uint8_t> p = {static_cast<uint8_t>(bp1 >= 0)};
-  const auto two = Le({bp1 < 0 ? 0 : bp1});
+  const auto one = Le({bp1 < 0 ? 0 : bp1}), two = Le({bp2 < 0 ? 0 : bp2});
+  p.insert(p.end(), one.begin(), one.end());
+  p.push_back(static_cast<uint8_t>(bp2 >= 0));
   p.insert(p.end(), two.begin(), two.end());
-  p.insert(p.end(), {0, 0, 0, static_cast<uint8_t>(alternate)});
+  p.push_back(static_cast<uint8_t>(alternate));
   const auto range = Le({start, end});
   p.insert(p.end(), range.begin(), range.end());
   return p;
@@ -478,6 +481,14 @@ TEST_F(RemoteRun, DzrpWatchpointsAndTheUsersBreakpointsShareOneList) {
   ASSERT_TRUE(ntf);
   EXPECT_EQ(Word(*ntf, 2), 0x8011);
   EXPECT_EQ(Word(*dz.Ask(kGetRegisters), kRegAF) >> 8, 7);
+  // Two temporary breakpoints: the first one reached ends the continue, whichever it is.
+  for (const auto& [bp1, bp2, reached] : {std::tuple{0x8005, 0x8008, 0x8005}, std::tuple{0x8010, 0x8007, 0x8007}}) {
+    dz.Ask(kContinue, Continue(bp1, 0, 0, 0, bp2));
+    ntf = dz.NextNotification();
+    ASSERT_TRUE(ntf);
+    EXPECT_EQ((*ntf)[1], 0);
+    EXPECT_EQ(Word(*ntf, 2), reached);
+  }
   // Left armed at the close: it goes with the client, and the user's breakpoint ends the run.
   ASSERT_TRUE(dz.Ask(kAddBreakpoint, {0x05, 0x80, 0, 0}));
   EXPECT_EQ(dz.Ask(kClose), std::vector<uint8_t>{});

@@ -51,6 +51,7 @@ std::string Joined(const char* before, const std::string& middle, const char* af
 }  // namespace
 
 DisasmResult DisasmLine(const Machine& m, int& address) {
+  // A look at the bytes, not an access: no watchpoint sees a listing.
   WrapAddress(address);
   const uint8_t b0 = MemInspect(m, address);
   const int p = address;

@@ -354,7 +354,8 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
 
 // The run under a remote debugger: the machine waits for the first client,
 // then runs whenever the client lets it, until its run is over (the last
-// frame, a trap, a failure) or the client asks for its end.
+// frame, a trap, a failure, a break once the client has gone) or the client
+// asks for its end.
 void RunRemote(Machine& m, TvcrunHost& host, RemoteLink& remote) {
   MachineTarget& target = remote.target();
   target.runOver = [&m, &host] {
@@ -369,7 +370,8 @@ void RunRemote(Machine& m, TvcrunHost& host, RemoteLink& remote) {
     if (remote.killed()) return;
     target.Run();
     remote.Poll();  // the stop, to the client
-    if (target.stop().why == StopWhy::Ended) return;
+    // With no client (it detached), a break of --break or --watch ends the run as it does without a server.
+    if (target.stop().why == StopWhy::Ended || !remote.connected()) return;
   }
 }
 
@@ -485,9 +487,10 @@ Step BuildMachine(Run& r) {
   r.m = std::make_unique<Machine>();
   Machine* m = r.m.get();
   host.machine = m;
+  r.debugger = std::make_unique<Debugger>(*m);  // one list of breakpoints for the options and a remote client
   // The server listens before the machine starts, so that a taken port fails the run at once.
   if (!o.gdb.empty() || !o.dzrp.empty()) {
-    r.remote = std::make_unique<RemoteLink>(*m, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
+    r.remote = std::make_unique<RemoteLink>(*m, *r.debugger, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
     RemoteLink* remote = r.remote.get();
     if (std::string e = remote->Listen(o.gdb.empty() ? o.dzrp : o.gdb); !e.empty()) {
       std::cerr << "tvcrun: " << (o.gdb.empty() ? "--dzrp " : "--gdb ") << e << "\n";
@@ -600,7 +603,6 @@ Step PowerOn(Run& r) {
     }
     asmLabels.AddAssemblerLabels(assembler.labels());
   }
-  r.debugger = std::make_unique<Debugger>(*m);
   r.debugger->onLog = [](const std::string& line) { std::cerr << "tvcrun: " << line << "\n"; };
   if (std::string e = ArmDebugger(*r.debugger, o, std::move(asmLabels), r.fileSymbols); !e.empty()) return Usage(e);
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);

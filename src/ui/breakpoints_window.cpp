@@ -158,6 +158,16 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   traceFile_ = new QLineEdit("trace.txt", this);
   traceFile_->setObjectName("traceFile");
   trace->addWidget(traceFile_);
+  auto* traceBrowse = new QPushButton(tr("Browse…"), this);
+  traceBrowse->setObjectName("traceBrowse");
+  trace->addWidget(traceBrowse);
+  chooseTraceFile = [this](const QString& current) {
+    return QFileDialog::getSaveFileName(this, tr("Trace file"), current);
+  };
+  connect(traceBrowse, &QPushButton::clicked, this, [this] {
+    const QString file = chooseTraceFile ? chooseTraceFile(traceFile_->text()) : QString();
+    if (!file.isEmpty()) traceFile_->setText(file);
+  });
   traceRange_ = new QLineEdit(this);
   traceRange_->setObjectName("traceRange");
   traceRange_->setPlaceholderText(tr("everywhere, or 8000h-80FFh"));
@@ -319,7 +329,8 @@ void BreakpointsWindow::Refresh() {
                              QString::fromStdString(b.spec.where),
                              QString::fromStdString(b.spec.condition),
                              HitsText(b),
-                             b.spec.action == BreakAction::Log ? tr("log") : tr("stop")};
+                             (b.spec.action == BreakAction::Log ? tr("log") : tr("stop")) +
+                                 (b.spec.owner.empty() ? QString() : ", " + QString::fromStdString(b.spec.owner))};
     for (int c = 0; c < static_cast<int>(std::size(texts)); ++c) {
       QTableWidgetItem* item = list_->item(row, c);
       if (!item) list_->setItem(row, c, item = new QTableWidgetItem);
@@ -342,6 +353,7 @@ void BreakpointsWindow::Save() const {
   s.beginWriteArray("breakpoints/list");
   int i = 0;
   for (const Breakpoint& b : d_.List()) {
+    if (!b.spec.owner.empty()) continue;  // a remote client's: gone with the client
     s.setArrayIndex(i++);
     s.setValue("kind", BreakKindName(b.spec.kind));
     s.setValue("where", QString::fromStdString(b.spec.where));

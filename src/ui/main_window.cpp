@@ -829,6 +829,7 @@ void MainWindow::SetTapeWindow(TapeWindow* tape) {
 void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
   z80Monitor_->SetTimeline(&timeline_);
+  remote_->SetDebugger(&monitor->debugger());
   Dock(monitor, "z80Monitor");
   // A break brings the monitor forward, and the status bar says why too.
   monitor->comeForward = [this, monitor](const QString& why) {

@@ -42,6 +42,9 @@ void CpuFields(Io& io, M& m) {
   io.Int(c.missedAt, 0, 0xFFFF);
   for (auto& b : c.missedBytes) io.Byte(b);
   io.Int(c.missedLength, 0, 4);
+  // Since state version 2: the hidden registers "Full Z80" shows.
+  io.Int(c.WZ, 0, 0xFFFF);
+  io.Int(c.Q, 0, 0x28);
 }
 
 // The machine's options; the speed and --no-rom are the program's, not the machine's.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/state_bytes.h"
 #include "devices/devices.h"
 
 namespace {
@@ -21,6 +22,26 @@ uint64_t Get(std::span<const uint8_t> in, size_t at, int n) {
   uint64_t v = 0;
   for (int i = 0; i < n; ++i) v |= uint64_t(in[at + i]) << (8 * i);
   return v;
+}
+
+// The sections of a version 1 state in this version's format: the
+// processor's section gains WZ and Q, both 0 (8 bytes each, as its Int
+// fields are written). False when the sections are not whole.
+bool UpgradeFromVersion1(std::vector<uint8_t>& sections) {
+  StateReader in(sections);
+  StateWriter out;
+  while (in.ok() && !in.AtEnd()) {
+    std::string name;
+    std::vector<uint8_t> body;
+    in.Text(name, sections.size());
+    in.Blob(body, sections.size());
+    if (name == "cpu") body.insert(body.end(), 16, 0);
+    out.Text(name, name.size());
+    out.Blob(body, body.size());
+  }
+  if (!in.ok()) return false;
+  sections = std::move(out.bytes);
+  return true;
 }
 
 struct CctxFree {
@@ -56,7 +77,7 @@ std::string UnpackState(std::span<const uint8_t> file, std::vector<uint8_t>& sec
   if (version > kStateVersion)
     return "made by a newer KAVRILON2 (state version " + std::to_string(version) + "; this one reads version " +
            std::to_string(kStateVersion) + ")";
-  if (version != kStateVersion) return "state version " + std::to_string(version) + " is not one KAVRILON2 made";
+  if (version < kOldestStateVersion) return "state version " + std::to_string(version) + " is not one KAVRILON2 made";
   const uint64_t length = Get(file, kStateMagicLength + 4, 8);
   if (length > kLongestUnpackedState) return "damaged (it says it unpacks to " + std::to_string(length) + " bytes)";
   const std::span<const uint8_t> packed = file.subspan(kStateHeaderSize);
@@ -67,6 +88,7 @@ std::string UnpackState(std::span<const uint8_t> file, std::vector<uint8_t>& sec
   const size_t got = ZSTD_decompress(sections.data(), sections.size(), packed.data(), packed.size());
   if (ZSTD_isError(got)) return std::string("damaged (") + ZSTD_getErrorName(got) + ")";
   if (got != length) return "damaged (it unpacks to another length than it says)";
+  if (version == 1 && !UpgradeFromVersion1(sections)) return "damaged (its sections are cut short)";
   return {};
 }
 

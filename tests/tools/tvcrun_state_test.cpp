@@ -178,7 +178,7 @@ TEST_F(TvcrunState, StateFilesThatCannotBeReadOrAreRefusedEndTheRun) {
       {"--state missing.kvstate", 2, "tvcrun: --state: cannot read missing.kvstate: "},
       {"--state folder.kvstate", 2, "tvcrun: --state: cannot read folder.kvstate: "},
       {"--state newer.kvstate", 1,
-       "tvcrun: cannot load state newer.kvstate: made by a newer KAVRILON2 (state version 9; this one reads version 1)"},
+       "tvcrun: cannot load state newer.kvstate: made by a newer KAVRILON2 (state version 9; this one reads version 2)"},
       {"--state cut.kvstate", 1, "tvcrun: cannot load state cut.kvstate: cut short"},
       {"--state tape.wav", 1, "tvcrun: cannot load state tape.wav: not a KAVRILON2 state file"},
       {"--state good.kvstate --snapshot x.tvs", 2, "tvcrun: --state and --snapshot both restore the machine"},

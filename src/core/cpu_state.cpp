@@ -10,9 +10,14 @@
 
 namespace {
 
+// F as eight 0/1 bytes, SF first.
 template <class Io, class R>
 void Flags(Io& io, R& r) {
-  for (auto* f : {&r.SF, &r.ZF, &r.YF, &r.HF, &r.XF, &r.PF, &r.NF, &r.CF}) io.Flag(*f);
+  for (int bit = 7; bit >= 0; --bit) {
+    uint8_t v = r.F >> bit & 1;
+    io.Flag(v);
+    if constexpr (Io::kLoading) r.F = static_cast<uint8_t>((r.F & ~(1 << bit)) | v << bit);
+  }
 }
 
 template <class Io, class M>

@@ -121,10 +121,13 @@ KV_INLINE void StoreA(Machine& m, int a) {
   MemPoke(m, a, m.cpu.A);
   m.cpu.WZ = m.cpu.A << 8 | ((a + 1) & 0xFF);
 }
-// SCF and CCF with "Full Z80": YF and XF from (Q XOR F) OR A.
-KV_INLINE void CarryYX(Machine& m) {
-  const Cpu& c = m.cpu;
-  SetYX(m, (c.Q ^ (c.YF << 5 | c.XF << 3)) | c.A);
+// YF and XF of SCF and CCF with "Full Z80": (Q XOR F) OR A.
+KV_INLINE int CarryYX(const Cpu& c) { return (c.Q ^ c.F) | c.A; }
+// RLCA, RRCA, RLA, RRA: A becomes v; SF, ZF and PF kept, HF and NF 0.
+KV_INLINE void RotateA(Machine& m, int v, int carry) {
+  Cpu& c = m.cpu;
+  c.A = static_cast<uint8_t>(v);
+  SetF(m, (c.F & (kSF | kZF | kPF)) | carry, c.A);
 }
 KV_OUTLINE void ExchangeStackHL(Machine& m) {
   Cpu& c = m.cpu;
@@ -251,35 +254,20 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0x36: MemPoke(m, HL(c), Operand8(m, h.pc, 1)); len = 2; t = 10; break;
 
     // accumulator rotates: CF, HF and NF only
-    case 0x07: c.CF = c.A >> 7; c.A = static_cast<uint8_t>(c.A << 1 | c.CF); c.HF = c.NF = 0; SetYX(m, c.A); break;
-    case 0x0F: c.CF = c.A & 1; c.A = static_cast<uint8_t>(c.A >> 1 | c.CF << 7); c.HF = c.NF = 0; SetYX(m, c.A); break;
-    case 0x17: {
-      const int out = c.A >> 7;
-      c.A = static_cast<uint8_t>(c.A << 1 | c.CF);
-      c.CF = static_cast<uint8_t>(out);
-      c.HF = c.NF = 0;
-      SetYX(m, c.A);
-      break;
-    }
-    case 0x1F: {
-      const int out = c.A & 1;
-      c.A = static_cast<uint8_t>(c.A >> 1 | c.CF << 7);
-      c.CF = static_cast<uint8_t>(out);
-      c.HF = c.NF = 0;
-      SetYX(m, c.A);
-      break;
-    }
+    case 0x07: RotateA(m, c.A << 1 | c.A >> 7, c.A >> 7); break;
+    case 0x0F: RotateA(m, c.A >> 1 | c.A << 7, c.A & 1); break;
+    case 0x17: RotateA(m, c.A << 1 | Carry(c), c.A >> 7); break;
+    case 0x1F: RotateA(m, c.A >> 1 | Carry(c) << 7, c.A & 1); break;
     case 0x27: Daa(m); break;
-    case 0x2F: c.A ^= 0xFF; c.HF = c.NF = 1; SetYX(m, c.A); break;
-    case 0x37: c.CF = 1; c.HF = c.NF = 0; CarryYX(m); break;
-    case 0x3F: c.HF = c.CF; c.NF = 0; c.CF ^= 1; CarryYX(m); break;
+    case 0x2F: c.A ^= 0xFF; SetF(m, c.F | kHF | kNF, c.A); break;
+    case 0x37: SetF(m, (c.F & (kSF | kZF | kPF)) | kCF, CarryYX(c)); break;
+    case 0x3F: SetF(m, (c.F & (kSF | kZF | kPF)) | (c.F & kCF ? kHF : kCF), CarryYX(c)); break;
 
     // exchanges
     case 0x08: {
       AltRegs& a = c.alt;
       std::swap(c.A, a.A);
-      std::swap(c.SF, a.SF); std::swap(c.ZF, a.ZF); std::swap(c.YF, a.YF); std::swap(c.HF, a.HF);
-      std::swap(c.XF, a.XF); std::swap(c.PF, a.PF); std::swap(c.NF, a.NF); std::swap(c.CF, a.CF);
+      std::swap(c.F, a.F);
       break;
     }
     case 0xD9: {
@@ -335,7 +323,7 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0xE1: { const int v = Pop16(m); SetHL(c, v); t = 10; break; }
     case 0xF1: {
       const int v = Pop16(m);
-      SetFlagsByte(c, v & 0xFF);
+      c.F = static_cast<uint8_t>(v);
       c.A = static_cast<uint8_t>(v >> 8);
       t = 10;
       break;

@@ -50,24 +50,22 @@ inline bool LoadStep(Machine& m, int dir) {
   if (dir > 0) IncPair(c.D, c.E); else DecPair(c.D, c.E);
   StepHL(c, dir);
   DecPair(c.B, c.C);
-  c.HF = c.NF = 0;
-  c.PF = (c.B | c.C) != 0;
-  SetYX(m, BlockYX(c.A + v));
-  return c.PF;
+  const bool more = (c.B | c.C) != 0;
+  SetF(m, (c.F & (kSF | kZF | kCF)) | (more ? kPF : 0), BlockYX(c.A + v));
+  return more;
 }
 
 // CPI / CPD; true while BC is not yet 0 and the byte differed from A.
 inline bool CompareStep(Machine& m, int dir) {
   Cpu& c = m.cpu;
-  const uint8_t cf = c.CF, v = MemPeek(m, HL(c));
-  Cp8(m, v);
-  c.CF = cf;
+  const int v = MemPeek(m, HL(c));
+  const int f = SubFlags8(c.A, v, c.A - v);
   StepHL(c, dir);
   DecPair(c.B, c.C);
-  c.PF = (c.B | c.C) != 0;
+  const bool more = (c.B | c.C) != 0;
   c.WZ = (c.WZ + dir) & 0xFFFF;
-  SetYX(m, BlockYX(c.A - v - c.HF));
-  return c.PF && !c.ZF;
+  SetF(m, (f & (kSF | kZF | kHF | kNF)) | (c.F & kCF) | (more ? kPF : 0), BlockYX(c.A - v - (f & kHF ? 1 : 0)));
+  return more && !(f & kZF);
 }
 
 // A step of a block repeat that repeats: on a Z80, YF and XF come from the
@@ -107,14 +105,9 @@ inline bool OutStep(Machine& m, int dir) {
 
 inline void Neg(Machine& m) {
   Cpu& c = m.cpu;
-  c.CF = c.A != 0;
-  c.PF = c.A == 0x80;
-  c.A = static_cast<uint8_t>(256 - c.A);
-  c.HF = (c.A & 0x0F) != 0;
-  c.SF = c.A >> 7;
-  c.ZF = c.A == 0;
-  c.NF = 1;
-  SetYX(m, c.A);
+  const int n = c.A, r = -n;
+  c.A = static_cast<uint8_t>(r);
+  SetF(m, SubFlags8(0, n, r), c.A);
 }
 
 // OUT (C),r and OUT (C),0.

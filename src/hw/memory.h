@@ -45,6 +45,14 @@ inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t 
     MemCell(m, a) = v;
 }
 
+// The byte at a modulo 0x10000, for any a, a left as it is: the opcode
+// fetch, whose PC the run loop wraps only where it stores it (the page and
+// the offset are masked instead of the address).
+inline __attribute__((always_inline)) uint8_t MemFetch(Machine& m, int a) {
+  const uint8_t* p = m.mem.page[(static_cast<unsigned>(a) >> 12) & 0xF];
+  return p ? p[a & 0xFFF] : MemCell(m, a & 0xFFFF);
+}
+
 // Reads and writes at an address that the caller does not keep.
 inline uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
 inline void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }

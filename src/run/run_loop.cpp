@@ -381,6 +381,7 @@ eventDue:
     return c.running == 1;
   }
   takeDeadline();
+  nextEvent();
 status:
   // The status register raises the request only while it can be taken.
   if ((m.ports[kStatus] & 0x1F) != 0x1F && c.IFF1) [[unlikely]] {

@@ -1,15 +1,29 @@
-; TVC12_D4.rom: power-on code, the frame interrupt and the per-frame work
-; (keyboard scan, border key, beep). Drawing lives in the second image.
+; TVC12_D4.rom: power-on code, the frame interrupt, the per-frame work of
+; the title page (keyboard scan, border key, beep) and the page keys.
+; Drawing lives in the second image.
 
-; The processor starts here with SYS in page 0 and interrupts off.
+; The processor starts here with this image in page 0 and interrupts off.
+; Until the switch below only position-free code runs: every address it
+; uses is the page 0 one (label - ROMBASE).
 Reset:
 	di
-	jp	Start
+	jp	Boot - ROMBASE
 	db	"KAVRILON2 free demo firmware, not BASIC", 0
-	if	$ > 0038h
-	.error	The reset header runs into the interrupt entry
-	endif
-	ds	0038h - $
+
+; The switch to the final page map cannot run from page 0, which it takes
+; away: it is copied into video RAM (page 2 at reset) and jumps from there
+; to the same code in page 3.
+Boot:
+	ld	hl,Switch - ROMBASE
+	ld	de,SWITCHRAM
+	ld	bc,SwitchEnd - Switch
+	ldir
+	ld	a,PAGING
+	jp	SWITCHRAM
+Switch:
+	out	(P_PAGING),a
+	jp	Start
+SwitchEnd:
 
 ; Mode 1 interrupt: the end of every frame. Acknowledge it, count the frame.
 Isr:
@@ -25,26 +39,51 @@ Isr:
 	pop	af
 	ei
 	reti
-	if	$ > 0066h
-	.error	The interrupt handler runs into the NMI entry
-	endif
-	ds	0066h - $
-
-Nmi:
-	retn
 
 Start:
 	ld	sp,STACKTOP
-	ld	a,PAGING
-	out	(P_PAGING),a
+	; Page 0 is RAM now: the restart, interrupt and NMI entries go there.
+	ld	a,0C3h			; jp
+	ld	(0000h),a
+	ld	hl,Start
+	ld	(0001h),hl
+	ld	(0038h),a
+	ld	hl,Isr
+	ld	(0039h),hl
+	ld	hl,45EDh		; retn
+	ld	(0066h),hl
 	xor	a
-	out	(P_VBANK),a		; bank 0 in page 2 and on the screen
 	out	(P_KEYROW),a
 	out	(P_TONELO),a
-	out	(P_TONEHI),a		; oscillator and sound interrupt off
+	out	(P_TONEHI),a		; oscillator, sound interrupt and motor off
+	call	VideoInit
+
+	; RAM survives a reset, so every variable starts from zero here.
+	ld	hl,RAM
+	ld	de,RAM+1
+	ld	bc,RAMSIZE-1
+	ld	(hl),0
+	ldir
+	call	SetBorder
+	call	SaaOff
+	call	ClearScreen
+	call	DrawScreen
+
+	im	1
+	ei
+MainLoop:
+	halt				; wait for the end of the frame
+	call	ScanKeys
+	call	Commands
+	call	PageFrame
+	jr	MainLoop
+
+; Screen mode, palette and video controller as the pages draw on them.
+VideoInit:
+	xor	a
+	out	(P_VBANK),a		; bank 0 in page 2 and on the screen
 	ld	a,MODE_BITS
 	out	(P_MODE),a
-
 	ld	hl,Palette
 	ld	c,P_PALETTE
 SetPalette:
@@ -55,45 +94,159 @@ SetPalette:
 	ld	a,c
 	cp	P_PALETTE+4
 	jr	nz,SetPalette
-
 	ld	hl,CrtcTable
 SetCrtc:
 	ld	a,(hl)
 	cp	0FFh
-	jr	z,CrtcDone
+	ret	z
 	out	(P_CRTCSEL),a
 	inc	hl
 	ld	a,(hl)
 	out	(P_CRTCDAT),a
 	inc	hl
 	jr	SetCrtc
-CrtcDone:
 
-	; RAM survives a reset, so every variable starts from zero here.
-	ld	hl,RAM
-	ld	de,RAM+1
-	ld	bc,RAMSIZE-1
-	ld	(hl),0
-	ldir
-	call	SetBorder
-
+; Clears the 240 lines of the picture.
+ClearScreen:
 	ld	hl,VIDEO
 	ld	de,VIDEO+1
-	ld	bc,3FFFh
+	ld	bc,VIDEOEND-VIDEO-1
 	ld	(hl),0
 	ldir
+	ret
 
-	call	DrawScreen
+; ALT (F5) with 1-5 opens a page, ALT with R runs the program at 19EFh,
+; ESC (End) goes back to the title page. Each acts once per press.
+Commands:
+	call	CommandKey
+	ld	hl,lastCmd
+	cp	(hl)
+	ld	(hl),a
+	ret	z
+	or	a
+	ret	z
+	cp	'R'
+	jp	z,RunUser
+	sub	'0'
+GoPage:
+	ld	b,a
+	ld	a,(page)
+	or	b
+	ret	z			; the title page again: nothing to do
+	push	bc
+	call	LeavePage
+	pop	bc
+	ld	a,b
+	ld	(page),a
+	call	ClearScreen
+	ld	a,(page)
+	or	a
+	jr	z,GoEnter
+	ld	hl,FootText
+	call	PrintList
+GoEnter:
+	ld	a,(page)
+	ld	hl,EnterTable
+	jr	Dispatch
 
-	im	1
-	ei
-MainLoop:
-	halt				; wait for the end of the frame
-	call	ScanKeys
+PageFrame:
+	ld	a,(page)
+	ld	hl,FrameTable
+	jr	Dispatch
+
+LeavePage:
+	ld	a,(page)
+	ld	hl,LeaveTable
+; Jumps to entry A of the address table at HL.
+Dispatch:
+	add	a,a
+	ld	e,a
+	ld	d,0
+	add	hl,de
+	ld	a,(hl)
+	inc	hl
+	ld	h,(hl)
+	ld	l,a
+	jp	(hl)
+
+EnterTable:	dw	DrawScreen, SoundEnter, TapeEnter, DiskEnter, SerialEnter, PrinterEnter
+FrameTable:	dw	TitleFrame, SoundFrame, TapeFrame, Nothing, SerialFrame, Nothing
+LeaveTable:	dw	ToneOff, SaaOff, MotorOff, Nothing, Nothing, Nothing
+	if	$ - EnterTable != 3 * 2 * PAGES
+	.error	Each page needs an entry in the three tables
+	endif
+
+Nothing:
+	ret
+
+; A := the command of the held keys, 0 when none.
+CommandKey:
+	ld	hl,CommandTable
+CmdNext:
+	ld	a,(hl)
+	cp	0FFh
+	jr	z,CmdNone
+	ld	e,a
+	ld	d,0
+	inc	hl
+	ld	b,(hl)
+	inc	hl
+	ld	c,(hl)
+	inc	hl
+	push	hl
+	ld	hl,keys
+	add	hl,de
+	ld	a,(hl)
+	pop	hl
+	and	b
+	jr	z,CmdNext
+	ld	a,c
+	cp	'0'			; ESC needs no ALT
+	ret	z
+	ld	a,(keys+7)
+	and	01h			; ALT
+	jr	z,CmdNext
+	ld	a,c
+	ret
+CmdNone:
+	xor	a
+	ret
+
+; Keyboard row, bit mask, command.
+CommandTable:
+	db	7, 08h, '0'		; ESC
+	db	0, 40h, '1'
+	db	0, 04h, '2'
+	db	0, 02h, '3'
+	db	0, 80h, '4'
+	db	0, 01h, '5'
+	db	2, 80h, 'R'
+	db	0FFh
+
+; Calls the program at 19EFh (a cassette's, or one assembled there) with
+; the screen cleared; when it returns the title page comes back. An empty
+; 19EFh is only reported.
+RunUser:
+	ld	a,(RUNADDR)
+	or	a
+	jr	z,RunNothing
+	call	LeavePage
+	call	ClearScreen
+	call	RUNADDR
+	call	VideoInit
+	xor	a
+	ld	(page),a
+	call	ClearScreen
+	jp	DrawScreen
+RunNothing:
+	ld	hl,NothingText
+	jp	PrintList
+
+; The title page's frame: border key, beep, clock and status line.
+TitleFrame:
 	call	BorderKey
 	call	Tone
-	call	ShowStatus
-	jr	MainLoop
+	jp	ShowStatus
 
 ; Frame counter and clock, called by the interrupt with the counters in a row.
 CountFrame:
@@ -135,7 +288,8 @@ CountBcd:
 	or	a
 	ret
 
-; Reads every keyboard row; redraws a row on the screen when it changed.
+; Reads every keyboard row and notes the keys that went down; on the
+; title page a row that changed is redrawn.
 ScanKeys:
 	ld	b,0
 ScanRow:
@@ -143,16 +297,25 @@ ScanRow:
 	out	(P_KEYROW),a
 	in	a,(P_KEYS)
 	cpl
+	ld	c,a
 	ld	e,b
 	ld	d,0
 	ld	hl,keys
 	add	hl,de
-	ld	(hl),a
-	ld	hl,prevKeys
+	ld	a,(hl)
+	ld	(hl),c
+	cp	c
+	push	af
+	cpl
+	and	c
+	ld	hl,pressed
 	add	hl,de
-	cp	(hl)
-	jr	z,ScanSame
 	ld	(hl),a
+	pop	af
+	jr	z,ScanSame
+	ld	a,(page)
+	or	a
+	jr	nz,ScanSame
 	push	bc
 	call	DrawKeyRow
 	pop	bc
@@ -215,6 +378,8 @@ ToneRow:
 	add	a,8
 	ld	c,a
 	djnz	ToneRow
+; The oscillator off and silent.
+ToneOff:
 	xor	a
 	out	(P_TONEHI),a
 	ld	a,MODE_BITS

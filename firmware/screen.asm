@@ -1,5 +1,6 @@
-; TVC12_D3.rom: the screen. Text drawing with the font in EXT, the title
-; page, the live keyboard rows, the clock and the status line.
+; TVC12_D3.rom: the screen. Text drawing with the font that follows it, the
+; title page, the live keyboard rows, the clock, the status line and the
+; texts of the device pages.
 ;
 ; Mode 1 puts four pixels in a byte: pixel k takes bit 7-k as the low and
 ; bit 3-k as the high bit of its palette number. A glyph row of eight pixels
@@ -51,7 +52,7 @@ PutGood:
 	add	hl,hl
 	add	hl,hl
 	add	hl,hl
-	ld	bc,FONT
+	ld	bc,Font
 	add	hl,bc
 	ld	a,(colour)
 	ld	c,a
@@ -319,18 +320,19 @@ TxtOff:	db	"off", 0
 ; The title page: row, column, colour, text.
 ScreenText:
 	db	0, 1, C_HEAD, "KAVRILON2 - free demo firmware", 0
-	db	2, 0, C_TEXT, "This is not the machine's BASIC.", 0
-	db	3, 0, C_TEXT, "For BASIC, start the emulator in", 0
-	db	4, 0, C_TEXT, "a folder holding TVC12_D4.rom,", 0
-	db	5, 0, C_TEXT, "TVC12_D3.rom and TVC12_D7.rom.", 0
-	db	6, 0, C_TEXT, "(Not build/demo: it is rebuilt.)", 0
-	db	7, 0, C_HEAD, "Keys", 0
-	db	8, 0, C_TEXT, "PC keys are the TVC's keys:", 0
-	db	9, 0, C_TEXT, "End=ESC F5=ALT Backspace=DEL", 0
-	db	10, 0, C_TEXT, "F6=[  F7=]  F8=<", 0
-	db	11, 0, C_TEXT, "Cursor keys + F1: joystick/fire", 0
-	db	12, 0, C_TEXT, "Hold a key to hear a beep.", 0
-	db	13, 0, C_TEXT, "Space: next border colour.", 0
+	db	1, 0, C_TEXT, "Not BASIC: for BASIC, start in a", 0
+	db	2, 0, C_TEXT, "folder holding TVC12_D4.rom,", 0
+	db	3, 0, C_TEXT, "TVC12_D3.rom and TVC12_D7.rom", 0
+	db	4, 0, C_TEXT, "(not build/demo: it is rebuilt).", 0
+	db	5, 0, C_HEAD, "Keys", 0
+	db	6, 0, C_TEXT, "End=ESC F5=ALT Backspace=DEL", 0
+	db	7, 0, C_TEXT, "F6=[ F7=] F8=< Cursor,F1: joy", 0
+	db	8, 0, C_TEXT, "Hold a key: beep. Space: border", 0
+	db	9, 0, C_HEAD, "Pages: F5 (ALT) with", 0
+	db	10, 0, C_TEXT, "1 SAA1099  2 Tape  3 Disk", 0
+	db	11, 0, C_TEXT, "4 Serial   5 Printer", 0
+	db	12, 0, C_TEXT, "R: run the program at 19EFh", 0
+	db	13, 0, C_TEXT, "End: back to this page", 0
 	db	CLOCKROW, 0, C_HEAD, "Clock", 0
 	db	CLOCKROW, FRAMECOL-6, C_HEAD, "Frame", 0
 	db	KEYTOP-1, 0, C_HEAD, "Row", 0
@@ -339,6 +341,155 @@ ScreenText:
 	db	STATROW, 0, C_HEAD, "Beep", 0
 	db	STATROW, BORDCOL-7, C_HEAD, "Border", 0
 	db	0FFh
+
+NothingText:
+	db	FOOTROW, 0, C_HEAD, "Nothing at 19EFh: load a program", 0
+	db	0FFh
+FootText:
+	db	FOOTROW, 0, C_HEAD, "End: title   F5+1-5: pages", 0
+	db	0FFh
+
+SoundText:
+	db	0, 0, C_HEAD, "SAA1099 sound card", 0
+	db	2, 0, C_TEXT, "A tune on all six channels, with", 0
+	db	3, 0, C_TEXT, "noise and the two envelopes", 0
+	db	4, 0, C_TEXT, "(channels 2 and 5).", 0
+	db	CHANROW-1, 0, C_HEAD, "Chan  Octave Freq  Noise", 0
+	db	CHANROW, 1, C_TEXT, "0", 0
+	db	CHANROW+1, 1, C_TEXT, "1", 0
+	db	CHANROW+2, 1, C_TEXT, "2 env", 0
+	db	CHANROW+3, 1, C_TEXT, "3", 0
+	db	CHANROW+4, 1, C_TEXT, "4", 0
+	db	CHANROW+5, 1, C_TEXT, "5 env", 0
+	db	CHANROW+7, 0, C_HEAD, "Row", 0
+	db	CHANROW+7, 6, C_TEXT, "of 8", 0
+	db	0FFh
+TxtNoiseOn:	db	"on ", 0
+TxtNoiseOff:	db	"-- ", 0
+
+TapeText:
+	db	0, 0, C_HEAD, "Tape", 0
+	db	2, 0, C_TEXT, "The motor runs (port 5, bit 6).", 0
+	db	3, 0, C_TEXT, "Saved through port 50h:", 0
+	db	4, 2, C_LIVE, "KAVRILON2 TAPE", 0
+	db	6, 0, C_TEXT, "Edges written", 0
+	db	LEVELROW-2, 0, C_TEXT, "The play file's levels, 1 of 8", 0
+	db	LEVELROW-1, 0, C_TEXT, "of 256 reads a frame (#: high):", 0
+	db	LEVELROW+2, 0, C_TEXT, "High samples", 0
+	db	LEVELROW+3, 0, C_TEXT, "Frames", 0
+	db	0FFh
+
+DiskText:
+	db	0, 0, C_HEAD, "Disk: drive A's boot sector", 0
+	db	0FFh
+NoFloppyText:
+	db	2, 0, C_TEXT, "No floppy interface: turn on", 0
+	db	3, 0, C_TEXT, "Options / Floppy (it needs", 0
+	db	4, 0, C_TEXT, "hbf.rom) and put in a disk.", 0
+	db	0FFh
+DiskReadText:
+	db	2, 0, C_TEXT, "Read track 0, sector 1 through", 0
+	db	3, 0, C_TEXT, "the FD1793 (ports 10h-14h).", 0
+	db	5, 0, C_TEXT, "Status", 0
+	db	5, 11, C_TEXT, "Interface", 0
+	db	0FFh
+DiskFieldText:
+	db	7, 0, C_TEXT, "Creator", 0
+	db	8, 0, C_TEXT, "Sector Size", 0
+	db	9, 0, C_TEXT, "TotalSector", 0
+	db	10, 0, C_TEXT, "Media", 0
+	db	11, 0, C_TEXT, "SecPerTrack", 0
+	db	12, 0, C_TEXT, "Heads", 0
+	db	0FFh
+BlankDiskText:
+	db	7, 0, C_HEAD, "Drive A holds no boot sector", 0
+	db	8, 0, C_TEXT, "(no disk, or a blank one).", 0
+	db	0FFh
+TxtOver:	db	"over 65535", 0
+
+SerialText:
+	db	0, 0, C_HEAD, "Serial terminal (RS-232 card)", 0
+	db	2, 0, C_TEXT, "Keys go out through the card;", 0
+	db	3, 0, C_TEXT, "what comes in is shown below.", 0
+	db	5, 0, C_TEXT, "Sent", 0
+	db	5, 13, C_TEXT, "Received", 0
+	db	TERMTOP-1, 0, C_HEAD, "--------------------------------", 0
+	db	0FFh
+
+PrinterText:
+	db	0, 0, C_HEAD, "Printer", 0
+	db	2, 0, C_TEXT, "Sent to the printer:", 0
+	db	4, 0, C_LIVE, "KAVRILON2 demo printer test", 0
+	db	5, 0, C_LIVE, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0
+	db	6, 0, C_LIVE, "abcdefghijklmnopqrstuvwxyz", 0
+	db	7, 0, C_LIVE, "0123456789 !?.,:;()+-*/=", 0
+	db	9, 0, C_TEXT, "View / Printer shows it.", 0
+	db	10, 0, C_TEXT, "F5+5 prints it again.", 0
+	db	0FFh
+
+; Draws HL (0-65535) in decimal, without leading zeros, at DE.
+PutDec16:
+	push	bc
+	push	hl
+	push	ix
+	push	de
+	ld	ix,numBuf
+	ld	c,0
+	ld	de,10000
+	call	DecDigit
+	ld	de,1000
+	call	DecDigit
+	ld	de,100
+	call	DecDigit
+	ld	de,10
+	call	DecDigit
+	ld	c,1			; the last digit is always drawn
+	ld	de,1
+	call	DecDigit
+	ld	(ix+0),0
+	pop	de
+	ld	hl,numBuf
+	call	PrintStr
+	pop	ix
+	pop	hl
+	pop	bc
+	ret
+
+; The digit of HL for the power DE into (IX); HL keeps the remainder.
+; C is set once a digit has been written, so leading zeros are left out.
+DecDigit:
+	ld	a,'0'-1
+DecSub:
+	inc	a
+	or	a
+	sbc	hl,de
+	jr	nc,DecSub
+	add	hl,de
+	cp	'0'
+	jr	nz,DecPut
+	bit	0,c
+	ret	z
+DecPut:
+	ld	c,1
+	ld	(ix+0),a
+	inc	ix
+	ret
+
+; The character each key sends on the serial page, by row and bit; 0 for
+; keys that send nothing (ESC leaves the page).
+KeyAscii:
+	db	"5", "3", "2", 0, "6", 0, "1", "4"		; row 0
+	db	0, "8", "9", 0, "*", 0, 0, "7"			; row 1
+	db	"T", "E", "W", 0, "Y", 0, "Q", "R"		; row 2
+	db	"]", "I", "O", "0", "[", 0, "P", "U"		; row 3
+	db	"G", "D", "S", 0, "H", "<", "A", "F"		; row 4
+	db	08h, "K", "L", 0, 0Dh, 0, 0, "J"		; row 5
+	db	"B", "C", "X", 0, "N", 0, "Z", "V"		; row 6
+	db	0, ",", ".", 0, 0, " ", "-", "M"		; row 7
+	db	0, 0, 0, 0, 0, 0, 0, 0				; row 8
+	if	$ - KeyAscii != ROWS * 8
+	.error	KeyAscii needs one entry per key
+	endif
 
 ; The name of each key, by row and bit; empty where the machine key has
 ; no plain name in this font.

@@ -45,14 +45,6 @@ A gép ROM-fájljait (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom) a --rom-dir vagy
         <translation>ESZKÖZ</translation>
     </message>
     <message>
-        <source>A media file to open, as the File menu would: a snapshot (.tvs) is restored and a cartridge (.crt) plugged in before the machine starts; a cassette (.cas) is injected at the end of frame 150, once the machine&apos;s BASIC has started.</source>
-        <translation>Megnyitandó adathordozó-fájl, ahogy a File menü nyitná meg: a pillanatkép (.tvs) visszaáll és a ROM-kártya (.crt) a gép indulása előtt a helyére kerül; a kazettafájl (.cas) a 150. képkocka végén töltődik be, amikor a gép BASIC-je már elindult.</translation>
-    </message>
-    <message>
-        <source>[FILE]</source>
-        <translation>[FÁJL]</translation>
-    </message>
-    <message>
         <source>%1 (kavrilon2 --help lists the options)</source>
         <translation>%1 (a kavrilon2 --help felsorolja a kapcsolókat)</translation>
     </message>
@@ -65,8 +57,32 @@ A gép ROM-fájljait (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom) a --rom-dir vagy
         <translation>--rom-dir %1: nem mappa</translation>
     </message>
     <message>
-        <source>unexpected argument %1: one FILE at most (kavrilon2 --help lists the options)</source>
-        <translation>váratlan paraméter: %1; legfeljebb egy FÁJL adható meg (a kavrilon2 --help felsorolja a kapcsolókat)</translation>
+        <source>Media files to open, at most one of each kind, as the File menu would: a snapshot (.tvs) is restored, a cartridge (.crt) plugged in, a tape (.wav) put in the deck and a disk (.dsk) in drive A before the machine starts; a cassette (.cas) is injected at the end of frame 150, once the machine&apos;s BASIC has started.</source>
+        <translation>Megnyitandó adathordozó-fájlok, mindegyik fajtából legfeljebb egy, ahogy a File menü nyitná meg őket: a pillanatkép (.tvs) visszaáll, a ROM-kártya (.crt) a helyére kerül, a szalag (.wav) a magnóba, a lemez (.dsk) az A meghajtóba kerül a gép indulása előtt; a kazettafájl (.cas) a 150. képkocka végén töltődik be, amikor a gép BASIC-je már elindult.</translation>
+    </message>
+    <message>
+        <source>[FILE...]</source>
+        <translation>[FÁJL...]</translation>
+    </message>
+    <message>
+        <source>%1: one FILE of each kind (kavrilon2 --help lists the options)</source>
+        <translation>%1: mindegyik fajtából egy FÁJL adható meg (a kavrilon2 --help felsorolja a kapcsolókat)</translation>
+    </message>
+    <message>
+        <source>Serve GDB&apos;s remote protocol on PORT (127.0.0.1 unless HOST is given), as Options / Remote debugging… does; a client that connects stops the machine.</source>
+        <translation>A GDB távoli protokolljának kiszolgálása a PORT-on (127.0.0.1, hacsak nincs megadva HOST), ahogy az Options / Remote debugging… teszi; a csatlakozó kliens megállítja a gépet.</translation>
+    </message>
+    <message>
+        <source>[HOST:]PORT</source>
+        <translation>[GÉP:]PORT</translation>
+    </message>
+    <message>
+        <source>Serve DeZog&apos;s remote protocol (DZRP) on PORT, for VS Code: the machine runs until the client pauses it or a break hits.</source>
+        <translation>A DeZog távoli protokolljának (DZRP) kiszolgálása a PORT-on, a VS Code számára: a gép addig fut, amíg a kliens meg nem állítja, vagy töréspontba nem ütközik.</translation>
+    </message>
+    <message>
+        <source>--gdb and --dzrp: one remote debugger at a time</source>
+        <translation>--gdb és --dzrp: egyszerre csak egy távoli hibakereső</translation>
     </message>
 </context>
 <context>
@@ -76,6 +92,13 @@ A gép ROM-fájljait (TVC12_D4.rom, TVC12_D3.rom, TVC12_D7.rom) a --rom-dir vagy
 by the KAVRILON2 developers. Contact:</source>
         <translation>A Z80, a kép, a hang, a billentyűzet, a magnó, a floppy és a soros hardver emulációja:
 a KAVRILON2 fejlesztői. Kapcsolat:</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryBar</name>
+    <message>
+        <source>The machine&apos;s history: drag to go back and forth in it</source>
+        <translation>A gép előzményei: húzza, hogy előre-hátra lépjen bennük</translation>
     </message>
 </context>
 <context>
@@ -144,6 +167,117 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
         <source>Recent files</source>
         <translation>Legutóbbi fájlok</translation>
     </message>
+    <message>
+        <source>Remote debugging…</source>
+        <translation>Távoli hibakeresés…</translation>
+    </message>
+    <message>
+        <source>Rewind</source>
+        <translation>Visszatekerés</translation>
+    </message>
+    <message>
+        <source>The history reaches no further back</source>
+        <translation>Az előzmények nem nyúlnak vissza tovább</translation>
+    </message>
+    <message>
+        <source>Save disk *</source>
+        <translation>Lemez mentése *</translation>
+    </message>
+    <message>
+        <source>Save disk</source>
+        <translation>Lemez mentése</translation>
+    </message>
+    <message>
+        <source>Save disk as…</source>
+        <translation>Lemez mentése másként…</translation>
+    </message>
+    <message>
+        <source>Fast tape loading</source>
+        <translation>Gyors szalagbetöltés</translation>
+    </message>
+    <message>
+        <source>Writable disk</source>
+        <translation>Írható lemez</translation>
+    </message>
+    <message>
+        <source>Run loaded cassette</source>
+        <translation>Betöltött kazetta indítása</translation>
+    </message>
+    <message>
+        <source>History length</source>
+        <translation>Előzmények hossza</translation>
+    </message>
+    <message>
+        <source>30 seconds</source>
+        <translation>30 másodperc</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 perc</translation>
+    </message>
+    <message>
+        <source>2 minutes</source>
+        <translation>2 perc</translation>
+    </message>
+    <message>
+        <source>5 minutes</source>
+        <translation>5 perc</translation>
+    </message>
+    <message>
+        <source>Drive A is empty</source>
+        <translation>Az A meghajtó üres</translation>
+    </message>
+    <message>
+        <source>Eject disk</source>
+        <translation>Lemez kiadása</translation>
+    </message>
+    <message>
+        <source>The tape deck is empty</source>
+        <translation>A magnó üres</translation>
+    </message>
+    <message>
+        <source>Eject tape</source>
+        <translation>Kazetta kiadása</translation>
+    </message>
+    <message>
+        <source>Run text…</source>
+        <translation>Indító szöveg…</translation>
+    </message>
+</context>
+<context>
+    <name>MediaControl</name>
+    <message>
+        <source>Disk images (*.dsk)</source>
+        <translation>Lemezképek (*.dsk)</translation>
+    </message>
+    <message>
+        <source>Save disk as</source>
+        <translation>Lemez mentése másként</translation>
+    </message>
+    <message>
+        <source>Drive A&apos;s disk has writes that are not saved in %1. Save them first?</source>
+        <translation>Az A meghajtó lemezén olyan írások vannak, amelyek még nincsenek elmentve ide: %1. Mentsük el őket előbb?</translation>
+    </message>
+    <message>
+        <source>Unsaved disk</source>
+        <translation>Mentetlen lemez</translation>
+    </message>
+    <message>
+        <source>Fast tape loading</source>
+        <translation>Gyors szalagbetöltés</translation>
+    </message>
+    <message>
+        <source>Disk A: unsaved writes</source>
+        <translation>A lemez: mentetlen írások</translation>
+    </message>
+    <message>
+        <source>Run text</source>
+        <translation>Indító szöveg</translation>
+    </message>
+    <message>
+        <source>Typed after a cassette is loaded (every line ends with Return):</source>
+        <translation>Egy kazetta betöltése után begépelve (minden sor végén Return):</translation>
+    </message>
 </context>
 <context>
     <name>PrinterWindow</name>
@@ -166,6 +300,87 @@ a KAVRILON2 fejlesztői. Kapcsolat:</translation>
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 nem írható: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuickSlotMenus</name>
+    <message>
+        <source>Slot %1: empty</source>
+        <translation>%1. hely: üres</translation>
+    </message>
+    <message>
+        <source>Slot %1: %2</source>
+        <translation>%1. hely: %2</translation>
+    </message>
+    <message>
+        <source>Current slot (%1)</source>
+        <translation>Aktuális hely (%1)</translation>
+    </message>
+    <message>
+        <source>Saved into slot %1</source>
+        <translation>Mentve a(z) %1. helyre</translation>
+    </message>
+    <message>
+        <source>Slot %1 is empty</source>
+        <translation>A(z) %1. hely üres</translation>
+    </message>
+    <message>
+        <source>Loaded slot %1</source>
+        <translation>Betöltve a(z) %1. helyről</translation>
+    </message>
+    <message>
+        <source>The machine is back as before the load</source>
+        <translation>A gép ismét a betöltés előtti állapotában van</translation>
+    </message>
+    <message>
+        <source>Slot %1 is back as before the save</source>
+        <translation>A(z) %1. hely ismét a mentés előtti állapotában van</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteControl</name>
+    <message>
+        <source>%1 client %2</source>
+        <translation>%1 kliens %2</translation>
+    </message>
+    <message>
+        <source>%1 server %2</source>
+        <translation>%1 kiszolgáló %2</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteDialog</name>
+    <message>
+        <source>Remote debugging</source>
+        <translation>Távoli hibakeresés</translation>
+    </message>
+    <message>
+        <source>DZRP (DeZog)</source>
+        <translation>DZRP (DeZog)</translation>
+    </message>
+    <message>
+        <source>[HOST:]PORT; 127.0.0.1 unless a HOST is given</source>
+        <translation>[GÉP:]PORT; 127.0.0.1, hacsak nincs megadva GÉP</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Indítás</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Leállítás</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Cím</translation>
+    </message>
+    <message>
+        <source>Not serving</source>
+        <translation>Nem szolgál ki</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "remote/listen_address.h"
+
 namespace {
 
 // A usage error in one line, exit status 2.
@@ -42,11 +44,22 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                                      "given): a USB adapter, a pseudo-terminal."),
                                   CommandLine::tr("DEVICE"));
   parser.addOption(serial);
+  const QCommandLineOption gdb("gdb",
+                               CommandLine::tr("Serve GDB's remote protocol on PORT (127.0.0.1 unless HOST is given), as "
+                                  "Options / Remote debugging… does; a client that connects stops the machine."),
+                               CommandLine::tr("[HOST:]PORT"));
+  parser.addOption(gdb);
+  const QCommandLineOption dzrp("dzrp",
+                                CommandLine::tr("Serve DeZog's remote protocol (DZRP) on PORT, for VS Code: the machine runs "
+                                   "until the client pauses it or a break hits."),
+                                CommandLine::tr("[HOST:]PORT"));
+  parser.addOption(dzrp);
   parser.addPositionalArgument("FILE",
-                               CommandLine::tr("A media file to open, as the File menu would: a snapshot (.tvs) is restored and a "
-                                  "cartridge (.crt) plugged in before the machine starts; a cassette (.cas) is "
-                                  "injected at the end of frame 150, once the machine's BASIC has started."),
-                               CommandLine::tr("[FILE]"));
+                               CommandLine::tr("Media files to open, at most one of each kind, as the File menu would: a "
+                                  "snapshot (.tvs) is restored, a cartridge (.crt) plugged in, a tape (.wav) put in "
+                                  "the deck and a disk (.dsk) in drive A before the machine starts; a cassette (.cas) "
+                                  "is injected at the end of frame 150, once the machine's BASIC has started."),
+                               CommandLine::tr("[FILE...]"));
 
   if (!parser.parse(arguments))
     return Usage(CommandLine::tr("%1 (kavrilon2 --help lists the options)").arg(parser.errorText()));
@@ -61,16 +74,31 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     return result;
   }
   result.line.fullZ80 = parser.isSet(fullZ80);
-  for (const QCommandLineOption* single : {&serial, &romDir})
+  for (const QCommandLineOption* single : {&serial, &romDir, &gdb, &dzrp})
     if (parser.values(*single).size() > 1)
       return Usage(CommandLine::tr("--%1 given twice; it takes one value").arg(single->names().first()));
   result.line.serialDevice = parser.value(serial);
   result.line.romDir = parser.value(romDir);
   if (parser.isSet(romDir) && !QFileInfo(result.line.romDir).isDir())
     return Usage(CommandLine::tr("--rom-dir %1: not a folder").arg(result.line.romDir));
-  const QStringList files = parser.positionalArguments();
-  if (files.size() > 1)
-    return Usage(CommandLine::tr("unexpected argument %1: one FILE at most (kavrilon2 --help lists the options)").arg(files.at(1)));
-  if (!files.isEmpty()) result.line.file = files.first();
+  if (parser.isSet(gdb) && parser.isSet(dzrp))
+    return Usage(CommandLine::tr("--gdb and --dzrp: one remote debugger at a time"));
+  for (const QCommandLineOption* remote : {&gdb, &dzrp}) {
+    if (!parser.isSet(*remote)) continue;
+    std::string host;
+    int port = 0;
+    if (const std::string e = ParseListenAddress(parser.value(*remote).toStdString(), host, port); !e.empty())
+      return Usage(QString("--%1 %2: %3").arg(remote->names().first(), parser.value(*remote), QString::fromStdString(e)));
+    result.line.remote = parser.value(*remote);
+    result.line.remoteIsGdb = remote == &gdb;
+  }
+  QStringList kinds;
+  for (const QString& file : parser.positionalArguments()) {
+    const QString kind = QFileInfo(file).suffix().toLower();
+    if (kinds.contains(kind))
+      return Usage(CommandLine::tr("%1: one FILE of each kind (kavrilon2 --help lists the options)").arg(file));
+    kinds << kind;
+    result.line.files << file;
+  }
   return result;
 }

@@ -12,9 +12,11 @@ struct CommandLine {
 
  public:
   bool fullZ80 = false;  // --full-z80: start with "Full Z80" on
-  QString file;  // the media FILE to open, empty when none
+  QStringList files;  // the media FILEs to open, at most one of each kind (extension)
   QString serialDevice;  // --serial: the device behind "COM1:"; empty for the default
   QString romDir;  // --rom-dir: the ROM set's folder for this run; empty for the kept one
+  QString remote;  // --gdb or --dzrp: "[HOST:]PORT" of the remote debugging server; empty for none
+  bool remoteIsGdb = false;
 };
 
 // The parsed command line; or, for --help, --version and usage errors, the

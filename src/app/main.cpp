@@ -31,6 +31,7 @@
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
+#include "ui/remote_control.h"
 #include "ui/rom_folder_setting.h"
 #include "ui/saa_panel.h"
 #include "ui/status_bar.h"
@@ -40,6 +41,19 @@
 
 namespace {
 constexpr int64_t kCasCommandLineFrame = 150;
+// --gdb/--dzrp: a server that cannot listen is said on standard error and in the status bar; the program runs on.
+void StartRemote(MainWindow& window, const CommandLine& line) {
+  window.remote()->notice = [&window](const QString& text) {
+    std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(text));
+    window.ShowNotice(text);
+  };
+  const QString e =
+      window.remote()->Start(line.remoteIsGdb ? RemoteProtocol::Gdb : RemoteProtocol::Dzrp, line.remote);
+  const QString said = e.isEmpty() ? window.remote()->statusText() : (line.remoteIsGdb ? "--gdb " : "--dzrp ") + e;
+  std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(said));
+  window.ShowNotice(said);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,21 +96,25 @@ int main(int argc, char** argv) {
   const QString device = parsed.line.serialDevice.isEmpty() ? kDefaultPortDevice : parsed.line.serialDevice;
   const QString portName = parsed.line.serialDevice.isEmpty() ? kDefaultPortName : parsed.line.serialDevice;
   SerialDevice serial;
-  serial.onLost = [&host](const std::string& message) { host.Message(message, "", Icon::Warning); };
   const SerialDevice::OpenResult opened = serial.Open(portName.toStdString(), device.toStdString(), kDefaultMode);
 
   MainWindow window(m);
   window.show();
   window.CheckDisplayDepth();
-  host.beforeMessage = [&window] { window.ReleaseKeys(); };
-  // A missing serial device is a notice (and a line for the terminal): the machine starts without it.
+  // A notice that needs no answer goes to the status bar and, as a line, to the terminal: the machine runs on.
+  const Tell tell = [&window](const std::string& notice, const std::string& reason) {
+    window.ShowNotice(QString::fromStdString(notice));
+    std::fprintf(stderr, "kavrilon2: %s%s\n", notice.c_str(), reason.empty() ? "" : (" (" + reason + ")").c_str());
+  };
+  // A missing serial device: the machine starts without it; one lost on the way is told the same way.
   window.status()->SetSerial(portName, opened.ok);
-  if (!opened.ok) {
-    const std::string notice = (opened.message.empty() ? "" : opened.message + "; ") + portName.toStdString() +
-                               " Busy or not available!";
-    window.status()->ShowNotice(QString::fromStdString(notice));
-    std::fprintf(stderr, "kavrilon2: %s\n", notice.c_str());
-  }
+  if (!opened.ok)
+    tell((opened.message.empty() ? "" : opened.message + "; ") + portName.toStdString() + " Busy or not available!",
+         "");
+  serial.onLost = [&window, &tell, portName](const std::string& message) {
+    window.status()->SetSerial(portName, false);
+    tell(message, "");
+  };
   OnTerminationSignal([&window] { window.close(); });
 
   const RomPlace rom = PlaceRomSet(m, parsed.line.romDir, InstalledDemoFolder());
@@ -129,6 +147,7 @@ int main(int argc, char** argv) {
   window.SetTapeWindow(&tape);
   window.SetView("Tape", [&window, &tape] { window.ShowTool(&tape); });
   host.SetFrameHook([&window] { window.OnFrame(); });
+  window.KeepHistory(host);
 
   // The card's panel exists, hidden, from the start: the block step records through it.
   SaaPanel saaPanel(m);
@@ -139,9 +158,11 @@ int main(int argc, char** argv) {
     SaaCardReset(m);
   };
   SaaCard saa;
-  if (!StartSaaCard(m, saa)) return 1;
+  if (!StartSaaCard(m, saa, tell)) return 1;
   saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
-  window.startPlayer = [&m] { StartPlayer(m, false); };
+  window.startPlayer = [&tell] {
+    if (const std::string error = StartPlayer(); !error.empty()) tell(kPlayerOpenError, error);
+  };
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
   AtProgramEnd([&saa] {
@@ -157,9 +178,9 @@ int main(int argc, char** argv) {
   window.setVolume = [&audio](double volume) { audio.SetVolume(volume); };
   audio.SetVolume(window.volume());
   StartLoop(m);
-  // The command line's FILE: a cassette waits until the machine's BASIC has
-  // started; a snapshot or cartridge takes effect before the first run.
-  if (const QString file = parsed.line.file; !file.isEmpty()) {
+  // The command line's FILEs: a cassette waits until the machine's BASIC has
+  // started; the others take effect before the first run, in their order.
+  for (const QString& file : parsed.line.files) {
     // A cassette that cannot be read is told now, not when the machine's BASIC is up.
     std::vector<uint8_t> bytes;
     const bool cas = file.endsWith(".cas", Qt::CaseInsensitive);
@@ -172,6 +193,7 @@ int main(int argc, char** argv) {
       window.OpenFile(file);
   }
 
+  if (!parsed.line.remote.isEmpty()) StartRemote(window, parsed.line);
   z80Monitor.Run();
   z80Monitor.LinkAtStartUp();
   return QApplication::exec();

@@ -69,6 +69,14 @@ struct Floppy {
   std::array<int, kDriveEntries> driveTrack{}, driveSector{}, stepRate{}, H{}, DD{}, M{}, SS{};
   int selected = 0;  // 0..3 drives A..D, 4 none
   int counter = 0;   // byte of the sector transfer, 0..511
+  // With "Writable disk": the transfer that data writes feed, and where a
+  // Write Track stream stands (the sector of its last ID field, bytes of
+  // an ID field still to come, bytes of a data field written).
+  enum class Writing : uint8_t { None, Sector, Track };
+  Writing writing = Writing::None;
+  int formatSector = 0, formatIdLeft = 0, formatData = -1, formatSize = 0;
+  bool dirty = false;   // drive A's image holds writes that no file has yet
+  std::string loaded;   // the file drive A's image was read from
   std::vector<uint8_t> diskA;  // drive A's image (kDiskSize bytes once loaded); the other drives hold zeros
   int heads = 2, secPerTrack = 9;  // the geometry the data offset uses
   DiskInfo info;

@@ -10,6 +10,8 @@
 #include <vector>
 
 enum class Icon { None, Information, Warning, Critical };
+// The answers to a question about unsaved work.
+enum class Answer { Save, Discard, Cancel };
 
 // Title of the machine's own message boxes ("application title").
 inline constexpr char kAppTitle[] = "KAVRILON2";
@@ -23,6 +25,13 @@ class Host {
 
   // A message box with an OK button. An empty title is the application title.
   virtual void Message(const std::string& text, const std::string& title, Icon icon) = 0;
+
+  // A question with Save, Discard and Cancel. A host that cannot ask shows
+  // it as a message and discards.
+  virtual Answer Ask(const std::string& text, const std::string& title) {
+    Message(text, title, Icon::Warning);
+    return Answer::Discard;
+  }
 
   // A message that ends the program once it is closed (critical icon, "Error").
   // A host that cannot end the program returns; the machine then stops
@@ -64,13 +73,19 @@ class Host {
   // them, and the run loop calls BetweenFrames once a frame's housekeeping
   // is done. Not virtual: a frame with nothing waiting costs one test.
   void Defer(std::function<void()> command) { deferred_.push_back(std::move(command)); }
-  bool HasDeferred() const { return !deferred_.empty(); }
+  bool HasDeferred() const { return !deferred_.empty() || frameWatch_; }
   void BetweenFrames() {
-    for (auto commands = std::exchange(deferred_, {}); auto& c : commands) c();
+    auto commands = std::exchange(deferred_, {});
+    for (auto& c : commands) c();
+    if (frameWatch_) frameWatch_(!commands.empty());
   }
+  // Called at every frame's end after the waiting commands, told whether
+  // any ran (the timeline records the machine there); empty: none.
+  void WatchFrames(std::function<void(bool commandsRan)> watch) { frameWatch_ = std::move(watch); }
 
  private:
   std::vector<std::function<void()>> deferred_;
+  std::function<void(bool)> frameWatch_;
 };
 
 // Keeps every message in a list; used by tvcrun and the tests.

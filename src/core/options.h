@@ -12,6 +12,7 @@ struct Options {
   bool basic22 = false;
   bool fast = false;             // Speed menu "Fast": no pacing, no SAA1099 block step
   bool slow = false;             // Speed menu "Slow": each frame held to four times 20 ms
+  bool diskWritable = false;     // Options "Writable disk": Write Sector/Track change drive A's image in memory
   bool fullZ80 = false;          // Options "Full Z80": the opcodes the machine's processor lacks run as on a Z80
   bool crtIntEnable = true;      // hardware monitor, CRT frame "Int enable": video interrupt
   bool soundIntEnabled = true;   // hardware monitor, SOUND frame "Int enabled"

@@ -2,7 +2,10 @@
 // the machine's disk software does. Every access becomes one log line;
 // Restore, Seek, Read Sector (with its 512-byte data transfer) and Read
 // Address change state, the other commands are only logged, and nothing is
-// ever written back to the disk image.
+// ever written to the disk image. With "Writable disk" on, Write Sector
+// (512 data writes) and Write Track (a track's stream of gaps, ID and data
+// fields) change drive A's image in memory, never its file: saving it is
+// the user's command.
 //
 // A data read takes its byte from the drive's image at
 //   ((track * heads + side) * sectors per track + (sector - 1)) * 512 + n
@@ -22,6 +25,8 @@
 #include "platform/files.h"
 
 namespace {
+
+constexpr int kTrackBytes = 6250;  // one double-density track: the stream a Write Track takes
 
 // One log line, made in the machine's line buffer, whose room is kept
 // from access to access.
@@ -101,6 +106,33 @@ void ReadAddress(Machine& m, uint8_t) {
   Log(m, "CMD Read Address");
 }
 
+// Write Sector and Write Track start a transfer only on a writable disk;
+// without one they are logged and change nothing.
+void WriteSector(Machine& m, uint8_t) {
+  Floppy& f = m.floppy;
+  if (m.options.diskWritable) {
+    f.status = 0x02;
+    f.hwStatus = 0x80;
+    f.driveSector[f.selected] = f.sector;
+    f.counter = 0;
+    f.writing = Floppy::Writing::Sector;
+  }
+  Log(m, "CMD Write Sector");
+}
+
+void WriteTrack(Machine& m, uint8_t) {
+  Floppy& f = m.floppy;
+  if (m.options.diskWritable) {
+    f.status = 0x02;
+    f.hwStatus = 0x80;
+    f.counter = 0;
+    f.writing = Floppy::Writing::Track;
+    f.formatSector = f.formatIdLeft = 0;
+    f.formatData = -1;
+  }
+  Log(m, "CMD Write Track");
+}
+
 struct CommandRow {
   const char* name;  // logged as is by the commands without their own effect
   void (*run)(Machine&, uint8_t);
@@ -117,16 +149,17 @@ constexpr std::array<CommandRow, 16> kCommands = {{
     {"CMD Step-out", nullptr},
     {nullptr, ReadSector},
     {nullptr, ReadSector},
-    {"CMD Write Sector", nullptr},
-    {"CMD Write Sector", nullptr},
+    {nullptr, WriteSector},
+    {nullptr, WriteSector},
     {nullptr, ReadAddress},
     {"CMD Force Interrupt", nullptr},
     {"CMD Read Track", nullptr},
-    {"CMD Write Track", nullptr},
+    {nullptr, WriteTrack},
 }};
 
 void Command(Machine& m, uint8_t cmd) {
   m.floppy.command = cmd;
+  m.floppy.writing = Floppy::Writing::None;  // a new command ends any write transfer
   const CommandRow& row = kCommands[cmd >> 4];
   if (row.run)
     row.run(m, cmd);
@@ -164,6 +197,52 @@ uint8_t ReadData(Machine& m) {
   }
   Line(m).Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte).Send();
   return byte;
+}
+
+// A byte written to drive A's image; only a change makes the image dirty.
+void Store(Floppy& f, int offset, uint8_t v) {
+  if (f.selected != 0 || offset < 0 || static_cast<size_t>(offset) >= f.diskA.size()) return;
+  uint8_t& b = f.diskA[static_cast<size_t>(offset)];
+  if (b == v) return;
+  b = v;
+  f.dirty = true;
+}
+
+void EndTransfer(Floppy& f) {
+  f.status = 0;
+  f.hwStatus = 0x01;
+  f.counter = 0;
+  f.writing = Floppy::Writing::None;
+}
+
+// A Write Track stream: an ID field (FE, then track, side, sector and size
+// code) names the sector whose data field (FB, then the data) follows.
+// Only 512-byte sectors within the geometry land in the image.
+void FormatByte(Floppy& f, uint8_t v) {
+  if (f.formatData >= 0) {
+    if (f.formatSize == 2 && f.formatSector >= 1 && f.formatSector <= f.secPerTrack)
+      Store(f, SectorOffset(f, f.selected, f.formatSector, f.formatData), v);
+    if (++f.formatData == 128 << (f.formatSize & 3)) f.formatData = -1, f.formatSector = 0;
+  } else if (f.formatIdLeft > 0) {
+    const int field = 4 - f.formatIdLeft--;
+    if (field == 2) f.formatSector = v;
+    if (field == 3) f.formatSize = v;
+  } else if (v == 0xFE) {
+    f.formatIdLeft = 4;
+    f.formatSector = 0;
+  } else if (v == 0xFB && f.formatSector) {
+    f.formatData = 0;
+  }
+}
+
+void WriteData(Floppy& f, uint8_t v) {
+  if (f.writing == Floppy::Writing::Sector) {
+    Store(f, SectorOffset(f, f.selected, f.driveSector[f.selected], f.counter), v);
+    if (++f.counter == kSectorSize) EndTransfer(f);
+  } else {
+    FormatByte(f, v);
+    if (++f.counter == kTrackBytes) EndTransfer(f);
+  }
 }
 
 uint8_t ReadRegister(Machine& m, const char* text, uint8_t value) {
@@ -204,6 +283,7 @@ void FdcWrite(Machine& m, uint8_t port, uint8_t value) {
     case 0x13:
       f.data = value;
       Line(m).Text("Write Data: ").Hex(value).Send();
+      if (f.writing != Floppy::Writing::None) WriteData(f, value);
       return;
     case 0x14: Parameter(m, value); return;
     default: return;
@@ -223,11 +303,18 @@ uint8_t FdcRead(Machine& m, uint8_t port) {
 }
 
 int DiskOffset(const Machine& m, int drive, int n) {
-  const Floppy& f = m.floppy;
+  return SectorOffset(m.floppy, drive, m.floppy.driveSector[drive], n);
+}
+
+int SectorOffset(const Floppy& f, int drive, int sectorNumber, int n) {
   const int64_t face = int64_t(f.driveTrack[drive]) * f.heads + f.SS[drive];  // tracks of one side before it
-  const int64_t sector = face * f.secPerTrack + f.driveSector[drive] - 1;
+  const int64_t sector = face * f.secPerTrack + sectorNumber - 1;
   const int64_t offset = sector * kSectorSize + n;
   return sector < 0 || offset >= kDiskSize ? -1 : static_cast<int>(offset);
+}
+
+std::string DiskPath(const Machine& m) {
+  return m.floppy.diskFile.empty() ? MachinePath(m, kDefaultDisk) : m.floppy.diskFile;
 }
 
 void FdcReset(Machine& m) {
@@ -238,7 +325,12 @@ void FdcReset(Machine& m) {
 void FdcLoadDisk(Machine& m) {
   Floppy& f = m.floppy;
   const std::string name = f.diskFile.empty() ? kDefaultDisk : f.diskFile;
-  const std::string path = f.diskFile.empty() ? MachinePath(m, kDefaultDisk) : f.diskFile;
+  const std::string path = DiskPath(m);
+  if (f.dirty && path == f.loaded && f.diskA.size() == static_cast<size_t>(kDiskSize)) {
+    // The machine's unsaved writes survive a reset with the same disk.
+    ReadBootSector(f);
+    return;
+  }
   std::vector<uint8_t> bytes;
   const std::string error = ReadRegularFile(path, bytes, kDiskSize, Oversize::Cut);
   if (!error.empty()) {
@@ -251,7 +343,18 @@ void FdcLoadDisk(Machine& m) {
   }
   bytes.resize(kDiskSize, 0);
   f.diskA = std::move(bytes);
+  f.loaded = path;
+  f.dirty = false;
   ReadBootSector(f);
+}
+
+void FdcEject(Machine& m) {
+  Floppy& f = m.floppy;
+  f.diskA.clear();
+  f.info = DiskInfo{};
+  f.diskFile.clear();
+  f.loaded.clear();
+  f.dirty = false;
 }
 
 FdcView FdcDisplay(const Machine& m) {
@@ -282,13 +385,24 @@ void FloppyFields(Io& io, M& m) {
   io.Ints(f.stepRate, 0, 3);
   for (auto* bits : {&f.H, &f.DD, &f.M, &f.SS}) io.Ints(*bits, 0, 1);
   io.Int(f.selected, 0, kNoDrive);
-  io.Int(f.counter, 0, kSectorSize - 1);
+  io.Int(f.writing, 0, 2);
+  io.Int(f.counter, 0, (f.writing == Floppy::Writing::Track ? kTrackBytes : kSectorSize) - 1);
+  io.Int(f.formatSector, 0, 255);
+  io.Int(f.formatIdLeft, 0, 4);
+  io.Int(f.formatData, -1, 1023);
+  io.Int(f.formatSize, 0, 255);
   io.Int(f.heads, 1, 2);
   io.Int(f.secPerTrack, 1, 18);
   io.Text(f.diskFile, 4096);
   bool loaded = !f.diskA.empty();
   io.Bool(loaded);
-  if constexpr (Io::kLoading) f.diskLoaded = loaded;
+  // Writes no file holds yet travel with the state: the image itself.
+  io.Bool(f.dirty);
+  if (f.dirty) io.Fixed(f.diskA, kDiskSize);
+  if constexpr (Io::kLoading) {
+    f.diskLoaded = loaded;
+    f.loaded = f.dirty ? DiskPath(m) : std::string();
+  }
 }
 
 }  // namespace

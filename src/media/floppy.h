@@ -19,6 +19,9 @@ uint8_t FdcRead(Machine& m, uint8_t port);
 void FdcReset(Machine& m);
 // Drive A's disk read again from its file, with its boot-sector fields.
 void FdcLoadDisk(Machine& m);
+// Drive A is left empty (reads find no sector, writes land nowhere) and
+// any unsaved writes are dropped; the next reset reads the default disk.
+void FdcEject(Machine& m);
 
 // The controller in the whole-machine state. A load notes in
 // m.floppy.diskLoaded whether drive A is to hold its disk again.
@@ -46,3 +49,9 @@ FdcView FdcDisplay(const Machine& m);
 // The image offset of byte `n` of the sector transfer on drive `drive`, or
 // -1 when the position lies outside the disk.
 int DiskOffset(const Machine& m, int drive, int n);
+// The same for sector number `sector` under the drive's head.
+int SectorOffset(const Floppy& f, int drive, int sector, int n);
+
+// The file drive A's image is read from at a reset ("probax.dsk" in the
+// machine's folder unless another disk was chosen).
+std::string DiskPath(const Machine& m);

@@ -60,3 +60,11 @@ std::string OpenPlayFile(Machine& m, const std::string& path, bool create) {
 }
 
 void TapeRewind(Machine& m) { m.tape.position = 0; }
+
+void TapeEject(Machine& m) {
+  m.tape.samples.clear();
+  m.tape.playName.clear();
+  TapeRewind(m);
+}
+
+bool TapeLoading(const Machine& m) { return (m.ports[5] & 0x40) && m.tape.position < m.tape.samples.size(); }

@@ -30,8 +30,13 @@ std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file, size_t longes
 // when `create` is set; any failure leaves a silent tape. Returns the
 // reason the file could not be read, or empty.
 std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
+// The cassette motor (port 5 bit 6) runs and the play file has samples
+// left to read: a program is loading from the tape.
+bool TapeLoading(const Machine& m);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
+// The deck holds no play file: the input reads low until one is opened.
+void TapeEject(Machine& m);
 
 // The tape deck in the whole-machine state (the samples are read again by name).
 void SaveTapeState(const Machine& m, StateWriter& w);

@@ -32,12 +32,18 @@ int Clock() {
 }
 
 void ShowError(const std::string& text) {
+  // Always a line for the terminal too: started by the emulator, the player has no other witness.
+  std::cerr << "Tessomu: " << text << std::endl;
   const char* route = std::getenv("KAVRILON2_MESSAGES");
-  if (route && std::strcmp(route, "stderr") == 0) {
-    std::cerr << "Tessomu: " << text << std::endl;
-    return;
-  }
-  QMessageBox::critical(nullptr, "Tessomu", QString::fromStdString(text));
+  if (route && std::strcmp(route, "stderr") == 0) return;
+  // The player ends after this box; it takes the keyboard focus, as some
+  // window managers give a new window none.
+  QMessageBox box(QMessageBox::Critical, "Tessomu", QString::fromStdString(text), QMessageBox::Ok);
+  QTimer::singleShot(0, &box, [&box] {
+    box.activateWindow();
+    box.raise();
+  });
+  box.exec();
 }
 
 // Waits `ms` inside the event loop, handling window events as they come.

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <iterator>
 
 #include "core/host.h"
 #include "media/cartridge.h"
 #include "media/cas.h"
+#include "media/floppy.h"
 #include "media/snapshot.h"
+#include "media/tape.h"
+#include "hw/reset.h"
 #include "platform/files.h"
 #include "session/commands.h"
 #include "session/state_codec.h"
@@ -64,6 +68,36 @@ bool SaveCasFile(Machine& m, const std::string& file, int start, int end) {
 
 bool SaveSnapshotFile(Machine& m, const std::string& file) { return Write(m, file, SaveSnapshot(m)); }
 
+bool SaveDiskFile(Machine& m, const std::string& file) {
+  Floppy& f = m.floppy;
+  const std::string path = file.empty() ? DiskPath(m) : MachinePath(m, file);
+  const std::string shown = file.empty() ? path : file;
+  std::error_code ec;
+  const std::string backup = path + ".bak";
+  if (std::filesystem::symlink_status(backup, ec).type() == std::filesystem::file_type::not_found &&
+      std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+    std::vector<uint8_t> old;
+    if (const std::string reason = ReadRegularFile(path, old); !reason.empty()) {
+      m.host->Message(WriteFailure(shown, reason), "Error", Icon::Critical);
+      return false;
+    }
+    if (const std::string reason = WriteFileAtomic(backup, old); !reason.empty()) {
+      m.host->Message(WriteFailure(shown + ".bak", reason), "Error", Icon::Critical);
+      return false;
+    }
+  }
+  std::vector<uint8_t> image = f.diskA;
+  image.resize(kDiskSize, 0);
+  if (const std::string reason = WriteFileAtomic(path, image); !reason.empty()) {
+    m.host->Message(WriteFailure(shown, reason), "Error", Icon::Critical);
+    return false;
+  }
+  f.diskA = std::move(image);
+  f.diskFile = f.loaded = path;
+  f.dirty = false;
+  return true;
+}
+
 namespace {
 
 // The reset reads the cartridge, and reports a file it cannot read.
@@ -78,13 +112,43 @@ MediaResult OpenState(Machine& m, const std::string& name) {
   return MediaResult::Later;
 }
 
+// A sound file becomes the tape deck's play file, rewound.
+MediaResult OpenTape(Machine& m, const std::string& name) {
+  if (std::string e = OpenPlayFile(m, MachinePath(m, name), false); !e.empty()) {
+    m.host->Message(ReadFailure(name, e), "Error", Icon::Critical);
+    return MediaResult::Unreadable;
+  }
+  return MediaResult::Done;
+}
+
+// A disk image goes into drive A: the floppy interface is switched on (its
+// ROM must be there) and the machine resets with it, as Options / Floppy does.
+MediaResult OpenDisk(Machine& m, const std::string& name) {
+  std::vector<uint8_t> probe;
+  if (std::string e = ReadRegularFile(MachinePath(m, name), probe, 0, Oversize::Cut); !e.empty()) {
+    m.host->Message(ReadFailure(name, e), "Error", Icon::Critical);
+    return MediaResult::Unreadable;
+  }
+  const bool was = m.options.floppy;
+  m.options.floppy = true;
+  if (const std::optional<std::string> missing = MissingRomFile(m)) {
+    m.options.floppy = was;
+    m.host->Message(name + " needs the floppy interface: " + *missing, "Error", Icon::Warning);
+    return MediaResult::Refused;
+  }
+  m.floppy.diskFile = MachinePath(m, name);
+  Reset2Command(m);
+  return MediaResult::Done;
+}
+
 struct Opener {
   const char* extension;
   MediaResult (*open)(Machine&, const std::string&);
 };
 // Every kind of file the emulator opens, by its extension.
 constexpr Opener kOpeners[] = {
-    {".cas", LoadCasFile}, {".tvs", LoadSnapshotFile}, {".crt", OpenCartridge}, {kStateExtension, OpenState}};
+    {".cas", LoadCasFile}, {".tvs", LoadSnapshotFile}, {".crt", OpenCartridge}, {kStateExtension, OpenState},
+    {".wav", OpenTape},    {".dsk", OpenDisk}};
 
 std::string AcceptedExtensions() {
   std::string list;

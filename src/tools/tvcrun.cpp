@@ -31,6 +31,7 @@
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
+#include "platform/remote_link.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
 #include "session/state_codec.h"
@@ -42,6 +43,7 @@
 #include "sound/wav.h"
 #include "tools/registers.h"
 #include "tools/saa_recorder.h"
+#include "timeline/timeline.h"
 #include "tools/tvcrun_options.h"
 #include "video/renderer.h"
 
@@ -71,6 +73,9 @@ class TvcrunHost : public Host {
   SerialDevice serial;  // closed unless --serial
   Typist typist;        // the --type texts
   std::string romDir;   // where the reset looked for the ROM files, for the message
+  Timeline* timeline = nullptr;  // --rewind: the history, kept frame by frame
+  std::vector<TvcrunOptions::Rewind> rewinds;  // sorted by frame, command-line order within one
+  size_t nextRewind = 0;
 
   // The key events and cassette files of the frame that just ended (frame 0: before the run).
   void ApplyKeys() {
@@ -81,8 +86,31 @@ class TvcrunHost : public Host {
     }
     for (; nextJoy < joys.size() && joys[nextJoy].frame <= frames; ++nextJoy)
       JoySet(*machine, static_cast<JoyLine>(joys[nextJoy].line), joys[nextJoy].down);
-    for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas)
+    for (; nextCas < cas.size() && cas[nextCas].frame <= frames; ++nextCas) {
       LoadCAS(*machine, cas[nextCas].name, cas[nextCas].bytes);
+      if (timeline)
+        timeline->LogEvent([c = &cas[nextCas]](Machine& m) { LoadCAS(m, c->name, c->bytes); });
+    }
+  }
+  // At the end of every frame while the timeline keeps history: the frame
+  // is recorded, then the rewinds of this frame go back.
+  void FrameEnd(bool commandsRan) {
+    timeline->Record(*machine, commandsRan);
+    for (; nextRewind < rewinds.size() && rewinds[nextRewind].at <= frames; ++nextRewind) {
+      const auto& r = rewinds[nextRewind];
+      const int64_t reach = timeline->Position() - timeline->Oldest();
+      std::string why;
+      if (r.frames > reach)
+        why = "the timeline reaches back " + std::to_string(reach) + " frames from there (--rewind-seconds " +
+              std::to_string(timeline->Seconds()) + ")";
+      else
+        why = timeline->Seek(*machine, timeline->Position() - r.frames);
+      if (!why.empty()) {
+        failure = "tvcrun: --rewind " + std::to_string(r.frames) + "@" + std::to_string(r.at) + ": " + why;
+        machine->cpu.running = 0;
+        return;
+      }
+    }
   }
   // The main window redraws about once a frame and each redraw hands the
   // last border colour over to the next frame; the last frame keeps its
@@ -104,11 +132,13 @@ class TvcrunHost : public Host {
       return;
     }
     ++frames;
+    if (timeline) timeline->FrameInput(*machine);
     // The serial timers fire at most once per frame while the machine runs.
     UartReceiveTick(*machine, &serial);
     UartSendTick(*machine, &serial);
     ApplyKeys();
     if (recorder) recorder->Frame();
+    if (remote) remote->Poll();
     if (stopAtFrame && frames >= *stopAtFrame)
       machine->cpu.running = 0;
     else
@@ -142,6 +172,7 @@ class TvcrunHost : public Host {
   bool paced = false, recording = false;
   SaaRecorder* saa = nullptr;  // --saa-wav, and the SAA1099's pace for a Recorder
   Recorder* recorder = nullptr;  // --record-wav, --video, --animation
+  RemoteLink* remote = nullptr;  // --gdb, --dzrp
   std::string appFolder;
   LoopCursor sound;
   std::vector<uint8_t> heard;
@@ -225,7 +256,7 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
   }
   std::vector<std::pair<const char*, std::string>> outputs = {
       {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
-      {"--fdd-log", o.fddLog}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation}};
+      {"--fdd-log", o.fddLog}, {"--save-disk", o.saveDisk}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation}};
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
@@ -278,6 +309,27 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
   return status;
 }
 
+// The run under a remote debugger: the machine waits for the first client,
+// then runs whenever the client lets it, until its run is over (the last
+// frame, a trap, a failure) or the client asks for its end.
+void RunRemote(Machine& m, TvcrunHost& host, RemoteLink& remote) {
+  MachineTarget& target = remote.target();
+  target.runOver = [&m, &host] {
+    const bool counted = m.breaks.armed && m.breaks.onCount && m.cpu.instructions == m.breaks.count;
+    return (host.stopAtFrame && host.frames >= *host.stopAtFrame) || !host.failure.empty() ||
+           !host.printerError.empty() || m.fatal || counted;
+  };
+  remote.startsMachine = true;
+  remote.WaitForClient();
+  for (;;) {
+    remote.ServeWhileStopped();
+    if (remote.killed()) return;
+    target.Run();
+    remote.Poll();  // the stop, to the client
+    if (target.stop().why == StopWhy::Ended) return;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,6 +344,8 @@ int main(int argc, char** argv) {
 
   if (o.saaChannels && o.recordWav.empty()) return Usage("--saa-channels needs --record-wav");
   if (o.lossless && o.video.empty()) return Usage("--lossless needs --video");
+  if (o.diskWritable && !o.floppy) return Usage("--disk-writable needs --floppy");
+  if (!o.saveDisk.empty() && !o.floppy) return Usage("--save-disk needs --floppy");
   std::vector<std::vector<uint8_t>> loads;
   if (std::string e = CheckFiles(o, loads); !e.empty()) return Usage(e);
 
@@ -376,6 +430,21 @@ int main(int argc, char** argv) {
 
   auto m = std::make_unique<Machine>();
   host.machine = m.get();
+  // The server listens before the machine starts, so that a taken port fails the run at once.
+  std::unique_ptr<RemoteLink> remote;
+  if (!o.gdb.empty() || !o.dzrp.empty()) {
+    remote = std::make_unique<RemoteLink>(*m, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
+    if (std::string e = remote->Listen(o.gdb.empty() ? o.dzrp : o.gdb); !e.empty()) {
+      std::cerr << "tvcrun: " << (o.gdb.empty() ? "--dzrp " : "--gdb ") << e << "\n";
+      return 1;
+    }
+    if (!remote->warning().empty()) std::cerr << "tvcrun: warning: " << remote->warning() << "\n";
+    std::cerr << "tvcrun: " << RemoteProtocolName(remote->protocol()) << " server on " << remote->address()
+              << ", waiting for a client\n";
+    remote->onNotice = [](const std::string& text) { std::cerr << "tvcrun: " << text << "\n"; };
+    host.remote = remote.get();
+  }
+
   host.stopAtFrame = o.frames;
   m->host = &host;
   m->dir = o.dir;
@@ -393,6 +462,7 @@ int main(int argc, char** argv) {
   m->options.fullZ80 = o.fullZ80;
   m->options.fast = !o.paced;
   m->floppy.diskFile = o.disk;
+  m->options.diskWritable = o.diskWritable;
   host.keepFddLog = !o.fddLog.empty();
   // The play file: --tape, else "load.wav" when the folder has one (tvcrun creates no file it was not asked for).
   if (!o.tape.empty()) {
@@ -474,6 +544,14 @@ int main(int argc, char** argv) {
   host.joys = o.joys;
   std::stable_sort(host.joys.begin(), host.joys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
   host.ApplyKeys();
+  Timeline timeline(o.rewindSeconds.value_or(kDefaultTimelineSeconds));
+  if (!o.rewinds.empty() || o.rewindSeconds) {
+    host.rewinds = o.rewinds;
+    std::stable_sort(host.rewinds.begin(), host.rewinds.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    timeline.Start(*m);
+    host.timeline = &timeline;
+    host.WatchFrames([&host](bool commandsRan) { host.FrameEnd(commandsRan); });
+  }
 
   if (o.maxInstructions) {
     m->breaks.debug = m->breaks.onCount = true;
@@ -482,8 +560,12 @@ int main(int argc, char** argv) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  m->cpu.running = 1;
-  RunLoop(*m);
+  if (remote) {
+    RunRemote(*m, host, *remote);
+  } else {
+    m->cpu.running = 1;
+    RunLoop(*m);
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   UartSendTick(*m, &host.serial);  // what the last frame wrote still goes out
   if (host.printerError.empty() && printerFile.isOpen()) host.printerError = printerFile.Close();
@@ -515,6 +597,11 @@ int main(int argc, char** argv) {
   if (!o.saveSnapshot.empty()) {
     if (std::string e = WriteFileAtomic(o.saveSnapshot, SaveSnapshot(*m)); !e.empty())
       status = CannotWrite(o.saveSnapshot, e);
+  }
+  if (!o.saveDisk.empty()) {
+    std::vector<uint8_t> image = m->floppy.diskA;
+    image.resize(kDiskSize, 0);
+    if (std::string e = WriteFileAtomic(o.saveDisk, image); !e.empty()) status = CannotWrite(o.saveDisk, e);
   }
   if (!o.saveState.empty()) {
     if (std::string e = WriteFileAtomic(o.saveState, EncodeState(*m)); !e.empty()) status = CannotWrite(o.saveState, e);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "keyboard/joystick.h"
+#include "remote/listen_address.h"
 #include "tools/registers.h"
 
 namespace {
@@ -67,6 +68,17 @@ Apply Text(std::string TvcrunOptions::*field) {
   return [=](TvcrunOptions& o, const std::string& v) {
     o.*field = v;
     return std::string();
+  };
+}
+
+// "[HOST:]PORT" for a remote debugging server.
+Apply RemoteAddress(std::string TvcrunOptions::*field) {
+  return [=](TvcrunOptions& o, const std::string& v) {
+    std::string host;
+    int port = 0;
+    std::string e = ParseListenAddress(v, host, port);
+    if (e.empty()) o.*field = v;
+    return e;
   };
 }
 
@@ -210,10 +222,25 @@ const std::vector<OptionRow>& Rows() {
        Text(&TvcrunOptions::serial)},
       {"--serial-mode", "MODE", "the serial line settings \"baud,parity,data,stop\"; default 1200,n,7,1", false,
        Text(&TvcrunOptions::serialMode)},
+      {"--gdb", "[HOST:]PORT",
+       "serve GDB's remote protocol on PORT (127.0.0.1 unless HOST is given; 0: any free port, said on standard "
+       "error): the machine waits for the client before its first instruction and runs only when the client says "
+       "so; after a detach it runs on to its normal end",
+       false, RemoteAddress(&TvcrunOptions::gdb)},
+      {"--dzrp", "[HOST:]PORT",
+       "serve DeZog's remote protocol (DZRP) on PORT, as --gdb: the machine starts when the client connects and "
+       "runs until the client pauses it or a break hits",
+       false, RemoteAddress(&TvcrunOptions::dzrp)},
       {"--tape", "FILE", "the tape's play file, rewound, instead of \"load.wav\" (used when it exists)", false,
        Text(&TvcrunOptions::tape)},
       {"--disk", "FILE", "drive A's disk image instead of \"probax.dsk\"; needs --floppy", false,
        Text(&TvcrunOptions::disk)},
+      {"--disk-writable", nullptr,
+       "Write Sector and Write Track change drive A's image in memory (the option \"Writable disk\"); the disk's "
+       "file is never written; needs --floppy",
+       false, Switch(&TvcrunOptions::diskWritable)},
+      {"--save-disk", "FILE", "write drive A's image, with what the machine wrote, to FILE at the end; needs --floppy",
+       false, Text(&TvcrunOptions::saveDisk)},
       {"--fdd-log", "FILE", "write the floppy controller's command log to FILE at the end, one line per access", false,
        Text(&TvcrunOptions::fddLog)},
       {"--screenshot", "FILE.png", "the screen picture at the end, as the main window would show it", false,
@@ -265,6 +292,18 @@ const std::vector<OptionRow>& Rows() {
          o.cas.push_back({v, 0});
          return std::string();
        }},
+      {"--rewind", "N@FRAME",
+       "at the end of frame FRAME go back N frames through the timeline and run on from there; FRAME counts "
+       "every frame run (also the frames run again), as do --frames, --key, --type, --cas and --joy; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         int64_t n = 0, frame = 0;
+         std::string e = Pair(v, '@', "N@FRAME", 1, INT32_MAX, 1, INT64_MAX, n, frame);
+         if (e.empty()) o.rewinds.push_back({n, frame});
+         return e;
+       }},
+      {"--rewind-seconds", "S", "how far back the timeline reaches, in seconds (1..3600; default 60)", false,
+       Number(1, 3600, [](TvcrunOptions& o, int64_t n) { o.rewindSeconds = static_cast<int>(n); })},
       {"--save-cas", "FILE@START:END",
        "after the run, save RAM START..END-1 (read through the memory map) as a cassette file; addresses are raised "
        "to 6639 (19EF) at least",
@@ -332,6 +371,10 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
       error = a + (row->arg ? " " + value : "") + ": " + e;
       return std::nullopt;
     }
+  }
+  if (!o.gdb.empty() && !o.dzrp.empty()) {
+    error = "--gdb and --dzrp: one remote debugger at a time";
+    return std::nullopt;
   }
   if (!o.state.empty() && !o.snapshot.empty()) {
     error = "--state and --snapshot both restore the machine; give one of them";

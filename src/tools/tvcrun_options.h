@@ -23,6 +23,8 @@ struct TvcrunOptions {
   std::string printer;
   std::string serial, serialMode;                    // the serial device and its mode text
   std::string tape, disk, fddLog;                    // --tape, --disk, --fdd-log files
+  bool diskWritable = false;                         // Write Sector/Track change drive A's image
+  std::string saveDisk;                              // drive A's image written at the end
   std::string saaWav;                                // the SAA1099 card's sound, as a stereo WAV
   std::string asmFile;                               // assembled before the run
   std::string screenshot, border;                    // PNG files written at the end
@@ -48,7 +50,11 @@ struct TvcrunOptions {
   std::optional<SaveCas> saveCas;                    // RAM start..end-1 as a cassette file after the run
   std::string snapshot, saveSnapshot;                // restored before the run; saved after it
   std::string state, saveState;                      // whole-machine state restored after the reset; saved after the run
+  struct Rewind { int64_t frames, at; };              // go back `frames` at the end of frame `at`
+  std::vector<Rewind> rewinds;
+  std::optional<int> rewindSeconds;                  // the timeline's reach
   std::string cart;                                  // plugged in before the reset, found like the ROM files
+  std::string gdb, dzrp;                             // "[HOST:]PORT" of a remote debugging server
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.

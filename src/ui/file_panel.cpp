@@ -192,6 +192,7 @@ void FilePanel::Apply(const std::string& name) {
       else done = LoadSnapshotFile(m_, name) == MediaResult::Done;
     } else if (pattern == "*.cas" && !name.empty()) {  // nothing chosen: nothing to load
       done = LoadCasFile(m_, name) == MediaResult::Done;
+      if (done && casLoaded) casLoaded();
     } else if (pattern == "*.kvstate" && !name.empty()) {
       // A state is taken in whole frames: the load waits for the frame's end.
       AtFrameBoundary(m_, [this, name] {

@@ -44,6 +44,8 @@ class FilePanel : public QGroupBox {
   // Called when the panel has done its work or was cancelled: the window
   // gives the keyboard focus back to the screen.
   std::function<void()> done;
+  // Called after a cassette went into RAM.
+  std::function<void()> casLoaded;
 
   QListWidget* files() const { return file1_; }
   QLineEdit* nameBox() const { return text3_; }

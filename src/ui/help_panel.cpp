@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kDefaultContact[] = "kavrilon2@users.noreply.invalid";
 constexpr qreal kSmallestPoints = 6;
+constexpr QSize kFirstSize(575, 577);  // the size of the screen it covered when it was no tool window
 
 // A picture of the machine: the computer with a TV showing the border and
 // the start-up screen's colour bars.
@@ -88,6 +89,8 @@ void ContactLink::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
+  setWindowTitle("Help");
+  resize(kFirstSize);
   setAttribute(Qt::WA_StyledBackground, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(28, 22, 28, 22);
@@ -120,9 +123,7 @@ HelpPanel::HelpPanel(QWidget* parent) : QWidget(parent) {
 
   text_ = new QPlainTextEdit(this);
   text_->setReadOnly(true);
-  // The program's own keys first: they are the ones a newcomer looks for.
-  text_->setPlainText("Keys of the program (none is a key of the machine)\n\n" + ShortcutList() + "\n\n" +
-                      QString::fromUtf8(kHelpText));
+  text_->setPlainText(HelpText({}));
   QFont mono("Monospace");
   mono.setStyleHint(QFont::TypeWriter);
   textPoints_ = text_->font().pointSizeF() - 1;
@@ -166,8 +167,16 @@ void HelpPanel::FitText() {
   }
 }
 
+QString HelpPanel::HelpText(const QString& listing) {
+  // The program's own keys first, from their table: they are the ones a newcomer looks for.
+  QString text = "KEYS OF THE PROGRAM (none is a key of the machine)\n\n" + ShortcutList() + "\n\n" +
+                 QString::fromUtf8(kHelpText);
+  if (!listing.isEmpty()) text += "\nTHE ACTIVE KEY MAP\n\n" + listing;
+  return text;
+}
+
 void HelpPanel::SetKeyMapListing(const QString& listing) {
-  text_->setPlainText(QString(kHelpText) + "\nTHE ACTIVE KEY MAP\n\n" + listing);
+  text_->setPlainText(HelpText(listing));
   FitText();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The help panel over the main window: the program's name and version, the
-// author's contact link, a picture and the documentation.
+// The help panel, a tool window docked in the main window like the others:
+// the program's name and version, the author's contact link, a picture and
+// the documentation. Its OK button, Escape and the Help command close it.
 
 #include <QLabel>
 #include <QUrl>
@@ -41,8 +42,9 @@ class HelpPanel : public QWidget {
   ContactLink* link() const { return link_; }
   QPushButton* okButton() const { return ok_; }
   QPlainTextEdit* text() const { return text_; }
-  // The documentation followed by the active key map's listing.
+  // The program's keys (from the shortcut table), the documentation, then the active key map's listing.
   void SetKeyMapListing(const QString& listing);
+  static QString HelpText(const QString& listing);
 
  protected:
   void paintEvent(QPaintEvent*) override;

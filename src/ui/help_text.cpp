@@ -30,11 +30,15 @@ page, a clock and the keys you hold; it is not BASIC.
 MENUS
 
 File      Load and save cassette files (*.cas) and snapshots (*.tvs),
-          plug in (Load CRT) and remove (Unload) a ROM cartridge.
+          plug in (Load CRT) and remove (Unload) a ROM cartridge;
+          save and load the whole machine's state (*.kvstate); record
+          the sound or a video; Recent files opens a file again;
+          Screenshot writes the screen as a PNG into the pictures
+          folder; Quit ends the program.
 Edit      Paste text: types the clipboard's text on the machine's
           keyboard, key by key, with Shift where a character needs it;
           a new line is Return. Characters with no key are skipped and
-          counted in one message at the end.
+          counted in one notice in the status bar at the end.
 Reset     Resets the machine; memory is kept. Writes 00 into the byte
           at 0B22h first, which the machine's ROM reads after the reset.
 Reset2    The same with FF written into that byte.
@@ -55,12 +59,17 @@ Speed     Normal: the speed of the real machine (one frame per 20 ms).
           runs at normal speed.
 View      The hardware monitor (TVC monitor), the Z80 monitor with its
           disassembler and assembler, the printer, serial, SAA1099 and
-          tape windows; they open beside the main window and come back
-          where you left them.
-          Zoom 1x, 2x, 3x: the screen at a whole multiple, kept for the
-          next start. Full screen (F11): the largest multiple that fits;
-          Escape or F11 leaves it.
-Help      Shows and hides this panel.
+          tape windows. They dock beside or below the screen, never over
+          it: drag one by its title to dock it elsewhere, tab it with
+          another or float it; they come back where you left them.
+          Zoom 1x to 4x: the screen at a whole multiple, kept for the
+          next start (those that do not fit the screen are greyed).
+          Fill, Machine pixel aspect: the picture fills the window, and
+          with the machine's wider-than-tall pixels.
+          Full screen (F11): the largest multiple that fits; Escape or
+          F11 leaves it.
+Help      Shows and hides this panel, a tool window like the others;
+          OK or Escape closes it.
 
 THE KEYBOARD
 
@@ -84,8 +93,8 @@ Machine keys with no PC counterpart:
   DEL        Backspace
 
 The built-in joystick is on the four cursor keys, with Fire on F1;
-Insert is the joystick row's bit 0. Numeric pad digits, F2, F3 and F4
-do nothing.
+Insert is the joystick row's bit 0. Numeric pad digits and F2 to F4 are
+no keys of the machine (F2 and F3 are the program's, listed at the top).
 
 Options / Keyboard... chooses the key map: the Hungarian positions
 above, the US positions (- ; [ ] on the US keys of those characters,

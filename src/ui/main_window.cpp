@@ -32,6 +32,7 @@
 #include "media/cartridge.h"
 #include "platform/png_writer.h"
 #include "session/media_files.h"
+#include "session/state_codec.h"
 #include "platform/program_end.h"
 #include "platform/rom_folder.h"
 #include "platform/translation.h"
@@ -39,12 +40,17 @@
 #include "ui/assembler_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
+#include "ui/history_bar.h"
 #include "ui/input.h"
 #include "ui/joystick_dialog.h"
 #include "ui/keyboard_dialog.h"
 #include "ui/keyboard_window.h"
+#include "ui/media_control.h"
 #include "ui/qt_host.h"
+#include "ui/quick_slot_menus.h"
 #include "ui/recording_control.h"
+#include "ui/remote_control.h"
+#include "ui/remote_dialog.h"
 #include "ui/rom_folder_setting.h"
 #include "ui/screen_picture.h"
 #include "ui/shortcuts.h"
@@ -72,6 +78,7 @@ const char kVolumeSetting[] = "sound/volume";
 const char kMuteSetting[] = "sound/mute";
 const char kConfirmSetting[] = "options/confirmReset";
 const char kLayoutSetting[] = "window/state";
+const char kHistorySetting[] = "timeline/seconds";
 
 QSettings Settings() { return QSettings("kavrilon2", "kavrilon2"); }
 }  // namespace
@@ -177,19 +184,21 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   picture_->installEventFilter(this);
   input_ = new Input(m_, this);
   picture_->keySink = [this](int code, bool down) { input_->Key(code, down); };
-  help_ = new HelpPanel(stage_);
+  help_ = new HelpPanel;
   input_->changed = [this] { help_->SetKeyMapListing(input_->Listing()); };
   input_->changed();
-  help_->hide();
   filePanel_ = new FilePanel(m_, stage_);
   filePanel_->done = [this] { ReturnFocus(); };
   filePanel_->opened = [this](const QString& path) { AddRecent(path); };
+  filePanel_->casLoaded = [this] { CassetteLoaded(); };
   setAcceptDrops(true);
 
   status_ = new StatusBar(m_, this);
   status_->paused = [this] { return paused_; };
   status_->tapeCounter = [this] { return tape_ ? tape_->shownCounter() : 0; };
   setStatusBar(status_);
+  historyBar_ = new HistoryBar(timeline_, status_);
+  status_->addPermanentWidget(historyBar_);
   filePanel_->notice = [this](const QString& text) { status_->ShowNotice(text); };
 
   menuBar()->setNativeMenuBar(false);  // the surface's geometry must not depend on the desktop
@@ -202,6 +211,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   zoom_ = std::min(zoom_, LargestFittingZoom());  // a zoom saved on a larger screen
   items_.value(QString("View/Zoom %1x").arg(zoom_))->setChecked(true);
   FitWindow();
+  Dock(help_, "help");
 
   redrawTimer_ = new QTimer(this);
   redrawTimer_->setInterval(kRedrawMs);
@@ -211,9 +221,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 MainWindow::~MainWindow() {
-  // The tools belong to their owners, not to the docks they sit in.
+  // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
-    if (QWidget* tool = d->widget()) {
+    if (QWidget* tool = d->widget(); tool && tool != help_) {
       tool->removeEventFilter(this);
       tool->setParent(nullptr);
     }
@@ -223,6 +233,7 @@ const QImage& MainWindow::surface() const { return surface_->image; }
 AssemblerWindow* MainWindow::assembler() const { return assembler_; }
 KeyboardWindow* MainWindow::keyboardWindow() const { return keyboardWindow_; }
 KeyboardDialog* MainWindow::keyboardDialog() const { return keyboardDialog_; }
+RemoteDialog* MainWindow::remoteDialog() const { return remoteDialog_; }
 JoystickDialog* MainWindow::joystickDialog() const { return joystickDialog_; }
 
 QAction* MainWindow::AddItem(QMenu* menu, const QString& path, std::function<void()> handler, bool checkable,
@@ -263,6 +274,7 @@ void MainWindow::BuildFileMenu() {
   file->addSeparator();
   AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState));
   AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState));
+  BuildQuickSlots(file);
   file->addSeparator();
   AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
   AddItem(file, "File/Unload", [this] {
@@ -271,8 +283,16 @@ void MainWindow::BuildFileMenu() {
     ReturnFocus();
   });
   file->addSeparator();
-  recording_ = new RecordingControl(m_, this);
-  if (auto* host = dynamic_cast<QtHost*>(m_.host)) host->SetRecording(recording_);
+  BuildDiskItems(file);
+  file->addSeparator();
+  recording_ = new RecordingControl(m_, this, status_);
+  if (auto* host = dynamic_cast<QtHost*>(m_.host)) {
+    host->SetRecording(recording_);
+    // A box that takes the focus must not leave a machine key held.
+    host->beforeMessage = [window = QPointer(this)] {
+      if (window) window->ReleaseKeys();
+    };
+  }
   AddItem(file, "File/Record sound…", [this] {
     recording_->RecordSound();
     ReturnFocus();
@@ -301,6 +321,13 @@ void MainWindow::BuildFileMenu() {
   });
   file->addSeparator();
   AddItem(file, "File/Quit", [this] { close(); });
+}
+
+void MainWindow::BuildQuickSlots(QMenu* file) {
+  quickSlots_ = new QuickSlotMenus(m_, file, UserSlotFolder(), this);
+  quickSlots_->notice = [this](const QString& text) { status_->ShowNotice(text); };
+  quickSlots_->done = [this] { ReturnFocus(); };
+  for (auto it = quickSlots_->items().begin(); it != quickSlots_->items().end(); ++it) items_.insert(it.key(), it.value());
 }
 
 void MainWindow::BuildEditMenu() {
@@ -355,10 +382,12 @@ void MainWindow::BuildOptionsMenu() {
   // Off at every start unless the command line asked for it; read by the executors' missing-opcode branches.
   AddItem(options, "Options/Full Z80", toggle(&Options::fullZ80, "Options/Full Z80"), true, o.fullZ80)
       ->setText(tr("Full Z80"));
+  BuildMediaOptions(options);
   options->addSeparator();
   AddItem(options, "Options/ROM folder…", [this] { ChooseRomFolder(); })->setText(tr("ROM folder…"));
   BuildLanguageItems(options);
   BuildVolumeMenu(options);
+  BuildHistoryItems(options);
   AddItem(
       options, "Options/Confirm reset",
       [this] {
@@ -377,6 +406,23 @@ void MainWindow::BuildVolumeMenu(QMenu* options) {
           Settings().value(kMuteSetting, false).toBool());
 }
 
+// Options / "History length": how far back the rewind and the history bar reach.
+void MainWindow::BuildHistoryItems(QMenu* options) {
+  QMenu* menu = options->addMenu(tr("History length"));
+  auto* group = new QActionGroup(this);
+  const int kept = Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt();
+  for (const auto& [seconds, caption] : {std::pair{30, tr("30 seconds")}, {60, tr("1 minute")},
+                                         {120, tr("2 minutes")}, {300, tr("5 minutes")}}) {
+    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, seconds] {
+      Settings().setValue(kHistorySetting, seconds);
+      timeline_.SetSeconds(seconds);
+      ReturnFocus();
+    }, true, seconds == kept);
+    a->setText(caption);
+    group->addAction(a);
+  }
+}
+
 void MainWindow::BuildSpeedMenu() {
   const Options& o = m_.options;
   QMenu* speed = menuBar()->addMenu("&Speed");
@@ -387,6 +433,40 @@ void MainWindow::BuildSpeedMenu() {
   items_.value("Speed/Slow")->setChecked(o.slow && !o.fast);
   items_.value("Speed/Normal")->setChecked(!o.fast && !o.slow);
   items_.value("Speed/Fast")->setChecked(o.fast);
+  speed->addSeparator();
+  AddItem(speed, "Speed/Rewind", [this] { ApplyRewind(); }, true)->setText(tr("Rewind"));
+}
+
+void MainWindow::KeepHistory(QtHost& host) {
+  timeline_.SetSeconds(Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt());
+  host.SetTimeline(&timeline_);
+  host.WatchFrames([this](bool commandsRan) { FrameEnd(commandsRan); });
+  timeline_.Start(m_);
+}
+
+bool MainWindow::Rewinding() const { return rewindHeld_ || items_.value("Speed/Rewind")->isChecked(); }
+
+// While rewinding the sound is muted; released, the machine runs on live
+// from where it stands, and plays from there.
+void MainWindow::ApplyRewind() {
+  const bool on = Rewinding();
+  if (on == wasRewinding_) return;
+  wasRewinding_ = on;
+  if (setVolume) setVolume(on ? 0.0 : volume());
+  if (!on) ResumeSound(m_);
+  ReturnFocus();
+}
+
+void MainWindow::FrameEnd(bool commandsRan) {
+  constexpr int kRewindStep = 4;  // one frame runs between two steps: three times real speed
+  if (const std::optional<int64_t> to = historyBar_->TakeTarget(); to && timeline_.Started()) {
+    if (const std::string why = timeline_.Seek(m_, *to); !why.empty()) status_->ShowNotice(QString::fromStdString(why));
+    return;
+  }
+  if (!Rewinding() || !timeline_.Started()) return timeline_.Record(m_, commandsRan);
+  const int64_t to = std::max(timeline_.Oldest(), timeline_.Position() - kRewindStep);
+  timeline_.Seek(m_, to);
+  if (to == timeline_.Oldest()) status_->ShowNotice(tr("The history reaches no further back"));
 }
 
 void MainWindow::BuildViewMenu() {
@@ -420,8 +500,9 @@ void MainWindow::BuildViewMenu() {
   BuildZoomItems(view);
 }
 
-// The input windows: made when first asked for, placed like the other tools,
-// closed for good (a fresh one next time) so they show the settings as they are.
+// The input windows and Options / "Remote debugging…": made when first asked
+// for, placed like the other tools, closed for good (a fresh one next time)
+// so they show the settings as they are.
 void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   const auto open = [this](auto& window, auto make) {
     return [this, &window, make] {
@@ -442,6 +523,69 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   AddItem(options, "Options/Joystick…",
           open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
   AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
+  remote_ = new RemoteControl(m_, this);
+  remote_->notice = [this](const QString& text) { ShowNotice(text); };
+  AddItem(options, "Options/Remote debugging…", open(remoteDialog_, [this] { return new RemoteDialog(*remote_); }))
+      ->setText(tr("Remote debugging…"));
+}
+
+void MainWindow::BuildDiskItems(QMenu* file) {
+  media_ = new MediaControl(m_, this);
+  media_->speedChanged = [this] { ApplySpeed(); };
+  media_->dirtyChanged = [this](bool dirty) {
+    items_.value("File/Save disk")->setText(dirty ? tr("Save disk *") : tr("Save disk"));
+  };
+  AddItem(file, "File/Save disk", [this] {
+    media_->SaveDisk();
+    ReturnFocus();
+  })->setText(tr("Save disk"));
+  AddItem(file, "File/Save disk as…", [this] {
+    media_->SaveDiskAs();
+    ReturnFocus();
+  })->setText(tr("Save disk as…"));
+  AddItem(file, "File/Eject disk", [this] {
+    if (media_->EjectDisk()) status_->ShowNotice(tr("Drive A is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject disk"));
+  AddItem(file, "File/Eject tape", [this] {
+    media_->EjectTape();
+    status_->ShowNotice(tr("The tape deck is empty"));
+    ReturnFocus();
+  })->setText(tr("Eject tape"));
+}
+
+// Beyond the machine's own options; the first two keep the machine as it
+// is by default.
+void MainWindow::BuildMediaOptions(QMenu* options) {
+  AddItem(
+      options, "Options/Fast tape loading",
+      [this] {
+        media_->fastTape = items_.value("Options/Fast tape loading")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->fastTape)
+      ->setText(tr("Fast tape loading"));
+  AddItem(options, "Options/Writable disk", [this] {
+    m_.options.diskWritable = items_.value("Options/Writable disk")->isChecked();
+    ReturnFocus();
+  }, true, m_.options.diskWritable)->setText(tr("Writable disk"));
+  AddItem(
+      options, "Options/Run loaded cassette",
+      [this] {
+        media_->runLoaded = items_.value("Options/Run loaded cassette")->isChecked();
+        ReturnFocus();
+      },
+      true, media_->runLoaded)
+      ->setText(tr("Run loaded cassette"));
+  AddItem(options, "Options/Run text…", [this] {
+    ReleaseKeys();
+    media_->EditRunText();
+    ReturnFocus();
+  })->setText(tr("Run text…"));
+}
+
+void MainWindow::CassetteLoaded() {
+  if (media_->runLoaded) PasteText(MediaControl::RunText());
 }
 
 void MainWindow::BuildZoomItems(QMenu* view) {
@@ -468,11 +612,8 @@ void MainWindow::BuildZoomItems(QMenu* view) {
 
 void MainWindow::BuildHelpCommand() {
   AddCommand("Help", [this] {
-    help_->setVisible(!help_->isVisible());
-    if (help_->isVisible()) {
-      ApplyScale();
-      help_->raise();
-    }
+    help_->isVisible() ? void(help_->close()) : ShowTool(help_);
+    ReturnFocus();
   });
 }
 
@@ -488,16 +629,18 @@ void MainWindow::BuildKeys() {
     }
   // Escape is no key of the machine (its ESC is on End): it closes the help panel, else leaves full screen.
   escape_ = new QAction(this);
-  escape_->setShortcut(Qt::Key_Escape);
+  escape_->setShortcuts(ShortcutKeys(kCloseOrLeave));
   escape_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(escape_, &QAction::triggered, this, [this] {
     if (help_->isVisible())
-      help_->hide();
+      help_->close();
     else if (isFullScreen())
       SetFullScreen(false);
     ReturnFocus();
   });
   stage_->addAction(escape_);
+  // The help panel has no keys of its own: Alt+H and Escape also close it while it has the focus.
+  help_->addActions({items_.value("Help"), escape_});
 }
 
 // Every speed item inverts its own mark and clears the others'; no mark is
@@ -512,7 +655,7 @@ void MainWindow::Speed(QAction* chosen) {
 }
 
 void MainWindow::ApplySpeed() {
-  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_;
+  m_.options.fast = items_.value("Speed/Fast")->isChecked() || fastHeld_ || media_->tapeFast();
   m_.options.slow = items_.value("Speed/Slow")->isChecked();
   paused_ = items_.value("Speed/Pause")->isChecked();
   surface_->paused = paused_;
@@ -523,6 +666,10 @@ void MainWindow::ApplySpeed() {
 void MainWindow::Reset(bool second) {
   const QString name = second ? "Reset2" : "Reset";
   if (items_.value("Options/Confirm reset")->isChecked() && confirm && !confirm(name + " the machine?")) {
+    ReturnFocus();
+    return;
+  }
+  if (!media_->ConfirmReset()) {  // a reset that reads another disk over unsaved writes
     ReturnFocus();
     return;
   }
@@ -625,12 +772,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // The hold-to-fast-forward key is the picture's to watch: it is no machine key.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
+      // The rewind key is held with Alt; letting go of either, in any order, ends it.
+      const QKeyCombination rewind = ShortcutKeys(kHoldRewind).value(0)[0];
+      const bool press = e->type() == QEvent::KeyPress;
+      if (press ? k->keyCombination() == rewind
+                : rewindHeld_ && (k->key() == rewind.key() || k->key() == Qt::Key_Alt)) {
+        if (!k->isAutoRepeat() && rewindHeld_ != press) {
+          rewindHeld_ = press;
+          ApplyRewind();
+        }
+        return true;
+      }
       if (!ShortcutKeys(kHoldFastForward).contains(QKeySequence(k->keyCombination()))) return false;
       if (!k->isAutoRepeat() && fastHeld_ != (e->type() == QEvent::KeyPress)) {
         fastHeld_ = !fastHeld_;
         ApplySpeed();
       }
       return true;
+    }
+    if (e->type() == QEvent::FocusOut && rewindHeld_) {
+      rewindHeld_ = false;
+      ApplyRewind();
     }
     if (e->type() == QEvent::FocusOut && fastHeld_) {
       fastHeld_ = false;
@@ -652,6 +814,7 @@ void MainWindow::SetTapeWindow(TapeWindow* tape) {
 
 void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
+  z80Monitor_->SetTimeline(&timeline_);
   Dock(monitor, "z80Monitor");
 }
 
@@ -661,6 +824,7 @@ void MainWindow::SetHwMonitor(QWidget* monitor) {
 }
 
 void MainWindow::OnFrame() {
+  media_->Frame();
   picture_->FrameDone();
   typist_.Frame(m_, ++frames_);
   if (skipped_ && typist_.Idle()) ReportSkipped();
@@ -801,8 +965,6 @@ void MainWindow::ApplyScale() {
     picture_->move(qRound(kPictureLeft * sx), qRound(kPictureTop * sy));
   }
   surface_->move((stage_->width() - surface_->width()) / 2, (stage_->height() - surface_->height()) / 2);
-  // The help panel covers what the window shows of the surface.
-  help_->setGeometry(QRect(surface_->pos(), surface_->size()).intersected(stage_->rect()));
   filePanel_->move((stage_->width() - filePanel_->width()) / 2,
                    std::clamp((stage_->height() - filePanel_->height()) / 2, 0, 100));
 }
@@ -826,6 +988,7 @@ void MainWindow::ShowOptionMarks() {
 
 void MainWindow::Redraw() {
   ShowOptionMarks();
+  historyBar_->Refresh();
   if (m_.options.monitorScreen) {  // the Z80 monitor's "Screen" box
     picture_->SetPictureHeight(PictureHeight(m_));
     RenderPicture(m_);
@@ -864,7 +1027,12 @@ void MainWindow::CheckDisplayDepth() {
 void MainWindow::SaveLayout() { Settings().setValue(kLayoutSetting, saveState()); }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  // The close is never cancelled, also not from inside a running machine loop.
+  // The close is never cancelled, also not from inside a running machine
+  // loop, unless the user keeps a disk's unsaved writes.
+  if (!media_->ConfirmDiskChange()) {
+    e->ignore();
+    return;
+  }
   e->accept();
   SaveLayout();
   recording_->Stop();  // the files are complete before the program ends
@@ -891,10 +1059,19 @@ QString MainWindow::Screenshot(const QString& folder) {
 }
 
 void MainWindow::OpenFile(const QString& path) {
+  const bool disk = path.endsWith(".dsk", Qt::CaseInsensitive);
+  // Another disk, or a whole state with its own, replaces drive A's unsaved writes.
+  if ((disk || path.endsWith(kStateExtension, Qt::CaseInsensitive)) && !media_->ConfirmDiskChange()) {
+    ReturnFocus();
+    return;
+  }
   const MediaResult result = OpenMediaFile(m_, path.toStdString());
   if (result == MediaResult::Done) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
     status_->ShowNotice("Opened " + QFileInfo(path).fileName());
+    if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
+    if (tape_ && path.endsWith(".wav", Qt::CaseInsensitive)) tape_->ShowPlayFile();
+    if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);
   }
   ReturnFocus();
 }

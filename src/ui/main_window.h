@@ -17,24 +17,32 @@
 
 #include "core/options.h"
 #include "keyboard/typing.h"
+#include "timeline/timeline.h"
 
 struct Machine;
 class AssemblerWindow;
 class FilePanel;
 class HelpPanel;
+class HistoryBar;
 class Input;
 class JoystickDialog;
 class KeyboardDialog;
 class KeyboardWindow;
+class MediaControl;
 class QAction;
 class QDockWidget;
 class QMenu;
 class QTimer;
+class QuickSlotMenus;
 class RecordingControl;
+class RemoteControl;
+class RemoteDialog;
 class ScreenPicture;
 class StatusBar;
 class TapeWindow;
 class Z80Monitor;
+
+class QtHost;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -59,6 +67,10 @@ class MainWindow : public QMainWindow {
   QDockWidget* dock(const QString& name) const { return docks_.value(name); }
 
   // The Z80 monitor, docked.
+  // The machine's history from here on: every frame's end is recorded, the
+  // host replays logged input into frames run again.
+  void KeepHistory(QtHost& host);
+  Timeline& timeline() { return timeline_; }
   void SetZ80Monitor(Z80Monitor* monitor);
   // The hardware monitor (View "TVC monitor"), docked the same way.
   void SetHwMonitor(QWidget* monitor);
@@ -105,6 +117,8 @@ class MainWindow : public QMainWindow {
   HelpPanel* help() const { return help_; }
   FilePanel* filePanel() const { return filePanel_; }
   StatusBar* status() const { return status_; }
+  // The history bar (in the status bar): the reach of the history, draggable.
+  HistoryBar* historyBar() const { return historyBar_; }
 
   // What the file panel does for the file's extension: ".tvs" restores,
   // ".crt" plugs in and resets, ".cas" injects; other names get a message.
@@ -131,6 +145,13 @@ class MainWindow : public QMainWindow {
   JoystickDialog* joystickDialog() const;
   // File / "Record sound…", "Record video…", "Stop recording".
   RecordingControl* recording() const { return recording_; }
+  // File / "Quick save", "Quick load", "Undo load", "Undo save".
+  QuickSlotMenus* quickSlots() const { return quickSlots_; }
+  // Fast tape loading, the writable disk and its saving, running a loaded cassette.
+  MediaControl* media() const { return media_; }
+  // Options / "Remote debugging…", kavrilon2 --gdb/--dzrp: the GDB or DZRP server.
+  RemoteControl* remote() const { return remote_; }
+  RemoteDialog* remoteDialog() const;  // while it is open
 
   // A one-line notice in the status bar (where the ROM set came from, a
   // setting that takes effect later).
@@ -156,10 +177,12 @@ class MainWindow : public QMainWindow {
 
   void BuildMenus();
   void BuildFileMenu();
+  void BuildQuickSlots(QMenu* file);
   void BuildEditMenu();
   void BuildResetCommands();
   void BuildOptionsMenu();
   void BuildVolumeMenu(QMenu* options);
+  void BuildHistoryItems(QMenu* options);
   void BuildSpeedMenu();
   void BuildViewMenu();
   void BuildZoomItems(QMenu* view);
@@ -169,9 +192,18 @@ class MainWindow : public QMainWindow {
                    bool checked = false);
   QAction* AddCommand(const QString& caption, std::function<void()> handler);
   void BuildInputItems(QMenu* options, QMenu* view);
+  void BuildDiskItems(QMenu* file);
+  void BuildMediaOptions(QMenu* options);
+  // After a cassette went into RAM: "Run loaded cassette" types its command.
+  void CassetteLoaded();
   void ReturnFocus();
   void Speed(QAction* chosen);
   void ApplySpeed();
+  // At every frame's end: the frame goes into the history, or, while
+  // rewinding, the machine goes a few frames back.
+  void FrameEnd(bool commandsRan);
+  bool Rewinding() const;
+  void ApplyRewind();
   void ApplyScale();
   void FitWindow();
   QSize ChromeSize() const;
@@ -197,8 +229,13 @@ class MainWindow : public QMainWindow {
   HelpPanel* help_ = nullptr;
   FilePanel* filePanel_ = nullptr;
   StatusBar* status_ = nullptr;
+  HistoryBar* historyBar_ = nullptr;
   QTimer* redrawTimer_ = nullptr;
   RecordingControl* recording_ = nullptr;
+  QuickSlotMenus* quickSlots_ = nullptr;
+  MediaControl* media_ = nullptr;
+  RemoteControl* remote_ = nullptr;
+  QPointer<RemoteDialog> remoteDialog_;
   Z80Monitor* z80Monitor_ = nullptr;
   QWidget* hwMonitor_ = nullptr;
   TapeWindow* tape_ = nullptr;
@@ -217,6 +254,9 @@ class MainWindow : public QMainWindow {
   QAction* escape_ = nullptr;  // leaves full screen, closes the help panel
   bool paused_ = false;
   bool fastHeld_ = false;
+  bool rewindHeld_ = false;
+  bool wasRewinding_ = false;
+  Timeline timeline_;
   bool shownOnce_ = false;  // the hold-to-fast-forward key is down
   int leftWidth_ = 0, bottomHeight_ = 0;  // what the first layout's docks take
   int zoom_ = 1;         // the windowed multiple

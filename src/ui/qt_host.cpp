@@ -1,5 +1,7 @@
 #include "ui/qt_host.h"
 
+#include "timeline/timeline.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -21,7 +23,24 @@
 #include "ui/recording_control.h"
 #include "ui/z80_monitor.h"
 
-QtHost::QtHost() : QtHost(ShowMessage, EndProgram) {}
+QtHost::QtHost() : QtHost(ShowMessage, EndProgram) { ask_ = ShowQuestion; }
+
+Answer QtHost::Ask(const std::string& text, const std::string& title) {
+  if (ask_) return ask_(text, title);
+  return Host::Ask(text, title);
+}
+
+Answer QtHost::ShowQuestion(const std::string& text, const std::string& title) {
+  const char* route = std::getenv("KAVRILON2_MESSAGES");
+  if (route && std::strcmp(route, "stderr") == 0) {
+    std::cerr << title << ": " << text << " (not saved)" << std::endl;
+    return Answer::Discard;
+  }
+  const auto chosen = QMessageBox::question(nullptr, QString::fromStdString(title), QString::fromStdString(text),
+                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                            QMessageBox::Save);
+  return chosen == QMessageBox::Save ? Answer::Save : chosen == QMessageBox::Discard ? Answer::Discard : Answer::Cancel;
+}
 
 QtHost::QtHost(MessageFn message, EndFn end) : message_(std::move(message)), end_(std::move(end)) {}
 
@@ -62,6 +81,7 @@ void QtHost::Yield() {
     recording_->Frame();
   }
   if (++frames_ == actionFrame_ && action_) std::exchange(action_, nullptr)();
+  if (timeline_ && machine_) timeline_->FrameInput(*machine_);
   QCoreApplication::processEvents();
   // Windows closed during a run are deleted only here: a nested
   // processEvents never runs deferred deletes on its own.

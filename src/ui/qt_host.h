@@ -20,11 +20,14 @@ class RecordingControl;
 class Z80Monitor;
 struct Machine;
 
+class Timeline;
+
 class QtHost : public Host {
  public:
   // text, title (never empty: the application title stands in), icon
   using MessageFn = std::function<void(const std::string&, const std::string&, Icon)>;
   using EndFn = std::function<void(int status)>;
+  using AskFn = std::function<Answer(const std::string& text, const std::string& title)>;
 
   // Defaults: a QMessageBox (or stderr when KAVRILON2_MESSAGES=stderr), and
   // EndProgram.
@@ -37,6 +40,10 @@ class QtHost : public Host {
   // Shows the message, then ends the program at once with status 1. A ROM
   // file's message gets the advice of SetRomAdvice on a line of its own.
   void Fatal(const std::string& text) override;
+  // The default host asks in a box; one made with its own message function
+  // tells the question through it and discards, unless SetAsk answers.
+  Answer Ask(const std::string& text, const std::string& title) override;
+  void SetAsk(AskFn ask) { ask_ = std::move(ask); }
   void SetRomAdvice(const std::string& advice) { romAdvice_ = advice; }
   void RedrawMonitor() override;
   // The built-in sound goes to the audio output, when there is one.
@@ -56,6 +63,9 @@ class QtHost : public Host {
   void SetAudio(AudioOutput* audio) { audio_ = audio; }
   void SetHwMonitor(HwMonitor* monitor) { hwMonitor_ = monitor; }
   void SetMachine(Machine* m) { machine_ = m; }
+  // The history the frames go into: a frame run again takes its logged
+  // input at its yield, before the window's new input.
+  void SetTimeline(Timeline* timeline) { timeline_ = timeline; }
   // The window's recordings hear what the output plays and see every frame's end.
   void SetRecording(RecordingControl* recording) { recording_ = recording; }
   // The printer window: the one there is, or a new one (hidden, empty).
@@ -74,9 +84,11 @@ class QtHost : public Host {
 
   // The default message function.
   static void ShowMessage(const std::string& text, const std::string& title, Icon icon);
+  static Answer ShowQuestion(const std::string& text, const std::string& title);
 
  private:
   MessageFn message_;
+  AskFn ask_;
   std::string romAdvice_;
   EndFn end_;
   Z80Monitor* monitor_ = nullptr;
@@ -88,6 +100,7 @@ class QtHost : public Host {
   std::function<void()> action_;
   HwMonitor* hwMonitor_ = nullptr;
   Machine* machine_ = nullptr;
+  Timeline* timeline_ = nullptr;
   QPointer<PrinterWindow> printer_;
   std::function<void()> frameHook_;
   RecordingControl* recording_ = nullptr;

@@ -2,20 +2,17 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
 
 #include "core/machine.h"
 #include "platform/recorder.h"
+#include "ui/status_bar.h"
 
 namespace {
 constexpr int kStatusEveryFrames = 25;  // twice a second
-constexpr int kNoticeMs = 10000;
 }  // namespace
 
-RecordingControl::RecordingControl(Machine& m, QMainWindow* window)
-    : QObject(window), m_(m), window_(window), recorder_(std::make_unique<Recorder>(m)) {
+RecordingControl::RecordingControl(Machine& m, QWidget* window, StatusBar* status)
+    : QObject(window), m_(m), window_(window), status_(status), recorder_(std::make_unique<Recorder>(m)) {
   askFile = [this](const QString& caption, const QString& filter) {
     return QFileDialog::getSaveFileName(window_, caption, QString(), filter);
   };
@@ -88,19 +85,9 @@ QString RecordingControl::statusText() const {
   return QString("Recording %1:%2  %3 MB").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0')).arg(mb, 0, 'f', 1);
 }
 
-// The status bar's recording label and notices, in one place.
-void RecordingControl::ShowStatus() {
-  const QString text = statusText();
-  if (!status_) {
-    if (text.isEmpty()) return;
-    status_ = new QLabel(window_);
-    window_->statusBar()->addPermanentWidget(status_);
-  }
-  status_->setText(text);
-  status_->setVisible(!text.isEmpty());
-}
+void RecordingControl::ShowStatus() { status_->ShowRecording(statusText()); }
 
 void RecordingControl::Notice(const QString& text) {
   notice_ = text;
-  window_->statusBar()->showMessage(text, kNoticeMs);
+  status_->ShowNotice(text);
 }

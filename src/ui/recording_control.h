@@ -13,14 +13,15 @@
 #include <memory>
 
 struct Machine;
-class QLabel;
-class QMainWindow;
+class QWidget;
 class Recorder;
+class StatusBar;
 
 class RecordingControl : public QObject {
   Q_OBJECT
  public:
-  RecordingControl(Machine& m, QMainWindow* window);
+  // `window` owns the file dialog; `status` shows the notices and the recording's time and size.
+  RecordingControl(Machine& m, QWidget* window, StatusBar* status);
   ~RecordingControl() override;
 
   // Asks for the file to record to (caption, filter); empty: cancelled. A
@@ -48,9 +49,9 @@ class RecordingControl : public QObject {
   void ShowStatus();
 
   Machine& m_;
-  QMainWindow* window_;
+  QWidget* window_;
+  StatusBar* status_;
   std::unique_ptr<Recorder> recorder_;
-  QLabel* status_ = nullptr;
   QString notice_;
   int64_t frames_ = 0;
 };

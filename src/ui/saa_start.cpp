@@ -24,7 +24,7 @@ bool TonesFileValid(const Machine& m) {
 
 }  // namespace
 
-bool StartSaaCard(Machine& m, SaaCard& card) {
+bool StartSaaCard(Machine& m, SaaCard& card, const Tell& tell) {
   try {
     card.block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);
     card.handshake.CreateMap(SoundMapName(kHandshakeMap), 1);
@@ -40,12 +40,9 @@ bool StartSaaCard(Machine& m, SaaCard& card) {
     m.host->Fatal("SAATONES.DAT file read error!");
     return false;
   }
-  StartPlayer(m, true);
+  if (const std::string error = StartPlayer(); !error.empty()) tell(kPlayerOpenError, error);
   return true;
 }
 
-void StartPlayer(Machine& m, bool report) {
-  // The player starts minimised: it is the emulator's companion, not a window to work in.
-  const std::string error = StartDetached(AppFile("tessomu"), {"--minimized"});
-  if (!error.empty() && report) m.host->Message("Tessomu open error!", "", Icon::None);
-}
+// The player starts minimised: it is the emulator's companion, not a window to work in.
+std::string StartPlayer() { return StartDetached(AppFile("tessomu"), {"--minimized"}); }

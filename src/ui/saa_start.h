@@ -2,7 +2,9 @@
 // Start-up of the SAA1099 card: the two shared maps, the tone table, the
 // check of "saatones.dat" and the sound player "tessomu".
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/mmapper.h"
 #include "ui/saa_link.h"
@@ -14,8 +16,13 @@ struct SaaCard {
   std::unique_ptr<SaaMapLink> link;
 };
 
-// False when a fatal error has been reported (the host has ended the program, or will).
-bool StartSaaCard(Machine& m, SaaCard& card);
-// Starts the player from the application folder; at start-up a failure is
-// reported, from the menu it is not.
-void StartPlayer(Machine& m, bool report);
+// A notice that needs no answer, with the reason behind it (may be empty).
+using Tell = std::function<void(const std::string& notice, const std::string& reason)>;
+
+// False when a fatal error has been reported (the host has ended the
+// program, or will). A player that cannot be started is told, not asked
+// about: the emulator goes on without it.
+bool StartSaaCard(Machine& m, SaaCard& card, const Tell& tell);
+// Starts the player from the application folder: empty, or why it could not.
+std::string StartPlayer();
+inline constexpr char kPlayerOpenError[] = "Tessomu open error!";

@@ -31,3 +31,6 @@ QString ShortcutList();
 
 // Actions that are not menu items: the key works while it is held down.
 inline constexpr char kHoldFastForward[] = "Hold/Fast forward";
+inline constexpr char kHoldRewind[] = "Hold/Rewind";
+// Not a menu item either: closes the help panel, else leaves full screen.
+inline constexpr char kCloseOrLeave[] = "Escape";

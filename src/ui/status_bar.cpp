@@ -19,6 +19,8 @@ StatusBar::StatusBar(Machine& m, QWidget* parent) : QStatusBar(parent), m_(m) {
   notice_ = new QLabel(this);
   notice_->setObjectName("notice");
   addWidget(notice_, 1);
+  recording_ = Field("recording", 0);
+  recording_->hide();
   break_ = Field("break", 0);
   serial_ = Field("serial", 0);
   disk_ = Field("disk", 36);
@@ -45,6 +47,11 @@ QLabel* StatusBar::Field(const QString& name, int minWidth) {
 void StatusBar::ShowNotice(const QString& text) {
   notice_->setText(text);
   notice_->setToolTip(text);
+}
+
+void StatusBar::ShowRecording(const QString& text) {
+  recording_->setText(text);
+  recording_->setVisible(!text.isEmpty());
 }
 
 void StatusBar::ShowBreak(const QString& reason) { break_->setText(reason); }
@@ -85,3 +92,4 @@ QString StatusBar::tapeText() const { return tape_->text(); }
 QString StatusBar::diskText() const { return disk_->text(); }
 QString StatusBar::serialText() const { return serial_->text(); }
 QString StatusBar::breakText() const { return break_->text(); }
+QString StatusBar::recordingText() const { return recording_->text(); }

@@ -2,8 +2,9 @@
 // The main window's status bar: how fast the machine runs (per cent of the
 // real machine's 3.125 MHz, and frames per second), Paused and Fast, the
 // tape motor and counter, disk activity, the serial device and whether it is
-// open, the last break reason and the last one-line notice. It reads the
-// machine twice a second; nothing here runs per instruction or per frame.
+// open, a recording's time and size, the last break reason and the last
+// one-line notice. It reads the machine twice a second; nothing here runs
+// per instruction or per frame.
 
 #include <QStatusBar>
 #include <chrono>
@@ -23,6 +24,8 @@ class StatusBar : public QStatusBar {
   void ShowNotice(const QString& text);
   // Why the machine last stopped ("Break at 1234h").
   void ShowBreak(const QString& reason);
+  // A recording's time and size ("Recording 0:12  1.4 MB"); empty hides the field.
+  void ShowRecording(const QString& text);
   // The serial device by name, and whether it is open.
   void SetSerial(const QString& device, bool open);
   // Read at every refresh: whether the machine is held by Pause, and the tape counter.
@@ -39,6 +42,7 @@ class StatusBar : public QStatusBar {
   QString diskText() const;
   QString serialText() const;
   QString breakText() const;
+  QString recordingText() const;
   // The speed measured at the last refresh, per cent of the real machine.
   double speedPercent() const { return percent_; }
   QTimer* timer() const { return timer_; }
@@ -47,7 +51,7 @@ class StatusBar : public QStatusBar {
   QLabel* Field(const QString& name, int minWidth);
 
   Machine& m_;
-  QLabel *notice_, *break_, *serial_, *disk_, *tape_, *state_, *speed_;
+  QLabel *notice_, *recording_, *break_, *serial_, *disk_, *tape_, *state_, *speed_;
   QTimer* timer_;
   std::chrono::steady_clock::time_point lastTime_;
   uint64_t lastCycles_ = 0;

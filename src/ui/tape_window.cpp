@@ -1,6 +1,7 @@
 #include "ui/tape_window.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -160,6 +161,7 @@ TapeWindow::TapeWindow(Machine& m, QWidget* parent) : QWidget(parent, Qt::Window
   timer_->setInterval(kTickMs);
   connect(timer_, &QTimer::timeout, this, &TapeWindow::Tick);
   timer_->start();
+  shownPlay_ = m_.tape.playName;  // the start-up's tape leaves the deck's own name
 }
 
 QWidget* TapeWindow::deck(int d) const { return decks_[d]; }
@@ -167,6 +169,7 @@ QWidget* TapeWindow::deck(int d) const { return decks_[d]; }
 int TapeWindow::reelPicture() const { return static_cast<int>(std::nearbyint(phase_)); }
 
 void TapeWindow::Tick() {
+  if (m_.tape.playName != shownPlay_) ShowPlayFile();
   const bool motor = m_.ports[5] & 0x40;
   const int speed = motor ? 2 : 0;
   if (motor) ++counter_;
@@ -204,10 +207,16 @@ void TapeWindow::ShowFiles() {
 void TapeWindow::Choose(QListWidgetItem* item) {
   const QString name = item->text();
   OpenPlayFile(m_, MachinePath(m_, name.toStdString()), false);  // errors leave a silent tape
-  counter_ = 0;
   fileList_->hide();
-  label_->setText(name.toLower());
+  ShowPlayFile();
   FocusScreen();
+}
+
+void TapeWindow::ShowPlayFile() {
+  shownPlay_ = m_.tape.playName;
+  const QString name = QFileInfo(QString::fromStdString(shownPlay_)).fileName();
+  label_->setText(name.isEmpty() ? QString("TVC-1") : name.toLower());
+  counter_ = 0;
 }
 
 void TapeWindow::FocusScreen() {

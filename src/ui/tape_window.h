@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <string>
 
 struct Machine;
 class QLabel;
@@ -25,8 +26,12 @@ class TapeWindow : public QWidget {
   // Gives the keyboard focus back to the screen picture (set by the main window).
   std::function<void()> focusScreen;
 
-  // The 10 ms timer's handler.
+  // The 10 ms timer's handler; deck "TVC-1" follows a play file opened
+  // elsewhere (a drop, Recent files, the command line, a state).
   void Tick();
+  // The deck's label names the play file (lower case; "TVC-1" when the
+  // deck holds none) and its counter starts again.
+  void ShowPlayFile();
 
   int counter() const { return counter_; }
   int shownCounter() const { return counter_ / 50; }
@@ -56,4 +61,5 @@ class TapeWindow : public QWidget {
   QLabel* label_;
   QListWidget* fileList_;
   QTimer* timer_;
+  std::string shownPlay_;  // the play file the label names
 };

@@ -22,12 +22,13 @@
 #include "hw/reset.h"
 #include "platform/files.h"
 #include "run/run_loop.h"
+#include "timeline/timeline.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_pane.h"
 
 namespace {
 
-constexpr int kWidth = 900, kHeight = 584;
+constexpr int kWidth = 900, kHeight = 616;
 constexpr int kListingLines = 11;
 constexpr int kRefreshMs = 100;
 constexpr int kMemBarMax = 4085, kPortBarMax = 8;
@@ -124,6 +125,7 @@ Z80Monitor::Z80Monitor(Machine& m, QWidget* parent) : QWidget(parent), m_(m) {
   BuildControls();
   BuildPanes();
   BuildBreaks();
+  BuildStepBack();
 
   refresh_ = new QTimer(this);
   refresh_->setInterval(kRefreshMs);
@@ -380,6 +382,33 @@ void Z80Monitor::ResetCpu() {
 }
 
 void Z80Monitor::MissingOP() { ::MissingOP(m_); }
+
+// "Step back" and "Back to previous frame": the history's own primitives,
+// in a row of their own under the panes, then the redraw.
+void Z80Monitor::BuildStepBack() {
+  using Back = std::string (Timeline::*)(Machine&);
+  int x = 8;
+  for (auto [caption, back, w] : {std::tuple{"Step back", Back{&Timeline::StepBack}, 100},
+                                  {"Back to previous frame", Back{&Timeline::BackToPreviousFrame}, 180}}) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(caption);
+    button->setGeometry(x, kHeight - 32, w, 26);
+    button->setEnabled(false);
+    // The history is gone back into only where the machine stands still.
+    connect(button, &QPushButton::clicked, this, [this, back] {
+      if (!timeline_ || m_.cpu.running == 1) return;
+      if (const std::string why = (timeline_->*back)(m_); !why.empty()) m_.host->Message(why, "Z80mon", Icon::Warning);
+      Redraw();
+    });
+    (stepBack_ ? previousFrame_ : stepBack_) = button;
+    x += w + 8;
+  }
+}
+
+void Z80Monitor::SetTimeline(Timeline* timeline) {
+  timeline_ = timeline;
+  for (QPushButton* b : {stepBack_, previousFrame_}) b->setEnabled(timeline_ != nullptr);
+}
 
 void Z80Monitor::RefreshTick() {
   if (!isVisible()) return;

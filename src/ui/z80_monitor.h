@@ -23,6 +23,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class TextPane;
+class Timeline;
 struct Machine;
 
 class Z80Monitor : public QWidget {
@@ -43,6 +44,9 @@ class Z80Monitor : public QWidget {
   void RaiseInt();
   void RaiseNmi();
   void ResetCpu();
+  // The history "Step back" (one instruction) and "Back to previous frame"
+  // go back in; without one they are off, while the machine runs they do nothing.
+  void SetTimeline(Timeline* timeline);
   // An opcode without an implementation: redraw, tell, hardware reset.
   void MissingOP();
 
@@ -81,6 +85,7 @@ class Z80Monitor : public QWidget {
   void BuildControls();
   void BuildPanes();
   void BuildBreaks();
+  void BuildStepBack();
   void EnterRegister(int row);
   void ApplyBreaks();
   void ToggleBinList();
@@ -100,6 +105,8 @@ class Z80Monitor : public QWidget {
   QCheckBox *screen_ = nullptr, *border_ = nullptr, *link_ = nullptr;
   QLineEdit* linkServer_ = nullptr;
   QTimer* refresh_ = nullptr;
+  Timeline* timeline_ = nullptr;
+  QPushButton *stepBack_ = nullptr, *previousFrame_ = nullptr;
 
   int memStart_ = 0;   // address of the first byte in the memory dump
   int portStart_ = 0;  // first port in the port dump

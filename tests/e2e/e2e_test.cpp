@@ -5,9 +5,12 @@
 //                 key FRAME:CODE:down|up   a tvcrun --key event, repeatable
 //                 type TEXT@FRAME          a tvcrun --type text (the rest of the line;
 //                                          \n in it is a line feed), repeatable
-//                 check screenshot|border|ports
+//                 args ARG...              more tvcrun arguments; {case} in them is the
+//                                          case's folder (for its small media files)
+//                 check screenshot|border|ports|printer
 //                 port N=V                 (ports) expected port array value, repeatable
 //   baseline.png  the expected picture (screenshot and border cases)
+//   printer.txt   what the machine prints (printer cases)
 //
 // A differing picture fails with the number of differing pixels and leaves
 // actual.png beside the baseline. KV_REBASELINE=1 writes the baselines
@@ -29,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,7 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Check { Screenshot, Border, Ports };
+enum class Check { Screenshot, Border, Ports, Printer };
 
 struct Case {
   std::string name;
@@ -46,6 +51,7 @@ struct Case {
   int frames = 0;
   std::vector<std::string> keys;
   std::vector<std::string> types;
+  std::vector<std::string> args;
   Check check = Check::Screenshot;
   std::vector<std::pair<int, int>> ports;  // element, expected value
   std::string error;                       // a malformed case.txt
@@ -65,6 +71,9 @@ std::optional<int> Number(const std::string& text) {
   }
   return std::nullopt;
 }
+
+const std::map<std::string, Check> kChecks = {
+    {"screenshot", Check::Screenshot}, {"border", Check::Border}, {"ports", Check::Ports}, {"printer", Check::Printer}};
 
 Case ReadCase(const fs::path& folder) {
   Case c;
@@ -93,8 +102,13 @@ Case ReadCase(const fs::path& folder) {
       std::string text = line.substr(line.find("type") + 5);
       for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
       c.types.push_back(text);
-    } else if (word == "check" && (arg == "screenshot" || arg == "border" || arg == "ports")) {
-      c.check = arg == "screenshot" ? Check::Screenshot : arg == "border" ? Check::Border : Check::Ports;
+    } else if (word == "args" && !arg.empty()) {
+      for (std::string a = arg; !a.empty(); a.clear(), words >> a) {
+        for (size_t at; (at = a.find("{case}")) != std::string::npos;) a.replace(at, 6, folder.string());
+        c.args.push_back(a);
+      }
+    } else if (word == "check" && kChecks.count(arg)) {
+      c.check = kChecks.at(arg);
       sawCheck = true;
     } else if (word == "port" && arg.find('=') != std::string::npos) {
       const auto n = Number(arg.substr(0, arg.find('=')));
@@ -139,6 +153,7 @@ Run RunTvcrun(const Case& c, const QStringList& output) {
   QStringList args{"--dir", KV_DEMO_DIR, "--frames", QString::number(c.frames)};
   for (const auto& key : c.keys) args << "--key" << QString::fromStdString(key);
   for (const auto& text : c.types) args << "--type" << QString::fromStdString(text);
+  for (const auto& a : c.args) args << QString::fromStdString(a);
   args << output;
   QProcess p;
   p.start(TVCRUN_PATH, args);
@@ -220,12 +235,26 @@ void CheckPorts(const Case& c) {
     EXPECT_EQ(ports[n].toInt(), expected) << c.name << ": port " << n;
 }
 
+void CheckPrinter(const Case& c) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QString printed = tmp.filePath("printed.txt");
+  const Run r = RunTvcrun(c, {"--printer", printed});
+  ASSERT_EQ(r.exitCode, 0) << "tvcrun failed: " << r.err.toStdString();
+  const auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(printed.toStdString()), read(c.folder / "printer.txt")) << c.name;
+}
+
 class E2e : public testing::TestWithParam<Case> {};
 
 TEST_P(E2e, MatchesBaseline) {
   const Case& c = GetParam();
   ASSERT_TRUE(c.error.empty()) << c.name << ": " << c.error;
   if (c.check == Check::Ports) CheckPorts(c);
+  else if (c.check == Check::Printer) CheckPrinter(c);
   else CheckPicture(c);
 }
 

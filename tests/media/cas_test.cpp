@@ -196,7 +196,7 @@ TEST_F(CasFiles, OpenMediaFileGoesByTheExtension) {
   EXPECT_EQ(Word(fm.m, kBasicEnd), 0x19EF + 4);
   EXPECT_EQ(OpenMediaFile(fm.m, "notes.txt"), MediaResult::Refused);
   ASSERT_EQ(fm.host.messages.size(), 1u);
-  EXPECT_EQ(fm.host.messages[0].text, "notes.txt: not a file the emulator opens (it opens .cas, .tvs, .crt and .kvstate files)");
+  EXPECT_EQ(fm.host.messages[0].text, "notes.txt: not a file the emulator opens (it opens .cas, .tvs, .crt, .kvstate, .wav and .dsk files)");
 }
 
 }  // namespace

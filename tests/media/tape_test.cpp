@@ -181,4 +181,22 @@ TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
   EXPECT_FALSE(fs::exists(dir / "nothing.wav"));
 }
 
+// An ejected tape reads low, also with the motor on (no fast loading), and
+// its file stays as it was.
+TEST_F(PlayFile, AnEjectedTapeIsSilentUntilTheNextOpens) {
+  Machine m;
+  const std::vector<uint8_t> wav = MakeWav({200, 200, 200});
+  const std::string path = Write("a.wav", wav);
+  ASSERT_EQ(OpenPlayFile(m, path, false), "");
+  m.ports[5] = 0x40;
+  ASSERT_TRUE(TapeLoading(m));
+  TapeEject(m);
+  EXPECT_EQ(m.tape.playName, "");
+  EXPECT_FALSE(TapeLoading(m));
+  EXPECT_FALSE(TapeInputLevel(m));
+  EXPECT_EQ(fs::file_size(path), wav.size());
+  ASSERT_EQ(OpenPlayFile(m, path, false), "");
+  EXPECT_TRUE(TapeInputLevel(m));
+}
+
 }  // namespace

@@ -18,35 +18,12 @@
 #include "platform/single_instance.h"
 #include "support/pulse_server.h"
 #include "support/temp_dir.h"
+#include "support/x_display.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// An Xvfb of the test's own, on the first free display it picks.
-class Display {
- public:
-  bool Start() {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid_ = pulse_test::Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, fds[1]);
-    ::close(fds[1]);
-    char buf[32] = {};
-    const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-    ::close(fds[0]);
-    if (pid_ <= 0 || n <= 0) return false;
-    name_ = ":";
-    name_.append(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n'));
-    return true;
-  }
-  ~Display() { pulse_test::EndProcess(pid_); }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 bool PlayerRunning() {
   SingleInstance player("tessomu");
@@ -54,8 +31,8 @@ bool PlayerRunning() {
 }
 
 TEST(TessomuWatch, EndsWithinThreeSecondsAfterTheEmulatorsWindowIsGone) {
-  Display display;
-  ASSERT_TRUE(display.Start()) << "Xvfb did not start";
+  XDisplay display;
+  ASSERT_TRUE(display.Start("1280x1024x24")) << "Xvfb did not start";
   const fs::path dir = MakeTempDir("kv_watch");
   for (const char* rom : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"})
     fs::copy_file(fs::path(KV_DEMO_DIR) / rom, dir / rom);

@@ -24,6 +24,7 @@
 #include "run/run_loop.h"
 #include "serial/uart.h"
 #include "session/commands.h"
+#include "session/media_files.h"
 #include "session/state_codec.h"
 #include "session/state_file.h"
 #include "sound/saa.h"
@@ -361,6 +362,42 @@ TEST_F(StateFiles, NamedFilesAreReadAgainByName) {
   EXPECT_NE(c.host.messages[0].text.find("the state's tape"), std::string::npos) << c.host.messages[0].text;
   EXPECT_TRUE(c.m.tape.samples.empty());
   EXPECT_EQ(c.m.tape.position, 1000u);
+}
+
+// A writable disk's unsaved writes travel in the state (the file does not
+// hold them); a saved disk is read again from its file.
+TEST_F(StateFiles, UnsavedDiskWritesTravelWithTheState) {
+  std::vector<uint8_t> disk(kDiskSize, 0x11);
+  disk[24] = 9, disk[25] = 0, disk[26] = 2, disk[27] = 0;
+  WriteFile(dir / kDefaultDisk, disk);
+  a.m.options.floppy = a.m.options.diskWritable = true;
+  FdcReset(a.m);
+  PortOut(a.m, 0x14, 0x01);
+  PortOut(a.m, 0x12, 3);
+  PortOut(a.m, 0x10, 0xA0);
+  for (int i = 0; i < 300; ++i) PortOut(a.m, 0x13, static_cast<uint8_t>(i));  // a transfer left half done
+  ASSERT_TRUE(a.m.floppy.dirty);
+  ASSERT_TRUE(SaveStateFile(a.m, "w.kvstate"));
+
+  ASSERT_EQ(LoadStateFile(b.m, "w.kvstate"), MediaResult::Done);
+  EXPECT_TRUE(b.m.floppy.dirty);
+  EXPECT_EQ(b.m.floppy.diskA, a.m.floppy.diskA);
+  b.m.options.diskWritable = true;
+  for (int i = 300; i < 512; ++i) PortOut(b.m, 0x13, static_cast<uint8_t>(i));  // the transfer goes on
+  for (int i = 300; i < 512; ++i) PortOut(a.m, 0x13, static_cast<uint8_t>(i));
+  EXPECT_EQ(b.m.floppy.diskA, a.m.floppy.diskA);
+  EXPECT_EQ(b.m.floppy.status, 0);
+  EXPECT_EQ(Split(SaveDeviceStates(b.m)), Split(SaveDeviceStates(a.m)));
+  FdcReset(b.m);
+  EXPECT_EQ(b.m.floppy.diskA, a.m.floppy.diskA) << "a reset with the same disk keeps them";
+
+  ASSERT_TRUE(SaveDiskFile(a.m));
+  ASSERT_TRUE(SaveStateFile(a.m, "clean.kvstate"));
+  FlatMachine c;
+  c.m.dir = dir.string();
+  ASSERT_EQ(LoadStateFile(c.m, "clean.kvstate"), MediaResult::Done);
+  EXPECT_FALSE(c.m.floppy.dirty);
+  EXPECT_EQ(c.m.floppy.diskA, a.m.floppy.diskA) << "read again from the saved file";
 }
 
 TEST_F(StateFiles, FilesThatCannotBeReadOrWrittenAreTold) {

@@ -90,6 +90,11 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
       {"--frames 99999999999999999999", 2, "is too large"},
       {"--max-instructions 0x80000000", 2, "is too large (at most 2147483647)"},
       {"--frames 0", 2, "is too small (at least 1)"},
+      {"--gdb port", 2, "--gdb port: the port must be a number 0..65535"},
+      {"--dzrp 127.0.0.1:65536", 2, "the port must be a number 0..65535"},
+      {"--dzrp :4000", 2, "no address before the colon"},
+      {"--gdb 4000 --dzrp 4001", 2, "--gdb and --dzrp: one remote debugger at a time"},
+      {"--gdb 256.0.0.1:0", 1, "tvcrun: --gdb 256.0.0.1: "},
       {"--screenshot " + folder, 2, "--screenshot: cannot write " + folder + ": is a folder, not a regular file"},
       {"--border /dev/full", 2, "--border: cannot write /dev/full: not a regular file"},
       {"--dump-mem " + fifo + "@0:1", 2, "--dump-mem: cannot write " + fifo + ": not a regular file"},
@@ -115,9 +120,10 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
       {"N", "1"},             {"FILE", "f"},        {"FILE.png", "f.png"},       {"START:COUNT", "0:1"},
       {"FILE@START:LEN", "f@0:1"}, {"FRAME:CODE:down|up", "1:65:down"}, {"TEXT@FRAME", "ab@1"},
       {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"},
-      {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"}};
+      {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"},
+      {"N@FRAME", "1@2"},    {"S", "5"}, {"[HOST:]PORT", "4000"}};
   const std::set<std::string> repeatable = {"--port", "--load", "--reg", "--key", "--dump-mem", "--disasm",
-                                            "--cas", "--type", "--joy"};
+                                            "--cas", "--type", "--joy", "--rewind"};
   const std::string help = TvcrunHelp();
   for (const std::string& name : TvcrunOptionNames()) {
     EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;

@@ -206,4 +206,71 @@ TEST_F(TvcrunMedia, AProgramReadsSectorsFromADiskImageThroughTheController) {
   EXPECT_NE(Stderr().find("--disk: cannot read"), std::string::npos) << Stderr();
 }
 
+// Writes track 2, side 1, sector 5 with 512 bytes 0..255,0..255 (the low
+// byte of a counter), then reads the sector back to 9000h.
+const char kDiskWriter[] = R"(
+        org 8000h
+        ld a, 81h
+        out (14h), a
+        ld a, 2
+        out (11h), a
+        ld a, 10h
+        out (10h), a
+        ld a, 5
+        out (12h), a
+        ld a, 0A0h
+        out (10h), a
+        ld bc, 512
+        ld e, 0
+wr:     ld a, e
+        out (13h), a
+        inc e
+        dec bc
+        ld a, b
+        or c
+        jr nz, wr
+        ld a, 80h
+        out (10h), a
+        ld hl, 9000h
+        ld bc, 512
+rd:     in a, (13h)
+        ld (hl), a
+        inc hl
+        dec bc
+        ld a, b
+        or c
+        jr nz, rd
+        db 0FDh, 0F3h
+)";
+
+TEST_F(TvcrunMedia, AWritableDiskKeepsWhatTheProgramWroteForSaveDisk) {
+  std::vector<uint8_t> disk(368640, 0xE5);
+  disk[24] = 9, disk[25] = 0, disk[26] = 2, disk[27] = 0;
+  const std::string image = Write("my.dsk", disk);
+  Write("hbf.rom", std::vector<uint8_t>(16384, 0));
+  const std::string prog = Assemble("write", kDiskWriter);
+  std::vector<uint8_t> sector(512);
+  for (int i = 0; i < 512; ++i) sector[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> written = disk;
+  std::copy(sector.begin(), sector.end(), written.begin() + ((2 * 2 + 1) * 9 + 4) * 512);
+
+  struct Case {
+    const char* options;
+    bool writes;
+  };
+  for (const Case& c : {Case{"--disk-writable ", true}, Case{"", false}}) {
+    const std::string saved = (dir / "saved.dsk").string();
+    auto r = Run(Machine(prog) + "--floppy --disk " + image + " " + c.options + "--save-disk " + saved +
+                 " --dump-mem " + (dir / "back.bin").string() + "@0x9000:512");
+    ASSERT_EQ(r.status, 0) << Stderr();
+    EXPECT_EQ(Read("back.bin"), c.writes ? sector : std::vector<uint8_t>(512, 0xE5)) << c.options;
+    EXPECT_EQ(Read("saved.dsk"), c.writes ? written : disk) << c.options;
+    EXPECT_EQ(Read("my.dsk"), disk) << "the disk's own file is never written";
+  }
+  for (const char* alone : {"--disk-writable", "--save-disk x.dsk"}) {
+    EXPECT_EQ(Run(Machine(prog) + alone).status, 2) << alone;
+    EXPECT_NE(Stderr().find("needs --floppy"), std::string::npos) << Stderr();
+  }
+}
+
 }  // namespace

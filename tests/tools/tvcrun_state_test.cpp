@@ -145,6 +145,45 @@ TEST_F(TvcrunState, TwoHalvesInTwoProcessesAreTheRunStraightThrough) {
   }
 }
 
+// Going back through the timeline and running on ends on the machine of
+// the straight run with as many frames fewer: every frame counts as run,
+// the input logged before the point gone back to comes again, and a
+// scripted input after it is new input on the frames run again.
+TEST_F(TvcrunState, RewindEndsOnTheMachineOfTheStraightRunSoManyFramesShorter) {
+  const std::string input = " --key 120:65:down --key 200:65:up --joy 90:fire:down --joy 230:fire:up --cas b.cas@180";
+  ASSERT_EQ(Run(Start() + " --frames 1 --save-cas b.cas@0x9000:0x9040").status, 0) << Stderr();
+  struct Case {
+    std::string rewound, straight;
+  } cases[] = {
+      {"--rewind 100@250 --frames 400", "--frames 300"},
+      {"--rewind 100@250 --rewind 30@330 --frames 450", "--frames 320"},
+      {"--rewind 1@1 --frames 11", "--frames 10"},
+      // Back past the detailed last ten seconds: frame 250 is reached by running again.
+      {"--rewind 600@850 --frames 900", "--frames 300"},
+      // New input at frame 170 of the history: what was logged after it is gone.
+      {"--rewind 100@250 --key 270:66:down --frames 400",
+       "--key 170:66:down --frames 300 --key 120:65:down --joy 90:fire:down"},
+  };
+  for (Case& c : cases) {
+    if (c.straight.find("--key") == std::string::npos) c.straight += input;
+    const ProcessResult a = Run(Start() + input + " " + c.rewound + " --save-state a.kvstate --dump-regs");
+    ASSERT_EQ(a.status, 0) << c.rewound << ": " << Stderr();
+    const ProcessResult b = Run(Start() + " " + c.straight + " --save-state b.kvstate --dump-regs");
+    ASSERT_EQ(b.status, 0) << c.straight << ": " << Stderr();
+    EXPECT_EQ(a.out, b.out) << c.rewound;
+    const auto rewound = Devices(dir / "a.kvstate"), straight = Devices(dir / "b.kvstate");
+    for (const auto& [device, bytes] : straight) EXPECT_EQ(rewound.at(device), bytes) << c.rewound << ": " << device;
+  }
+}
+
+TEST_F(TvcrunState, RewindPastTheTimelinesReachSaysHowFarBackItGoes) {
+  const ProcessResult r = Run(Start() + " --rewind-seconds 2 --rewind 190@200 --frames 300");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(Stderr().find("tvcrun: --rewind 190@200: the timeline reaches back 1"), std::string::npos) << Stderr();
+  EXPECT_NE(Stderr().find("(--rewind-seconds 2)"), std::string::npos) << Stderr();
+  EXPECT_EQ(Run(Start() + " --rewind-seconds 2 --rewind 100@200 --frames 300").status, 0) << Stderr();
+}
+
 // The state brings its ROM set and options; --no-rom spares only the ROM
 // files' lookup, and frames count from 0 in the new process.
 TEST_F(TvcrunState, TheStateBringsItsOptionsAndTheFramesCountAfresh) {

@@ -20,6 +20,7 @@
 #include "hw/reset.h"
 #include "media/cartridge.h"
 #include "media/cas.h"
+#include "media/floppy.h"
 #include "media/snapshot.h"
 #include "ui/file_panel.h"
 #include "ui/main_window.h"
@@ -301,7 +302,48 @@ TEST_F(FilePanelTest, DroppedFilesOpenByTheirExtension) {
   EXPECT_TRUE(shown.empty());
   drop("notes.txt");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].text.find(".cas, .tvs, .crt and .kvstate"), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[0].text.find(".cas, .tvs, .crt, .kvstate, .wav and .dsk"), std::string::npos) << shown[0].text;
+}
+
+// A sound file goes into the tape deck; a disk image into drive A, which
+// switches the floppy interface on when its ROM is there and says which
+// file is missing when not.
+TEST_F(FilePanelTest, DroppedTapesAndDisksGoIntoTheirDrives) {
+  std::vector<uint8_t> wav(44, 0);
+  std::copy_n("RIFF", 4, wav.begin());
+  wav.insert(wav.end(), {200, 20, 200});  // no sound file to the library: its raw bytes from 44 on
+  Write("tune.wav", wav);
+  std::vector<uint8_t> disk(1024, 0x77);
+  Write("game.dsk", disk);
+  auto drop = [&](const QString& name) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath(name))});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    QDropEvent dropped(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &dropped);
+  };
+  m.tape.position = 5;
+  drop("tune.wav");
+  EXPECT_EQ(m.tape.samples, (std::vector<uint8_t>{200, 20, 200}));
+  EXPECT_EQ(m.tape.position, 0u);
+
+  QFile::remove(dir.filePath("hbf.rom"));
+  drop("game.dsk");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("hbf.rom"), std::string::npos) << shown[0].text;
+  EXPECT_FALSE(m.options.floppy);
+  EXPECT_FALSE(Checked("Options/Floppy"));
+
+  WriteRom(dir.path().toStdString(), "hbf.rom", 0xBF, 16384);
+  drop("game.dsk");
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(m.options.floppy);
+  EXPECT_TRUE(Checked("Options/Floppy"));
+  ASSERT_EQ(m.floppy.diskA.size(), static_cast<size_t>(kDiskSize));
+  EXPECT_EQ(m.floppy.diskA[1023], 0x77);
+  EXPECT_EQ(m.floppy.diskA[1024], 0) << "the rest of a short image reads zeros";
+  EXPECT_EQ(m.mem.image[0x38000], 0xBF) << "the interface ROM is in";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -217,7 +218,7 @@ TEST_F(MainWindowTest, LightPenFromMouseMoves) {
 TEST_F(MainWindowTest, HelpPanelToggles) {
   Trigger("Help");
   EXPECT_TRUE(window->help()->isVisible());
-  EXPECT_EQ(window->help()->geometry(), QRect(0, 0, 575, 577));
+  EXPECT_EQ(window->help()->parentWidget(), window->dock("help"));
   Trigger("Help");
   EXPECT_FALSE(window->help()->isVisible());
   Trigger("Help");
@@ -225,19 +226,23 @@ TEST_F(MainWindowTest, HelpPanelToggles) {
   EXPECT_FALSE(window->help()->isVisible());
 }
 
-TEST_F(MainWindowTest, HelpTextFitsItsBoxAtEveryZoom) {
+TEST_F(MainWindowTest, HelpTextFitsItsBoxDockedAndFloating) {
   // The text is laid out in columns and never wrapped: no line may run
   // past the right edge of the box, and the font stays readable.
   QPlainTextEdit* text = window->help()->text();
-  for (int zoom : {1, 2, 1}) {
-    window->SetZoom(zoom);
-    Trigger("Help");
-    ASSERT_TRUE(window->help()->isVisible());
+  QDockWidget* dock = window->dock("help");
+  Trigger("Help");
+  ASSERT_TRUE(window->help()->isVisible());
+  for (int width : {0, 700, 575}) {
+    if (width) {
+      dock->setFloating(true);
+      dock->resize(width, 600);
+    }
     QCoreApplication::processEvents();
-    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "zoom " << zoom;
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "width " << dock->width();
     EXPECT_GE(text->font().pointSizeF(), 6.0);
-    Trigger("Help");
   }
+  Trigger("Help");
 }
 
 TEST_F(MainWindowTest, ContactLinkOpensMail) {

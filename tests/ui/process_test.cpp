@@ -153,20 +153,20 @@ TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   EXPECT_NE(err.find("Error: Rom File error: TVC12_D7.rom"), std::string::npos) << err;
 }
 
-// The command line's FILE: more than one is a usage error; a name the
+// The command line's FILEs: two of a kind are a usage error; a name the
 // emulator does not open, or a cartridge it cannot read, is told and the
 // machine runs on.
 TEST_F(EmulatorProcess, CommandLineFile) {
   QProcess& two = Start(work.path(), {"a.cas", "b.cas"});
   ASSERT_TRUE(two.waitForFinished(10000));
   EXPECT_EQ(two.exitCode(), 2);
-  EXPECT_NE(two.readAllStandardError().toStdString().find("one FILE at most"), std::string::npos);
+  EXPECT_NE(two.readAllStandardError().toStdString().find("one FILE of each kind"), std::string::npos);
 
   struct Case {
     const char* file;
     const char* says;
   };
-  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs, .crt and .kvstate files)"},
+  for (const Case& c : {Case{"notes.txt", "(it opens .cas, .tvs, .crt, .kvstate, .wav and .dsk files)"},
                         Case{"missing.crt", "Error: CRT Rom File error: missing.crt"},
                         // at once, not when the machine's BASIC has started 3 s later
                         Case{"missing.cas", "cannot read missing.cas"}}) {

@@ -6,7 +6,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <QStatusBar>
+#include <QLabel>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "ui/main_window_fixture.h"
 #include "ui/recording_control.h"
+#include "ui/status_bar.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +77,9 @@ TEST_F(RecordingWindow, RecordSoundKeepsAPlayableWavWhileItGrowsAndStopsOnTheMen
     EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
   });
   EXPECT_TRUE(window->recording()->statusText().startsWith("Recording 0:01")) << window->recording()->statusText().toStdString();
+  EXPECT_EQ(window->status()->recordingText(), window->recording()->statusText());
   Trigger("File/Stop recording");
+  EXPECT_EQ(window->status()->recordingText(), "");
   EXPECT_FALSE(window->recording()->active());
   EXPECT_FALSE(window->item("File/Stop recording")->isEnabled());
 
@@ -93,6 +96,14 @@ TEST_F(RecordingWindow, RecordSoundKeepsAPlayableWavWhileItGrowsAndStopsOnTheMen
   }
   EXPECT_NEAR(rises, 500, 5);
   EXPECT_EQ(high, 120 * 256);
+
+  // A file that cannot be made: said in the status bar's notice, beside its other fields.
+  answer = QString::fromStdString(Path("no-such-folder/beep.wav"));
+  Trigger("File/Record sound…");
+  EXPECT_FALSE(window->recording()->active());
+  EXPECT_TRUE(window->status()->notice().startsWith("Cannot record")) << window->status()->notice().toStdString();
+  // (A temporary message of the bar itself would hide the notice's own field.)
+  EXPECT_TRUE(window->status()->findChild<QLabel*>("notice")->isVisible());
 }
 
 TEST_F(RecordingWindow, ClosingTheWindowFinishesAVideo) {
@@ -128,7 +139,7 @@ TEST_F(RecordingWindow, AFullDiskStopsTheRecordingWithANoticeAndLeavesAPlayableF
   EXPECT_LT(stoppedAt, 25);
   EXPECT_TRUE(window->recording()->lastNotice().startsWith("Recording stopped: cannot write"))
       << window->recording()->lastNotice().toStdString();
-  EXPECT_EQ(window->statusBar()->currentMessage(), window->recording()->lastNotice());
+  EXPECT_EQ(window->status()->notice(), window->recording()->lastNotice());
   EXPECT_TRUE(window->item("File/Record sound…")->isEnabled());
   // What fitted is a whole WAV: its header counts the frames written whole
   // (a cut one after them is past the data's end).

@@ -127,9 +127,11 @@ TEST_F(SaaPanelTest, RecordFindsTheTemplateBesideTheProgram) {
 TEST_F(SaaPanelTest, StartUpChecksTheTonesFileAndReportsAMissingPlayer) {
   const std::string suffix = "_kvtest_" + std::to_string(::getpid());
   ::setenv("KAVRILON2_MAP_SUFFIX", suffix.c_str(), 1);
+  std::vector<std::pair<std::string, std::string>> told;
+  const Tell tell = [&told](const std::string& notice, const std::string& reason) { told.emplace_back(notice, reason); };
   {
     SaaCard card;
-    EXPECT_FALSE(StartSaaCard(m, card));
+    EXPECT_FALSE(StartSaaCard(m, card, tell));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "SAATONES.DAT file read error!");
     EXPECT_EQ(host.messages[0].title, "Error");
@@ -143,9 +145,12 @@ TEST_F(SaaPanelTest, StartUpChecksTheTonesFileAndReportsAMissingPlayer) {
   }();
   {
     SaaCard card;
-    EXPECT_TRUE(StartSaaCard(m, card));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Tessomu open error!");
+    EXPECT_TRUE(StartSaaCard(m, card, tell));
+    // Told, not asked: no box waits for an answer while the machine could run.
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, "Tessomu open error!");
+    EXPECT_FALSE(told[0].second.empty()) << "the reason, for the terminal's line";
     EXPECT_EQ(m.saa.link, card.link.get());
     EXPECT_TRUE(card.block.isOpen());
     EXPECT_EQ(card.handshake.size(), 1);

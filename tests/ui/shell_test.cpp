@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -151,17 +152,17 @@ TEST(FirstDockLayout, OnTheCommonScreens) {
     const char* name;
     QSize size;
   };
-  const Tool tools[] = {{"Z80 monitor", {900, 584}}, {"TVC monitor", {610, 579}}, {"Serial", {520, 330}},
-                        {"Tape", {540, 218}},        {"SAA1099", {994, 560}},     {"Printer", {560, 420}},
-                        {"Assembler", {640, 480}}};
+  const Tool tools[] = {{"Help", {575, 577}},    {"Z80 monitor", {900, 584}}, {"TVC monitor", {610, 579}},
+                        {"Serial", {520, 330}},  {"Tape", {540, 218}},        {"SAA1099", {994, 560}},
+                        {"Printer", {560, 420}}, {"Assembler", {640, 480}}};
   struct Screen {
     QSize available;
     std::vector<DockPlace> want;
   };
   using P = DockPlace;
   const Screen screens[] = {
-      {{1920, 1050}, {P::Left, P::Left, P::Bottom, P::Bottom, P::Left, P::Left, P::Left}},
-      {{1366, 740}, {P::Floating, P::Left, P::Left, P::Left, P::Floating, P::Left, P::Left}},
+      {{1920, 1050}, {P::Left, P::Left, P::Left, P::Bottom, P::Bottom, P::Left, P::Left, P::Left}},
+      {{1366, 740}, {P::Left, P::Floating, P::Left, P::Left, P::Left, P::Floating, P::Left, P::Left}},
   };
   const QSize central(575, 577), chrome(0, 80);
   for (const Screen& s : screens) {
@@ -232,7 +233,6 @@ TEST_F(Shell, ThePasteReportNeverStopsTheMachine) {
 
 // A box that must be answered lets go of the keys the screen held.
 TEST_F(Shell, AMessageBoxReleasesTheHeldKeys) {
-  host.beforeMessage = [this] { window->ReleaseKeys(); };
   QTest::keyPress(window->picture(), Qt::Key_A);
   ASSERT_NE(m.keyboard.matrix[4] & (1 << 6), 0);
   host.Message("Snapshot not valid!", "", Icon::None);
@@ -257,6 +257,63 @@ TEST_F(Shell, TheStatusBarReadsTheMachine) {
   EXPECT_NE(bar->tapeText().indexOf("motor"), -1);
   bar->SetSerial("/dev/ttyS0", false);
   EXPECT_EQ(bar->serialText(), "/dev/ttyS0 closed");
+}
+
+// Help is a tool window like the others: docked beside the picture, never
+// over it, and closed by Escape and Alt+H wherever the focus is in it.
+TEST_F(Shell, TheHelpPanelDocksBesideThePicture) {
+  HelpPanel* help = window->help();
+  QTest::keyClick(window->picture(), Qt::Key_H, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  QDockWidget* dock = window->dock("help");
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(help->isVisible());
+  EXPECT_EQ(dock->widget(), help);
+  EXPECT_FALSE(dock->isFloating());
+  const QRect stage(window->centralWidget()->mapTo(window.get(), QPoint(0, 0)), window->centralWidget()->size());
+  EXPECT_FALSE(dock->geometry().intersects(stage));
+  EXPECT_TRUE(window->centralWidget()->rect().contains(PictureOnStage()));
+  EXPECT_TRUE(Available().contains(window->frameGeometry()));
+  EXPECT_TRUE(window->picture()->hasFocus()) << "the machine's keys stay with the screen";
+  struct Close {
+    const char* how;
+    QKeyCombination key;
+  };
+  for (const Close& c : {Close{"Escape", QKeyCombination(Qt::Key_Escape)},
+                         Close{"Alt+H", QKeyCombination(Qt::AltModifier, Qt::Key_H)}}) {
+    window->ShowTool(help);
+    help->text()->setFocus();
+    QTest::keyClick(help->text(), c.key.key(), c.key.keyboardModifiers());
+    EXPECT_FALSE(help->isVisible()) << c.how;
+    EXPECT_TRUE(dock->isHidden()) << c.how;
+  }
+  // OK closes it too; the dock's place is kept with the layout.
+  window->ShowTool(help);
+  QTest::mouseClick(help->okButton(), Qt::LeftButton);
+  EXPECT_TRUE(dock->isHidden());
+}
+
+// The README's key table and the help panel's list are the shortcut table's, row for row.
+TEST(ProgramShortcuts, TheReadmeAndTheHelpPanelListTheTable) {
+  EnsureApplication();
+  QFile readme(QString(KV_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start = text.indexOf("### Keys of the program");
+  ASSERT_NE(start, -1);
+  QStringList rows;
+  for (const QString& line : text.mid(start, text.indexOf("\n\n- ", start) - start).split('\n'))
+    if (line.startsWith("| ") && !line.startsWith("| Key |")) rows << line;
+  QStringList want;
+  for (const ProgramShortcut& s : ProgramShortcuts())
+    want << QString("| %1 | %2 |").arg(QString(s.keys).replace("; ", " or "), s.caption);
+  EXPECT_EQ(rows, want);
+  // The help panel starts with the table, also once a key map's listing is added.
+  HelpPanel panel;
+  panel.SetKeyMapListing("ESC  End");
+  const QString help = panel.text()->toPlainText();
+  EXPECT_NE(help.indexOf(ShortcutList()), -1);
+  EXPECT_NE(help.indexOf("ESC  End"), -1);
 }
 
 // Every key of the table is free of the machine: pressing it sets no matrix bit.

@@ -54,8 +54,8 @@ inline __attribute__((always_inline)) uint8_t MemFetch(Machine& m, int a) {
 }
 
 // Reads and writes at an address that the caller does not keep.
-inline uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
-inline void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
+inline __attribute__((always_inline)) uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
+inline __attribute__((always_inline)) void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
 
 // True when port element n steers the page map.
 inline bool SteersPageMap(int n) { return n == 2 || n == 3 || n == 15 || n == 24 || n == 160; }

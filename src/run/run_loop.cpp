@@ -318,12 +318,8 @@ fetch:
     Hot h{pc, clock, 0};
     Step step = xxHot(m, op, h);
     // The common indexed instructions go on here on the same copy.
-    if (step == Step::Prefix && (c.prefix == Prefix::DD || c.prefix == Prefix::FD)) {
-      const uint8_t op2 = MemFetch(m, h.pc);
-      c.opcode = op2;
-      const Step s = c.prefix == Prefix::DD ? IndexHot<false>(m, op2, h) : IndexHot<true>(m, op2, h);
-      if (s == Step::Done) step = s;
-    }
+    if (step == Step::Index) step = IndexStep<false>(m, h);
+    else if (step == Step::IndexY) step = IndexStep<true>(m, h);
     pc = h.pc;
     if (step == Step::Prefix) [[unlikely]] goto prefixStep;
     if (step == Step::OutOfLine) [[unlikely]] goto outOfLine;

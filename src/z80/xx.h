@@ -63,8 +63,11 @@ struct Hot {
 };
 
 // How a step of the page ended: the instruction is complete, a prefix byte
-// names the next page, or the opcode is one for xxOutOfLine.
-enum class Step : uint8_t { Done, Prefix, OutOfLine };
+// names the next page, or the opcode is one for xxOutOfLine. A DD or FD
+// byte names its page without setting the prefix (`Index`, `IndexY`), so
+// that the loop goes on with the common indexed instructions at once; the
+// prefix is set only if the page's step is left to the page itself.
+enum class Step : uint8_t { Done, Prefix, OutOfLine, Index, IndexY };
 
 // The byte at pc + off and the word at pc + 1, pc being in range (the
 // mask wraps exactly as the memory map would).
@@ -340,9 +343,9 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
 
     // prefixes
     case 0xCB: c.prefix = Prefix::CB; h.pc += 1; return Step::Prefix;
-    case 0xDD: c.prefix = Prefix::DD; h.pc += 1; return Step::Prefix;
+    case 0xDD: h.pc += 1; return Step::Index;
     case 0xED: c.prefix = Prefix::ED; h.pc += 1; return Step::Prefix;
-    case 0xFD: c.prefix = Prefix::FD; h.pc += 1; return Step::Prefix;
+    case 0xFD: h.pc += 1; return Step::IndexY;
   }
   h.pc += len;
   h.clock += t;
@@ -360,7 +363,8 @@ inline bool xx(Machine& m) {
   c.frameClock = h.clock;
   c.R = h.r;
   if (s == Step::OutOfLine) xxOutOfLine(m);
-  return s == Step::Prefix;
+  if (s == Step::Index || s == Step::IndexY) c.prefix = s == Step::Index ? Prefix::DD : Prefix::FD;
+  return s != Step::Done && s != Step::OutOfLine;
 }
 
 #undef KV_LD

@@ -52,7 +52,7 @@ KV_INLINE void LdRR(Machine& m, int dst, int src, int& t) {
   }
 }
 
-KV_OUTLINE void PushValue(Machine& m, int v) { Push16(m, v); }
+KV_INLINE void PushValue(Machine& m, int v) { Push16(m, v); }
 // PUSH AF's F: the machine's processor pushes bits 5 and 3 as 0, a Z80 as they are.
 KV_INLINE int PushedFlags(Machine& m) { return FlagsByte(m.cpu) & (m.options.fullZ80 ? 0xFF : 0xD7); }
 // The loop's copies of the three counters every instruction moves.
@@ -81,13 +81,13 @@ KV_INLINE int Relative(int pc, int d) { return pc + 2 + (d < 128 ? d : d - 256);
 // WZ, the Z80's internal address register, is kept as the Z80 keeps it
 // whatever "Full Z80" says (a store where the value is at hand anyway):
 // the target of a jump, call or return, the address after a memory operand.
-KV_OUTLINE int Call(Machine& m, int pc) {
+KV_INLINE int Call(Machine& m, int pc) {
   const int target = Operand16(m, pc);
   Push16(m, (pc + 3) & 0xFFFF);
   m.cpu.WZ = target;
   return target;
 }
-KV_OUTLINE int Restart(Machine& m, int pc, int p) {
+KV_INLINE int Restart(Machine& m, int pc, int p) {
   Push16(m, (pc + 1) & 0xFFFF);
   m.cpu.WZ = p;
   return p;

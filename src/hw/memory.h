@@ -17,7 +17,7 @@
 
 // One unsigned test and a mask: for the range callers pass, a negative
 // address gains 0x10000 and one past 0xFFFF loses it, as two steps would.
-inline void WrapAddress(int& a) {
+inline __attribute__((always_inline)) void WrapAddress(int& a) {
   if (static_cast<unsigned>(a) > 0xFFFF) a &= 0xFFFF;
 }
 

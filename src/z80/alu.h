@@ -20,7 +20,7 @@
 
 // ---- conversions and tests ----------------------------------------------
 
-inline int Signed8(int x) { return x < 128 ? x : x - 256; }
+inline int Signed8(int x) { return static_cast<int8_t>(x); }
 inline int Signed16(int x) { return x < 0x8000 ? x : x - 0x10000; }
 inline int TestBit(int value, int n) { return (value & kPow2[n]) != 0; }
 

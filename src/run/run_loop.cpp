@@ -9,8 +9,11 @@
 // below includes it.
 //
 // How a pass is kept cheap without changing what it does:
-// - the unprefixed page (z80/xx.h) runs inside the loop; the prefixed pages
-//   are called;
+// - the unprefixed page (z80/xx.h), the CB page (z80/xx_cb_hot.h) and the
+//   common DD and FD instructions (z80/xx_index_hot.h) run inside the loop;
+//   the ED page and the rest of the prefixed pages are called;
+// - a block repeat that nothing can interrupt runs its following steps as
+//   one byte loop (RepeatBlock);
 // - the break test is compiled in only while a break is armed, and the
 //   bookkeeping of "Full Z80" (the Z80's Q) only while that is on: the loop
 //   is chosen again after every host call the loop makes;
@@ -21,9 +24,9 @@
 //   instruction is only built while IFF1 = 1: with IFF1 = 0 the next pass
 //   would drop it unseen, so it is built exactly at every exit instead;
 // - the sound and frame tests share one unlikely branch;
-// - PC, the frame clock, R and the instruction counter stay in registers
-//   between the calls that can see them, and the gate word and the status
-//   register are tested only after such a call.
+// - PC, the frame clock and the instruction counter stay in registers
+//   between the calls that can see them (R follows the counter), and the
+//   gate word and the status register are tested only after such a call.
 
 #include "run/run_loop.h"
 
@@ -43,6 +46,7 @@
 #include "z80/executors.h"
 #include "z80/stack.h"
 #include "z80/xx.h"
+#include "z80/xx_cb_hot.h"
 #include "z80/xx_index_hot.h"
 
 namespace {
@@ -320,6 +324,7 @@ fetch:
     // The common indexed instructions go on here on the same copy.
     if (step == Step::Index) step = IndexStep<false>(m, h);
     else if (step == Step::IndexY) step = IndexStep<true>(m, h);
+    else if (step == Step::Bits) step = CbStep(m, h);
     pc = h.pc;
     if (step == Step::Prefix) [[unlikely]] goto prefixStep;
     if (step == Step::OutOfLine) [[unlikely]] goto outOfLine;

@@ -57,7 +57,7 @@ KV_INLINE void PushValue(Machine& m, int v) { Push16(m, v); }
 KV_INLINE int PushedFlags(Machine& m) { return FlagsByte(m.cpu) & (m.options.fullZ80 ? 0xFF : 0xD7); }
 // The loop's copies of the three counters every instruction moves.
 struct Hot {
-  int pc;         // PC, in range once the opcode is fetched
+  int pc;         // PC, possibly 0x10000 off (every use masks it)
   int32_t clock;  // the frame clock
   int r;          // R, counted but not folded
 };
@@ -66,8 +66,9 @@ struct Hot {
 // names the next page, or the opcode is one for xxOutOfLine. A DD or FD
 // byte names its page without setting the prefix (`Index`, `IndexY`), so
 // that the loop goes on with the common indexed instructions at once; the
-// prefix is set only if the page's step is left to the page itself.
-enum class Step : uint8_t { Done, Prefix, OutOfLine, Index, IndexY };
+// prefix is set only if the page's step is left to the page itself. So
+// does a CB byte (`Bits`).
+enum class Step : uint8_t { Done, Prefix, OutOfLine, Index, IndexY, Bits };
 
 // The byte at pc + off and the word at pc + 1, pc being in range (the
 // mask wraps exactly as the memory map would).
@@ -342,7 +343,7 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0xFB: return Step::OutOfLine;  // EI
 
     // prefixes
-    case 0xCB: c.prefix = Prefix::CB; h.pc += 1; return Step::Prefix;
+    case 0xCB: h.pc += 1; return Step::Bits;
     case 0xDD: h.pc += 1; return Step::Index;
     case 0xED: c.prefix = Prefix::ED; h.pc += 1; return Step::Prefix;
     case 0xFD: h.pc += 1; return Step::IndexY;
@@ -364,6 +365,7 @@ inline bool xx(Machine& m) {
   c.R = h.r;
   if (s == Step::OutOfLine) xxOutOfLine(m);
   if (s == Step::Index || s == Step::IndexY) c.prefix = s == Step::Index ? Prefix::DD : Prefix::FD;
+  if (s == Step::Bits) c.prefix = Prefix::CB;
   return s != Step::Done && s != Step::OutOfLine;
 }
 

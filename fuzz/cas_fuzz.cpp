@@ -11,15 +11,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Machine& m = f.m;
   SetPortElement(m, 2, 0xB0);
   const std::vector<uint8_t> file(data, data + size);
-  const std::vector<uint8_t> before = m.mem.image;
+  const uint8_t* image = m.mem.image.data();
+  const size_t high = m.mem.image.size() - kVid0;
+  const uint64_t ramBefore = Digest(image, kVid0), highBefore = Digest(image + kVid0, high);
   if (!LoadCAS(m, "fuzz.cas", file)) {
-    if (m.mem.image != before) std::abort();  // a refusal changes nothing
+    // A refusal changes nothing.
+    if (Digest(image, kVid0) != ramBefore || Digest(image + kVid0, high) != highBefore) std::abort();
     return 0;
   }
   const int end = m.mem.image[kBasicEnd] | m.mem.image[kBasicEnd + 1] << 8;
   const std::vector<uint8_t> saved = SaveCAS(m, kCasLoadAddress, end);
-  if (end != 0 && !std::equal(saved.begin() + kCasHeaderSize, saved.end(), file.begin() + kCasHeaderSize)) std::abort();
-  for (size_t i = kVid0; i < m.mem.image.size(); ++i)
-    if (m.mem.image[i] != before[i]) std::abort();  // nothing past FFFF
+  if (end != 0 && (saved.size() > file.size() ||
+                   !SameBytes(saved.data() + kCasHeaderSize, file.data() + kCasHeaderSize, saved.size() - kCasHeaderSize)))
+    std::abort();
+  if (Digest(image + kVid0, high) != highBefore) std::abort();  // nothing past FFFF
   return 0;
 }

@@ -8,7 +8,7 @@
 #include "media/cartridge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzMachine& f = FuzzMachine::Get();
+  FuzzMachine& f = FuzzMachine::Get(0, FuzzMachine::Expansion::ClearedByLoader);
   Machine& m = f.m;
   m.mem.cartridge = kMexCartridge;
   RefreshPageMap(m);

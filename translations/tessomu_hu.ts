@@ -15,5 +15,13 @@
         <source>Start in the task bar (as the emulator starts it).</source>
         <translation>Indítás a tálcára (ahogy az emulátor indítja).</translation>
     </message>
+    <message>
+        <source>Use the emulator&apos;s private shared maps with this random part in their names.</source>
+        <translation>Az emulátor saját osztott memóriaterületeinek használata, a nevükben ezzel a véletlen résszel.</translation>
+    </message>
+    <message>
+        <source>Watch the emulator that started the player through this descriptor.</source>
+        <translation>A lejátszót indító emulátor figyelése ezen a leírón keresztül.</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 // kavrilon2: the emulator with its windows. Start-up runs in the machine's
 // order: the single-instance check first (before any file or device is
-// touched), the serial port, then the main window, the machine's power-on,
+// touched) with the termination signals' handlers, the serial port, then the main window, the machine's power-on,
 // the monitor and serial windows created hidden, the tone generator's
 // output, and the Z80 monitor's Run pressed in code. Once that first run
 // ends, the program lives on in its windows.
@@ -27,6 +27,7 @@
 #include "platform/translation.h"
 #include "sound/saa.h"
 #include "sound/tone.h"
+#include "ui/breakpoints_window.h"
 #include "ui/hw_monitor.h"
 #include "ui/main_window.h"
 #include "ui/printer_window.h"
@@ -73,6 +74,15 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("kavrilon2");
   QGuiApplication::setDesktopFileName(kDesktopId);
   InstallTranslation("kavrilon2");
+  // The signals end the program in order from the first message box on:
+  // through the main window's close once it exists, before that at once.
+  MainWindow* mainWindow = nullptr;
+  OnTerminationSignal([&mainWindow] {
+    if (mainWindow)
+      mainWindow->close();
+    else
+      EndProgram(0);
+  });
   QtHost host;
 
   SingleInstance instance;
@@ -97,9 +107,11 @@ int main(int argc, char** argv) {
   const QString portName = parsed.line.serialDevice.isEmpty() ? kDefaultPortName : parsed.line.serialDevice;
   SerialDevice serial;
   const SerialDevice::OpenResult opened = serial.Open(portName.toStdString(), device.toStdString(), kDefaultMode);
+  AtProgramEnd([&serial] { serial.Close(); });
 
   MainWindow window(m);
   window.show();
+  mainWindow = &window;
   window.CheckDisplayDepth();
   // A notice that needs no answer goes to the status bar and, as a line, to the terminal: the machine runs on.
   const Tell tell = [&window](const std::string& notice, const std::string& reason) {
@@ -115,7 +127,6 @@ int main(int argc, char** argv) {
     window.status()->SetSerial(portName, false);
     tell(message, "");
   };
-  OnTerminationSignal([&window] { window.close(); });
 
   const RomPlace rom = PlaceRomSet(m, parsed.line.romDir, InstalledDemoFolder());
   host.SetRomAdvice(rom.advice.toStdString());
@@ -143,6 +154,9 @@ int main(int argc, char** argv) {
   window.SetView("Serial", [&window, &uart] { window.ShowTool(&uart); });
   host.SetPrinterMade([&window](PrinterWindow* p) { window.Dock(p, "printer"); });
   window.SetView("Printer", [&window, &host] { window.ShowTool(host.Printer()); });
+  BreakpointsWindow breakpoints(z80Monitor.debugger());
+  window.Dock(&breakpoints, "breakpoints");
+  window.SetView("Breakpoints", [&window, &breakpoints] { window.ShowTool(&breakpoints); });
   TapeWindow tape(m);
   window.SetTapeWindow(&tape);
   window.SetView("Tape", [&window, &tape] { window.ShowTool(&tape); });
@@ -160,8 +174,8 @@ int main(int argc, char** argv) {
   SaaCard saa;
   if (!StartSaaCard(m, saa, tell)) return 1;
   saa.link->record = [&saaPanel](const auto& block) { saaPanel.RecordBlock(block); };
-  window.startPlayer = [&tell] {
-    if (const std::string error = StartPlayer(); !error.empty()) tell(kPlayerOpenError, error);
+  window.startPlayer = [&tell, &saa] {
+    if (const std::string error = StartPlayer(saa); !error.empty()) tell(kPlayerOpenError, error);
   };
 
   AtProgramEnd([&z80Monitor] { z80Monitor.ReleaseLink(); });
@@ -169,7 +183,6 @@ int main(int argc, char** argv) {
     saa.block.CloseMap();
     saa.handshake.CloseMap();
   });
-  AtProgramEnd([&serial] { serial.Close(); });
 
   // The tone generator: its image (built with the machine) plays looped from
   // now on, silent until the machine makes a sound.

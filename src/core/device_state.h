@@ -6,8 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/tape_source.h"
 
 struct Keyboard {
   std::array<uint8_t, 16> matrix{};  // one byte per row, a set bit is a held key
@@ -38,11 +41,15 @@ struct Printer {
 };
 
 // The tape: the play file's samples (one unsigned 8-bit mono sample per
-// byte, from the file's offset 44 on) read one per status read, and the
-// output level toggled by the output ports.
+// byte, from the file's offset 44 on, or its decoded samples) read one per
+// status read, and the output level toggled by the output ports.
 struct Tape {
-  std::vector<uint8_t> samples;  // the play file from offset 44, or its decoded samples
-  size_t position = 0;           // the next sample; past the end reads as 0
+  std::unique_ptr<TapeSource> source;  // the play file as it plays; none is a silent tape
+  std::vector<uint8_t> buffer;         // the source's latest chunk, sized when the file is opened
+  size_t buffered = 0, next = 0;       // samples in the buffer, and the next one to read
+  size_t drawn = 0;                    // samples taken from the source since the rewind
+  bool ended = false;                  // the source has no more samples
+  size_t position = 0;                 // samples read since the rewind; past the end reads as 0
   std::string playName;          // the play file as it was opened
   uint8_t outputLevel = 0;       // 0 at start, then 30 or 220
   int lastOutputTime = 0;        // frame clock at the previous output write

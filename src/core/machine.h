@@ -17,6 +17,7 @@
 #include "core/memory_state.h"
 #include "core/options.h"
 #include "core/video_state.h"
+#include "core/watch_state.h"
 
 class Host;
 
@@ -39,6 +40,7 @@ struct Machine {
   Saa saa;
   Options options;
   Breaks breaks;
+  Watches watches;
 
   // Folder that bare file names (ROMs, cartridges, media) are relative to;
   // empty means the process's current folder.

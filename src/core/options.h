@@ -21,16 +21,22 @@ struct Options {
   bool monitorBorder = true;     // Z80 monitor "Border": the border bands are drawn only while set
 };
 
-// The Z80 monitor's "***** BREAK ON ******" frame. `armed` is the one
-// field the run loop tests per instruction: keep it equal to
-// debug && (onAddress || onCount) through SetBreaks.
+// What ended the last run at a break, for the words the monitor shows.
+enum class BreakStop : uint8_t { None, Address, Count, Debugger };
+
+// The Z80 monitor's "***** BREAK ON ******" frame, and whether the
+// debugger has anything armed. `armed` is the one field the run loop tests
+// per instruction: keep it equal to debug && (onAddress || onCount) ||
+// debugger through SetBreaks.
 struct Breaks {
   bool debug = false;
   bool onAddress = false;
   int address = 0;
   bool onCount = false;
   int32_t count = 0;
+  bool debugger = false;  // a breakpoint, watchpoint, trace or step of the debugger is armed
   bool armed = false;
+  BreakStop stop = BreakStop::None;  // set by the run loop when a break ends a run
 };
 
-inline void SetBreaks(Breaks& b) { b.armed = b.debug && (b.onAddress || b.onCount); }
+inline void SetBreaks(Breaks& b) { b.armed = (b.debug && (b.onAddress || b.onCount)) || b.debugger; }

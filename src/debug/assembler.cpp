@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 
 #include "debug/disasm.h"
 #include "hw/memory.h"
@@ -42,12 +43,29 @@ struct TableLine {
   char kind;        // ' ', 'n', 'm', 'e', 'd', 'x', 'y'
 };
 
-// The table line whose whole template is `t`.
+// The table line whose whole template is `t`: the first line that ends in
+// two blanks and `t` (the template stands after the blanks of the key and
+// kind columns). Every ending of every line that starts after two blanks is
+// indexed once, the first line's kept, so a lookup is one hash probe with
+// the very result a search of the table text from its start would give.
 std::optional<TableLine> Find(const std::string& t) {
+  static const std::unordered_map<std::string_view, size_t> kEndings = [] {
+    std::unordered_map<std::string_view, size_t> endings;
+    const std::string_view table = AssemblerTable();
+    for (size_t start = 0; start < table.size();) {
+      const size_t end = table.find("\r\n", start);
+      if (end == std::string_view::npos) break;  // a last line without its line end is never found
+      const std::string_view line = table.substr(start, end - start);
+      for (size_t at = line.find("  "); at != std::string_view::npos; at = line.find("  ", at + 1))
+        endings.emplace(line.substr(at + 2), start);
+      start = table.find('\n', end) + 1;
+    }
+    return endings;
+  }();
+  const auto found = kEndings.find(t);
+  if (found == kEndings.end()) return std::nullopt;
   const std::string_view table = AssemblerTable();
-  const auto at = table.find("  " + t + "\r\n");
-  if (at == std::string_view::npos) return std::nullopt;
-  const auto start = table.rfind('\n', at) + 1;  // npos + 1 is 0 for the first line
+  const size_t start = found->second;
   std::string key(table.substr(start + 1, 6));
   key.erase(key.find_last_not_of(' ') + 1);
   return TableLine{key, table[start + 8]};
@@ -74,10 +92,18 @@ std::string Strim(const std::string& line) {
 std::string Assembler::cimh(const std::string& name) const {
   // Only 40 characters of an entry are compared: a name of 40 with its colon never matches.
   const std::string wanted = name + ":";
-  std::string found;
-  for (const std::string& entry : labels_)
-    if (entry.size() > 6 && entry.substr(6, kLabelChars) == wanted) found = entry.substr(0, 4);
-  return found;
+  if (wanted.size() > kLabelChars) return {};
+  const auto found = labelIndex_.find(wanted);
+  return found == labelIndex_.end() ? std::string() : found->second;
+}
+
+void Assembler::AddLabel(const std::string& line) {
+  labels_.push_back(Hex4(location_) + "  " + line);
+  // A reference is compared with the 40 characters from the entry's
+  // seventh on (behind a five-digit address they start one early and never
+  // match); a later definition replaces an earlier one.
+  const std::string& entry = labels_.back();
+  labelIndex_[entry.substr(6, kLabelChars)] = entry.substr(0, 4);
 }
 
 void Assembler::Put(int offset, int byte) {
@@ -91,7 +117,7 @@ int Assembler::AssembleLine(const std::string& line) { return Line(line, true); 
 int Assembler::Line(const std::string& l, bool write) {
   if (l.empty()) return 0;
   if (l.back() == ':') {
-    if (!write) labels_.push_back(Hex4(location_) + "  " + l);
+    if (!write) AddLabel(l);
     return 0;
   }
   if (StartsWith(l, "ORG ")) {
@@ -103,18 +129,19 @@ int Assembler::Line(const std::string& l, bool write) {
   }
   if (l[0] == '\'') return 0;
   if (l[0] == '*') {
+    // Only the four trap directives: any other would count 2 bytes in pass 1
+    // and none in pass 2, and every later label would be 2 bytes off.
     static const std::pair<const char*, int> kTraps[] = {{"*INT", 0xF0}, {"*NMI", 0xF1}, {"*RESET", 0xF2}, {"*BREAK", 0xF3}};
-    if (!write) {
-      location_ += 2;
-      return 0;
-    }
     for (const auto& [name, code] : kTraps)
       if (l == name) {
-        Put(0, 0xFD);
-        Put(1, code);
+        if (write) {
+          Put(0, 0xFD);
+          Put(1, code);
+        }
         location_ += 2;
+        return 0;
       }
-    return 0;
+    return -1;
   }
   return Instruction(l, write);
 }
@@ -216,6 +243,7 @@ Assembler::Result Assembler::Assemble(const std::vector<std::string>& lines, con
   SetPortElement(m_, 2, kAssemblyPaging);
   Result r;
   labels_.clear();
+  labelIndex_.clear();
   location_ = 0;
   for (size_t i = 0; i < lines.size() && r.failedLine < 0; ++i) {
     const int size = SizeLine(Strim(lines[i]));

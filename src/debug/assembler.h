@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/machine.h"
@@ -50,8 +51,10 @@ class Assembler {
   int Line(const std::string& line, bool write);
   int Instruction(std::string line, bool write);
   void Put(int offset, int byte);
+  void AddLabel(const std::string& line);
 
   Machine& m_;
   std::vector<std::string> labels_;
+  std::unordered_map<std::string, std::string> labelIndex_;  // a label's first 40 characters to its address
   int location_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "hw/memory.h"
 
+#include <cstddef>
+
 namespace {
 
 bool MexPlugged(const Machine& m) { return m.mem.cartridge == kMexCartridge; }
@@ -48,12 +50,42 @@ uint8_t& MemCell(Machine& m, int a) {
   }
 }
 
+// A watched byte notes the access: by its Z80 address, and by its image
+// offset when a physical watch covers it (the expansion memory has none).
+namespace {
+void NoteWatched(Machine& m, int a, const uint8_t& cell, Access kind, uint8_t value) {
+  Watches& w = m.watches;
+  if (w.logical[a] & static_cast<uint8_t>(kind)) NoteAccess(w, kind, false, a, value);
+  if (w.physical.empty()) return;
+  const auto offset = &cell - m.mem.image.data();
+  if (offset >= 0 && offset < static_cast<std::ptrdiff_t>(w.physical.size()) &&
+      (w.physical[offset] & static_cast<uint8_t>(kind)))
+    NoteAccess(w, kind, true, static_cast<int>(offset), value);
+}
+}  // namespace
+
+uint8_t MemReadSlow(Machine& m, int a) {
+  const uint8_t& cell = MemCell(m, a);
+  if (m.watches.memory) [[unlikely]] NoteWatched(m, a, cell, Access::Read, cell);
+  return cell;
+}
+
+void MemWriteSlow(Machine& m, int a, uint8_t v) {
+  uint8_t& cell = MemCell(m, a);
+  if (m.watches.memory) [[unlikely]] NoteWatched(m, a, cell, Access::Write, v);
+  cell = v;
+}
+
 void RefreshPageMap(Machine& m) {
   const bool mex = MexPlugged(m);
   for (int n = 0; n < 16; ++n) {
     const int a = n << 12;
     const bool expansion =
         mex && ((a < 0x4000 && (m.ports[2] & 0x18) == 0x08) || (a >= 0xC000 && (m.ports[2] & 0xC0) == 0x00));
-    m.mem.page[n] = expansion ? nullptr : &MemCell(m, a);
+    uint8_t* base = &MemCell(m, a);
+    // Every piece's home starts on a 4 KB boundary of the image.
+    const bool watched = (m.watches.offMap >> n & 1) ||
+                         (!m.watches.physical.empty() && m.watches.physicalPieces[(base - m.mem.image.data()) >> 12]);
+    m.mem.page[n] = expansion || watched ? nullptr : base;
   }
 }

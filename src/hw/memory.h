@@ -9,7 +9,9 @@
 // 15, 24, 160 and the cartridge name). That keeps the per-access cost to a
 // load and an index while a port write still takes effect on the very next
 // access. Pieces without a contiguous home (the expansion memory, stored
-// bank-fastest) have a null entry and go through the full decoder.
+// bank-fastest) have a null entry and go through the full decoder, and so
+// do pieces the debugger watches: the decoder's read and write paths note
+// watched accesses, so unwatched pieces pay nothing for them.
 
 #include <cstdint>
 
@@ -25,6 +27,10 @@ inline __attribute__((always_inline)) void WrapAddress(int& a) {
 // decoded from the port array without the table.
 uint8_t& MemCell(Machine& m, int a);
 
+// The decoder's paths, with the watchpoint test.
+uint8_t MemReadSlow(Machine& m, int a);
+void MemWriteSlow(Machine& m, int a, uint8_t v);
+
 // Rebuild the page table from the port array and the cartridge name. Every
 // writer of ports 2, 3, 15, 24, 160 or of mem.cartridge calls it.
 void RefreshPageMap(Machine& m);
@@ -33,7 +39,7 @@ void RefreshPageMap(Machine& m);
 inline __attribute__((always_inline)) uint8_t MemRead(Machine& m, int& a) {
   WrapAddress(a);
   uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
-  return p ? p[a & 0xFFF] : MemCell(m, a);
+  return p ? p[a & 0xFFF] : MemReadSlow(m, a);
 }
 
 inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t v) {
@@ -42,7 +48,7 @@ inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t 
   if (p)
     p[a & 0xFFF] = v;
   else
-    MemCell(m, a) = v;
+    MemWriteSlow(m, a, v);
 }
 
 // The byte at a modulo 0x10000, for any a, a left as it is: the opcode
@@ -50,12 +56,20 @@ inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t 
 // the offset are masked instead of the address).
 inline __attribute__((always_inline)) uint8_t MemFetch(Machine& m, int a) {
   const uint8_t* p = m.mem.page[(static_cast<unsigned>(a) >> 12) & 0xF];
-  return p ? p[a & 0xFFF] : MemCell(m, a & 0xFFFF);
+  return p ? p[a & 0xFFF] : MemReadSlow(m, a & 0xFFFF);
 }
 
 // Reads and writes at an address that the caller does not keep.
 inline __attribute__((always_inline)) uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
 inline __attribute__((always_inline)) void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
+
+// What the debugger and the monitors read: the byte at address a through
+// the map, noted by no watchpoint (memory has no read side effects of its own).
+inline uint8_t MemInspect(Machine& m, int a) {
+  WrapAddress(a);
+  uint8_t* p = m.mem.page[static_cast<unsigned>(a) >> 12];
+  return p ? p[a & 0xFFF] : MemCell(m, a);
+}
 
 // True when port element n steers the page map.
 inline bool SteersPageMap(int n) { return n == 2 || n == 3 || n == 15 || n == 24 || n == 160; }

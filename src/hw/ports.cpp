@@ -12,6 +12,7 @@
 
 namespace {
 
+uint8_t PortValue(Machine& m, uint8_t port);
 
 void WritePort6(Machine& m, uint8_t value) {
   if (!(value & 0x80)) {  // printer strobe, active low
@@ -46,6 +47,8 @@ void SetPortElement(Machine& m, int n, uint8_t value) {
 }
 
 void PortOut(Machine& m, uint8_t port, uint8_t value) {
+  if (m.watches.ports && (m.watches.port[port] & static_cast<uint8_t>(Access::Out))) [[unlikely]]
+    NoteAccess(m.watches, Access::Out, false, port, value);
   switch (port) {
     case 0x00:
       BorderSet(m, value);
@@ -75,6 +78,14 @@ void PortOut(Machine& m, uint8_t port, uint8_t value) {
 }
 
 uint8_t PortIn(Machine& m, uint8_t port) {
+  const uint8_t value = PortValue(m, port);
+  if (m.watches.ports && (m.watches.port[port] & static_cast<uint8_t>(Access::In))) [[unlikely]]
+    NoteAccess(m.watches, Access::In, false, port, value);
+  return value;
+}
+
+namespace {
+uint8_t PortValue(Machine& m, uint8_t port) {
   switch (port) {
     case 0x10: case 0x11: case 0x12: case 0x13: case 0x14: return FdcRead(m, port);
     case 0x20: return GetSerialData(m);
@@ -90,3 +101,4 @@ uint8_t PortIn(Machine& m, uint8_t port) {
     default: return 255;
   }
 }
+}  // namespace

@@ -341,9 +341,14 @@ void FdcLoadDisk(Machine& m) {
   } else if (bytes.size() < static_cast<size_t>(kDiskSize)) {
     Log(m, name + ": " + std::to_string(bytes.size()) + " bytes, zero-filled to " + std::to_string(kDiskSize));
   }
+  InsertDisk(m, std::move(bytes));
+  f.loaded = path;
+}
+
+void InsertDisk(Machine& m, std::vector<uint8_t> bytes) {
+  Floppy& f = m.floppy;
   bytes.resize(kDiskSize, 0);
   f.diskA = std::move(bytes);
-  f.loaded = path;
   f.dirty = false;
   ReadBootSector(f);
 }

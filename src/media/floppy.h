@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/machine.h"
 #include "core/state_bytes.h"
@@ -17,6 +18,9 @@ uint8_t FdcRead(Machine& m, uint8_t port);
 // At a hardware reset with "Floppy" on: load drive A's disk, status 0x80,
 // the boot-sector fields. The other registers and drive entries stay.
 void FdcReset(Machine& m);
+// Drive A's disk from its image's bytes: cut or zero-filled to the disk's
+// size, the geometry from its boot sector.
+void InsertDisk(Machine& m, std::vector<uint8_t> bytes);
 // Drive A's disk read again from its file, with its boot-sector fields.
 void FdcLoadDisk(Machine& m);
 // Drive A is left empty (reads find no sector, writes land nowhere) and

@@ -4,6 +4,7 @@
 // speed the machine's program polls it. Every write to the output ports
 // toggles the output level. Both directions mark the built-in sound's slots.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,29 +13,33 @@
 
 inline constexpr char kDefaultTape[] = "load.wav";
 inline constexpr int kTapeHeaderSize = 44;  // the WAV header the raw form skips
-// The longest play file read, in bytes and in decoded samples: about 100
-// minutes of 16-bit stereo at 44.1 kHz.
-inline constexpr size_t kLongestPlayFile = size_t(1) << 30;
+// The samples the deck holds at a time, whatever the play file's length.
+inline constexpr size_t kTapeChunk = 16384;
 
 // Every write to ports 0x50..0x57.
 void TapeOutputToggle(Machine& m);
 // The next input level for a read of the status register; advances the tape.
 bool TapeInputLevel(Machine& m);
 
-// The play file's samples: the library-decoded samples of a sound file, or
-// for a file the library cannot read its raw bytes from offset 44; a
-// decoded stream ends after `longest` samples.
-std::vector<uint8_t> TapeSamples(const std::vector<uint8_t>& file, size_t longest = kLongestPlayFile);
+// Makes `source` the tape, rewound; none is a silent tape.
+void InsertTape(Machine& m, std::unique_ptr<TapeSource> source);
+// A tape of the given samples, held in memory.
+void InsertTapeSamples(Machine& m, std::vector<uint8_t> samples);
 
-// Makes `path` the play file, rewound. A missing file is created empty
-// when `create` is set; any failure leaves a silent tape. Returns the
-// reason the file could not be read, or empty.
+// Makes `path` the play file, rewound, read as it plays: the
+// library-decoded samples of a sound file, or for a file the library
+// cannot read its raw bytes from offset 44. A missing file is created
+// empty when `create` is set; any failure leaves a silent tape. Returns
+// the reason the file could not be read, or empty.
 std::string OpenPlayFile(Machine& m, const std::string& path, bool create);
 // The cassette motor (port 5 bit 6) runs and the play file has samples
 // left to read: a program is loading from the tape.
 bool TapeLoading(const Machine& m);
 // The next input reads the play file's first sample (offset 44 of a raw file).
 void TapeRewind(Machine& m);
+// The next input reads sample `position` (a restored state's place): the
+// file is read up to it, a chunk at a time.
+void TapeWind(Machine& m, size_t position);
 // The deck holds no play file: the input reads low until one is opened.
 void TapeEject(Machine& m);
 

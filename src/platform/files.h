@@ -4,7 +4,11 @@
 // or a device named like a ROM can never hang the machine. Output files are
 // written whole or not at all: a temporary file beside the target, every
 // write checked, synced, then renamed over the target; on any failure the
-// old target stays as it was.
+// old target stays as it was. A target is refused when it is not a regular
+// file, when this user may not write it ("Permission denied", also for root
+// when every write bit is off), or when the way to it passes a link that
+// another user left in a shared sticky folder such as /tmp ("link owned by
+// another user"); links of this user are followed.
 //
 // Every function returns an empty string on success, else the reason
 // ("not a regular file", "No space left on device", ...), which the caller
@@ -24,9 +28,16 @@ enum class Oversize { Refuse, Cut };
 std::string ReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit = kNoSizeLimit,
                             Oversize oversize = Oversize::Refuse);
 
+// Opens a regular file for reading, without blocking: `fd` and `size` are
+// set on success (the caller closes the descriptor), else fd is -1.
+std::string OpenRegularFile(const std::string& path, int& fd, uint64_t& size);
+
 // True when `path` names a regular file (following links), without opening it.
 bool IsRegularFile(const std::string& path);
 
+// The temporary file is ".<target>.kvsave-XXXXXX" beside the target; after a
+// successful save, this user's such files of the same target left by a
+// killed save are removed.
 std::string WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string WriteFileAtomic(const std::string& path, const std::string& text);
 

@@ -26,9 +26,15 @@ class MMapper {
 
   // Creates the map "name" of `size` bytes, or opens it when it exists,
   // and maps it whole; true when it existed already. A fresh map reads 0.
+  // An existing map is used only when this user owns it and no one else
+  // may open it; any other throws kMapNotPrivate.
   bool CreateMap(const std::string& name, long size);
+  // Creates the map "name", which must not exist yet.
+  void CreateFreshMap(const std::string& name, long size);
   // Opens an existing map and maps its first `size` bytes.
   void OpenMap(const std::string& name, long size);
+  // Both check first that the map still has its size: a map shrunk under
+  // us is an error, not a bus error on the next touch.
   void ReadMap(void* destination, long size) const;
   void WriteMap(const void* source, long size);
   void CloseMap();
@@ -38,15 +44,34 @@ class MMapper {
 
  private:
   void Map(long size, uint32_t errorNumber);
+  void Open(const std::string& name, long size, bool mayExist, bool& existed);
+  void CheckMapped(uint32_t errorNumber) const;
 
   int fd_ = -1;
   void* view_ = nullptr;
   long size_ = 0;
 };
 
+// The error of a map found under our name that belongs to another user or
+// that others may open: it is never used.
+inline constexpr uint32_t kMapNotPrivate = 0x8004930Cu;
+
 // The two maps the emulator and the player share: the sound block and the
-// handshake byte. KAVRILON2_MAP_SUFFIX, when set, is appended to both
-// names, so that test runs beside a real session never meet its maps.
+// handshake byte, one pair per user: "VARuvo.<uid>" and "VARuvo2.<uid>".
+// A private pair made when those are unusable carries a random part after
+// the uid ("VARuvo.<uid>.<part>"). KAVRILON2_MAP_SUFFIX, when set, is
+// appended last, so that test runs beside a real session never meet its maps.
 inline constexpr char kSoundBlockMap[] = "VARuvo";
 inline constexpr char kHandshakeMap[] = "VARuvo2";
-std::string SoundMapName(const char* base);
+std::string SoundMapName(const char* base, const std::string& privatePart = "");
+// True for a random part as PrivateMapPart makes them (letters and digits).
+bool ValidPrivatePart(const std::string& part);
+
+// The emulator's pair: this user's maps, or, when one of them is another
+// user's or open to others, a fresh private pair. `privatePart` is then the
+// random part to hand to the player (tessomu --maps PART) and `notice` says
+// once why; both stay empty otherwise. Throws MMapperError as CreateMap.
+struct SoundMaps {
+  std::string privatePart, notice;
+};
+SoundMaps CreateSoundMaps(MMapper& block, long blockSize, MMapper& handshake);

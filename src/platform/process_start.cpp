@@ -1,13 +1,30 @@
 #include "platform/process_start.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-std::string StartDetached(const std::string& program, const std::vector<std::string>& args) {
+int Lifeline() {
+  static const int readEnd = [] {
+    int fds[2];
+    // Close-on-exec for both: only a program started through StartDetached gets the read end.
+    return ::pipe2(fds, O_CLOEXEC) == 0 ? fds[0] : -1;
+  }();
+  return readEnd;
+}
+
+bool LifelineCut(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  char byte;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) || ((p.revents & POLLIN) && ::read(fd, &byte, 1) == 0);
+}
+
+std::string StartDetached(const std::string& program, const std::vector<std::string>& args, int lifeline) {
   std::vector<std::string> owned = {program};
   owned.insert(owned.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -34,6 +51,12 @@ std::string StartDetached(const std::string& program, const std::vector<std::str
       ::dup2(null, 0);
       ::dup2(null, 1);
       ::dup2(null, 2);
+    }
+    if (lifeline >= 0) {
+      if (lifeline != kLifelineChildFd)
+        ::dup2(lifeline, kLifelineChildFd);
+      else
+        ::fcntl(kLifelineChildFd, F_SETFD, 0);
     }
     ::execv(program.c_str(), argv.data());
     const int error = errno;

@@ -45,18 +45,34 @@ Lock LockFile(const std::string& path, int& fd, std::string& why) {
   return Lock::Unusable;
 }
 
+// The fallback folder's own folder of this user, made 0700 when missing. It
+// is used only when it is a real folder (no link) of this user that no one
+// else may enter: a name another user took first holds no lock of ours.
+bool PrivateFolder(const std::string& folder, std::string& why) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    why = folder + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
+    why = folder + ": not a private folder of this user";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(std::string name, std::string fallbackDir) {
-  // /tmp is shared by every user: the user id keeps one user's copy from
-  // locking out another's.
+  // The user id keeps one user's copy from locking out another's.
   const std::string file = "/" + name + "-" + std::to_string(getuid()) + ".lock";
   if (const char* dir = Env("KAVRILON2_LOCK_DIR")) {
     paths_.push_back(dir + file);
     return;
   }
   if (const char* dir = Env("XDG_RUNTIME_DIR")) paths_.push_back(dir + file);
-  if (paths_.empty() || paths_[0] != fallbackDir + file) paths_.push_back(fallbackDir + file);
+  privateFolder_ = fallbackDir + "/kavrilon2-" + std::to_string(getuid());
+  paths_.push_back(privateFolder_ + file);
 }
 
 SingleInstance::~SingleInstance() { Release(); }
@@ -73,6 +89,10 @@ bool SingleInstance::Acquire() {
   for (const std::string& path : paths_) {
     int fd = -1;
     std::string reason;
+    if (!privateFolder_.empty() && path.rfind(privateFolder_ + "/", 0) == 0 && !PrivateFolder(privateFolder_, reason)) {
+      why += (why.empty() ? "" : "; ") + reason;
+      continue;
+    }
     switch (LockFile(path, fd, reason)) {
       case Lock::Held: fds_.push_back(fd); break;
       case Lock::Taken: Release(); return false;

@@ -16,6 +16,8 @@
 #include "platform/audio_output.h"
 #include "platform/mmapper.h"
 #include "platform/priority.h"
+#include "platform/process_start.h"
+#include "platform/termination_signal.h"
 #include "platform/single_instance.h"
 #include "platform/translation.h"
 #include "platform/window_watch.h"
@@ -55,17 +57,29 @@ void WaitHandlingEvents(int ms) {
   wait.exec();
 }
 
-// The emulator is there while its main window is (X11), or else while it holds its lock.
-bool EmulatorPresent() {
+// The emulator is there while its main window is (X11), or else while the
+// lifeline it started us with holds (or, started by hand, while it holds its lock).
+bool EmulatorPresent(int lifeline) {
   const WindowPresence p = FindWindowTitled("KAVRILON");
   if (p != WindowPresence::Unknown) return p == WindowPresence::Present;
+  if (lifeline >= 0) return !LifelineCut(lifeline);
   SingleInstance emulator("kavrilon2");
   return !emulator.Acquire();
 }
 
+// What the emulator hands over when it starts the player: the random part
+// of its private maps, and its lifeline's descriptor.
+struct PlayerLine {
+  int exitStatus = -1;  // --help or a usage error: the status to end with at once
+  bool minimized = false;
+  std::string maps;
+  int lifeline = -1;
+};
+
 // --help (in the user's language) and usage errors end the program before
-// anything else; the result is the exit status then, or -1 to go on.
-int ParseCommandLine(int argc, char** argv) {
+// anything else.
+PlayerLine ParseCommandLine(int argc, char** argv) {
+  PlayerLine line;
   QCoreApplication parsing(argc, argv);
   InstallTranslation("tessomu");
   QCommandLineParser parser;
@@ -76,15 +90,39 @@ int ParseCommandLine(int argc, char** argv) {
       "window."));
   const QCommandLineOption help({"h", "help"}, QCoreApplication::translate("CommandLine", "This help."));
   parser.addOption(help);
-  parser.addOption(QCommandLineOption(
-      "minimized", QCoreApplication::translate("CommandLine", "Start in the task bar (as the emulator starts it).")));
-  if (!parser.parse(QCoreApplication::arguments())) {
-    std::cerr << "tessomu: " << qPrintable(parser.errorText()) << "\n";
-    return 2;
+  const QCommandLineOption minimized(
+      "minimized", QCoreApplication::translate("CommandLine", "Start in the task bar (as the emulator starts it)."));
+  const QCommandLineOption maps(
+      "maps",
+      QCoreApplication::translate("CommandLine",
+                                  "Use the emulator's private shared maps with this random part in their names."),
+      "PART");
+  const QCommandLineOption lifeline(
+      "emulator-fd",
+      QCoreApplication::translate("CommandLine", "Watch the emulator that started the player through this descriptor."),
+      "N");
+  parser.addOptions({minimized, maps, lifeline});
+  auto usage = [&line](const QString& why) {
+    std::cerr << "tessomu: " << qPrintable(why) << "\n";
+    line.exitStatus = 2;
+    return line;
+  };
+  if (!parser.parse(QCoreApplication::arguments())) return usage(parser.errorText());
+  if (parser.isSet(help)) {
+    std::cout << qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), "tessomu"))
+              << std::flush;
+    line.exitStatus = std::cout ? 0 : 1;
+    return line;
   }
-  if (!parser.isSet(help)) return -1;
-  std::cout << qPrintable(parser.helpText().replace(QCoreApplication::arguments().constFirst(), "tessomu")) << std::flush;
-  return std::cout ? 0 : 1;
+  line.minimized = parser.isSet(minimized);
+  line.maps = parser.value(maps).toStdString();
+  if (parser.isSet(maps) && !ValidPrivatePart(line.maps)) return usage("--maps takes letters and digits");
+  if (parser.isSet(lifeline)) {
+    bool ok = false;
+    line.lifeline = parser.value(lifeline).toInt(&ok);
+    if (!ok || line.lifeline < 0) return usage("--emulator-fd takes a descriptor number");
+  }
+  return line;
 }
 
 }  // namespace
@@ -93,15 +131,24 @@ int main(int argc, char** argv) {
   // The sound server lists the stream under the program's name (unless the user named it otherwise).
   setenv("PULSE_PROP_application.name", "Tessomu", 0);
   QCoreApplication::setApplicationName("tessomu");
-  if (const int status = ParseCommandLine(argc, argv); status >= 0) return status;
+  const PlayerLine line = ParseCommandLine(argc, argv);
+  if (line.exitStatus >= 0) return line.exitStatus;
   SingleInstance instance("tessomu");
   if (!instance.Acquire()) return 0;  // a player runs already: end at once, silently
   QApplication app(argc, argv);
   InstallTranslation("tessomu");
   MMapper block, handshake;
+  AudioOutput* output = nullptr;
+  // From here on the signals end the player in order: maps closed, sound stopped.
+  OnTerminationSignal([&] {
+    block.CloseMap();
+    handshake.CloseMap();
+    if (output) output->Stop();
+    std::_Exit(0);
+  });
   try {
-    block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);
-    handshake.CreateMap(SoundMapName(kHandshakeMap), 1);
+    block.CreateMap(SoundMapName(kSoundBlockMap, line.maps), kSaaBlockBytes);
+    handshake.CreateMap(SoundMapName(kHandshakeMap, line.maps), 1);
   } catch (const MMapperError& e) {
     ShowError(e.description);
     return 1;
@@ -112,14 +159,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   // Started by the emulator it goes down to the task bar; started by hand it
   // stays a window. Asked before the window is mapped, X11 ignores it.
-  if (QCoreApplication::arguments().contains("--minimized")) window.showMinimized();
+  if (line.minimized) window.showMinimized();
   RaisePriority();
 
   BlockLoop loop;
   AudioOutput out({22050, 2, 60});
+  output = &out;
   bool sync = true;
   window.onSync = [&sync] { sync = true; };
-  window.emulatorPresent = EmulatorPresent;
+  window.emulatorPresent = [lifeline = line.lifeline] { return EmulatorPresent(lifeline); };
   // The watch ends the program without the closing steps; the system frees the maps.
   window.onEmulatorGone = [] { std::_Exit(0); };
   window.onClose = [&] {

@@ -16,7 +16,9 @@
 //   one byte loop (RepeatBlock);
 // - the break test is compiled in only while a break is armed, and the
 //   bookkeeping of "Full Z80" (the Z80's Q) only while that is on: the loop
-//   is chosen again after every host call the loop makes;
+//   is chosen again after every host call the loop makes; the debugger's
+//   breakpoints, watchpoints and trace arm the same loop, which then asks
+//   it at execute breakpoints and after an instruction with a watched access;
 // - the running flag, the three requests and the missing-opcode mark are
 //   one word, tested once at the end of a pass; requests are taken at the
 //   start of the next one, as the step order gives;
@@ -38,6 +40,7 @@
 
 #include "core/cpu.h"
 #include "core/host.h"
+#include "debug/debugger.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "sound/saa.h"
@@ -168,6 +171,13 @@ bool BreakHit(const Machine& m, int pc, int32_t instructions) {
   return AddressHit(m, pc) || (m.breaks.onCount && instructions == m.breaks.count);
 }
 
+// The debugger looks before the instruction at an execute breakpoint, and
+// before every instruction while it traces or steps out.
+bool DebuggerLooks(const Machine& m, int pc) {
+  const Watches& w = m.watches;
+  return m.breaks.debugger && (w.everyStep || (!w.execute.empty() && w.execute[pc & 0xFFFF]));
+}
+
 // The steps after the first, while a prefix names the next page. Returns
 // the frame clock noted before the last step (a missing opcode's reset
 // restarts the frame clock).
@@ -260,6 +270,7 @@ bool Passes(Machine& m, Run& run) {
   int32_t clock = 0, deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
   uint32_t count = 0, rBase = 0;              // R = rBase + count once the pass's instruction is done
   int32_t t0 = 0;                             // the clock before the pass's instruction
+  [[maybe_unused]] int at = 0;                // where the instruction starts, for the watchpoints' words
   bool entry = true;                          // this pass ends as after a call
   auto takeDeadline = [&] { deadline = clock + c.soundCountdown; };
   auto nextEvent = [&] { next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1; };
@@ -282,11 +293,22 @@ bool Passes(Machine& m, Run& run) {
   auto breakHere = [&] {
     if (!firstPass && BreakHit(m, pc, static_cast<int32_t>(count))) {
       store(clock, true);
+      m.breaks.stop = AddressHit(m, pc) ? BreakStop::Address : BreakStop::Count;
       c.running = 0;
       RaisePendingInterrupt(m);
       return true;
     }
+    if (DebuggerLooks(m, pc)) [[unlikely]] {
+      store(clock, true);
+      if (DebugBeforeInstruction(m, firstPass)) {
+        m.breaks.stop = BreakStop::Debugger;
+        c.running = 0;
+        RaisePendingInterrupt(m);
+        return true;
+      }
+    }
     firstPass = false;
+    m.watches.pending = 0;  // what the host touched between instructions is no watch hit
     return false;
   };
   // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
@@ -316,6 +338,7 @@ fetch:
   // measures the whole instruction. Most instructions start and end on
   // the unprefixed page: that step goes first, outside the dispatch.
   t0 = clock;
+  if constexpr (kArmed) at = pc;
   {
     const uint8_t op = MemFetch(m, pc);
     c.opcode = op;
@@ -329,6 +352,12 @@ fetch:
     if (step == Step::Prefix) [[unlikely]] goto prefixStep;
     if (step == Step::OutOfLine) [[unlikely]] goto outOfLine;
     clock = h.clock;
+  }
+  if constexpr (kArmed) {
+    if (m.watches.pending) [[unlikely]] {
+      store(t0, true);
+      goto afterCall;
+    }
   }
   keepQ();
   if (clock >= next) [[unlikely]] goto event;
@@ -365,6 +394,16 @@ prefixed:
   if (c.prefix != Prefix::None) t0 = PrefixSteps(m);
 afterCall:
   // The machine holds the counters: the instruction ran on its state.
+  // A watchpoint stops after the instruction that made the access.
+  if constexpr (kArmed) {
+    if (m.watches.pending) [[unlikely]] {
+      if (DebugAfterInstruction(m, at)) {
+        m.breaks.stop = BreakStop::Debugger;
+        c.running = 0;
+      }
+      m.watches.pending = 0;
+    }
+  }
   keepQ();
   if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
   load(true);
@@ -408,12 +447,20 @@ requestPass:
   entry = true;
   next = kAtOnce;
   if (c.resetRequest | c.nmiRequest | c.intRequest) {
-    // An entry that moved PC meets the address break before the handler
-    // runs; Step still takes the entry and the handler's first instruction.
+    // An entry that moved PC meets the address break (or the debugger)
+    // before the handler runs; Step still takes the entry and the
+    // handler's first instruction.
+    const Entry kind = c.resetRequest ? Entry::Reset : c.nmiRequest ? Entry::Nmi : Entry::Interrupt;
     const bool moved = TakeRequest(m);
     load(false);
     takeDeadline();  // an entry's T-states do not count down
-    if (moved && kArmed && c.running == 1 && AddressHit(m, c.PC)) {
+    if (moved && kArmed && c.running == 1) {
+      if (AddressHit(m, c.PC))
+        m.breaks.stop = BreakStop::Address;
+      else if (m.breaks.debugger && DebugEntry(m, kind))
+        m.breaks.stop = BreakStop::Debugger;
+    }
+    if (moved && kArmed && m.breaks.stop != BreakStop::None) {
       c.running = 0;
       t0 = clock;
       keepQ();
@@ -423,6 +470,7 @@ requestPass:
   }
   if (c.prefix != Prefix::None) {
     t0 = clock;
+    if constexpr (kArmed) at = pc;
     goto prefixed;
   }
   goto fetch;
@@ -432,6 +480,7 @@ requestPass:
 
 void RunLoop(Machine& m) {
   Run run;
+  m.breaks.stop = BreakStop::None;
   run.requested = m.cpu.resetRequest | m.cpu.nmiRequest | m.cpu.intRequest;
   // Chosen again after every host call: the break and "Full Z80" change only there.
   for (;;) {

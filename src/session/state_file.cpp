@@ -36,12 +36,12 @@ void ReopenStateFiles(Machine& m) {
   Tape& t = m.tape;
   const size_t position = t.position;
   if (t.playName.empty()) {
-    t.samples.clear();
+    InsertTape(m, nullptr);
   } else if (std::string e = OpenPlayFile(m, t.playName, false); !e.empty()) {
     m.host->Message("the state's tape " + t.playName + " cannot be read: " + e + "; the tape is silent", "Error",
                     Icon::Warning);
   }
-  t.position = position;
+  TapeWind(m, position);
   Floppy& f = m.floppy;
   if (f.diskLoaded) {
     FdcLoadDisk(m);

@@ -221,15 +221,16 @@ std::string Timeline::Restore(Machine& m, const std::vector<uint8_t>& state) {
   const std::string tape = m.tape.playName, disk = m.floppy.diskFile;
   const bool hadDisk = !m.floppy.diskA.empty();
   if (std::string why = LoadDeviceStates(m, state); !why.empty()) return "the history is damaged (" + why + ")";
-  // The tape's samples and the disk image stay where the file is the same.
+  // The tape stays open and the disk image loaded where the file is the
+  // same; the tape winds to the state's place either way.
+  const size_t position = m.tape.position;
   if (m.tape.playName != tape) {
-    const size_t position = m.tape.position;
     if (m.tape.playName.empty())
-      m.tape.samples.clear();
+      InsertTape(m, nullptr);
     else
       OpenPlayFile(m, m.tape.playName, false);
-    m.tape.position = position;
   }
+  TapeWind(m, position);
   Floppy& f = m.floppy;
   if (!f.diskLoaded) {
     f.diskA.clear();

@@ -16,6 +16,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "debug/assembler.h"
+#include "debug/debugger.h"
 #include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
@@ -256,12 +257,51 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
   }
   std::vector<std::pair<const char*, std::string>> outputs = {
       {"--screenshot", o.screenshot}, {"--border", o.border}, {"--printer", o.printer == "-" ? "" : o.printer},
-      {"--fdd-log", o.fddLog}, {"--save-disk", o.saveDisk}, {"--record-wav", o.recordWav}, {"--video", o.video}, {"--animation", o.animation}};
+      {"--fdd-log", o.fddLog}, {"--save-disk", o.saveDisk}, {"--record-wav", o.recordWav}, {"--video", o.video},
+      {"--animation", o.animation}, {"--save-snapshot", o.saveSnapshot}, {"--wav", o.wav}, {"--saa-wav", o.saaWav},
+      {"--trace", o.trace}};
+  if (o.saveCas) outputs.emplace_back("--save-cas", o.saveCas->file);
   for (const auto& d : o.dumpMems) outputs.emplace_back("--dump-mem", d.file);
   for (const auto& [option, file] : outputs) {
     if (file.empty() || !std::filesystem::exists(file, ec) || IsRegularFile(file)) continue;
     return std::string(option) + ": cannot write " + file + ": " +
            (std::filesystem::is_directory(file, ec) ? "is a folder, not a regular file" : "not a regular file");
+  }
+  return {};
+}
+
+// --symbols FILE into `out`: empty, or the usage error.
+std::string ReadSymbols(const std::string& file, Symbols& out) {
+  std::vector<uint8_t> text;
+  if (std::string e = ReadRegularFile(file, text); !e.empty()) return "--symbols: cannot read " + file + ": " + e;
+  if (std::string e = out.Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())); !e.empty())
+    return "--symbols " + file + ": " + e;
+  return {};
+}
+
+// The --symbols file and the --asm labels, then --break, --watch, --watch-port and --trace:
+// a file that cannot be read, a bad address or condition or an unknown name is a usage error.
+std::string ArmDebugger(Debugger& d, const TvcrunOptions& o, Symbols labels, const Symbols& file) {
+  labels.Merge(file);  // the file's names win over the assembled source's
+  d.SetSymbols(std::move(labels));
+  for (const auto& b : o.breaks) {
+    BreakSpec s;
+    s.kind = *BreakKindFromName(b.kind);
+    s.where = b.where;
+    s.condition = b.condition;
+    s.hits = static_cast<int>(o.hits.value_or(1));
+    std::string e;
+    if (!d.Add(s, e)) {
+      const char* option = s.kind == BreakKind::Execute ? "--break" : IsPortKind(s.kind) ? "--watch-port" : "--watch";
+      return std::string(option) + " " + b.where + (b.condition.empty() ? "" : ":" + b.condition) + ": " + e;
+    }
+  }
+  if (!o.trace.empty()) {
+    int start = 0, end = 0xFFFF;
+    if (!o.traceRange.empty())
+      if (std::string e = d.ResolveRange(o.traceRange, 0xFFFF, start, end); !e.empty())
+        return "--trace " + o.trace + "@" + o.traceRange + ": " + e;
+    d.StartTrace(start, end, static_cast<size_t>(o.traceLimit));
   }
   return {};
 }
@@ -334,7 +374,16 @@ void RunRemote(Machine& m, TvcrunHost& host, RemoteLink& remote) {
 
 int main(int argc, char** argv) {
   std::string error;
-  auto parsed = ParseTvcrunOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // The --symbols file is read first: its names stand for addresses in every option.
+  Symbols fileSymbols;
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--symbols")
+      if (std::string e = ReadSymbols(args[i + 1], fileSymbols); !e.empty()) return Usage(e);
+  auto parsed = ParseTvcrunOptions(args, error, [&](const std::string& name) -> std::optional<int64_t> {
+    if (const auto v = fileSymbols.Find(name)) return *v;
+    return std::nullopt;
+  });
   if (!parsed) return Usage(error);
   const TvcrunOptions& o = *parsed;
   if (o.help) {
@@ -519,6 +568,7 @@ int main(int argc, char** argv) {
       ++address;
     }
   }
+  Symbols asmLabels;  // the --asm source's labels, for the debugger
   if (!o.asmFile.empty()) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(asmSource, line);) {
@@ -532,7 +582,11 @@ int main(int argc, char** argv) {
                 << (r.pass1Failed ? "Precomp error" : "cannot assemble") << ": " << lines[r.failedLine] << "\n";
       return 1;
     }
+    asmLabels.AddAssemblerLabels(assembler.labels());
   }
+  Debugger debugger(*m);
+  debugger.onLog = [](const std::string& line) { std::cerr << "tvcrun: " << line << "\n"; };
+  if (std::string e = ArmDebugger(debugger, o, std::move(asmLabels), fileSymbols); !e.empty()) return Usage(e);
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);
   int skipped = 0;
   for (const auto& t : o.types) skipped += host.typist.Type(t.text, t.frame);
@@ -578,6 +632,9 @@ int main(int argc, char** argv) {
   // The log is kept also when the machine stopped on an error: it tells what the disk software did.
   if (!o.fddLog.empty())
     if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);
+  if (!o.trace.empty())
+    if (std::string e = WriteFileAtomic(o.trace, debugger.trace()); !e.empty()) return CannotWrite(o.trace, e);
+  if (m->breaks.stop == BreakStop::Debugger) std::cerr << "tvcrun: stopped: " << debugger.StopReason() << "\n";
   if (m->fatal) return 1;
   if (!host.failure.empty()) {
     std::cerr << host.failure << "\n";
@@ -609,7 +666,9 @@ int main(int argc, char** argv) {
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
   for (const auto& d : o.disasms)
-    for (const std::string& line : DisasmList(*m, d.start, d.count)) std::cout << line << "\n";
+    for (const std::string& line : debugger.symbols().empty() ? DisasmList(*m, d.start, d.count)
+                                                               : SymbolicList(*m, d.start, d.count, &debugger.symbols()))
+      std::cout << line << "\n";
   if (o.stats) {
     const double tstates = double(m->cpu.cycleTotal) + m->cpu.frameClock;
     std::fprintf(stderr, "frames %lld instructions %d tstates %.0f seconds %.3f mhz %.1f\n",

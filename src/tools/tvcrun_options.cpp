@@ -89,14 +89,40 @@ Apply Switch(bool TvcrunOptions::*field) {
   };
 }
 
+// An address: a number, or a name of the --symbols file.
+std::string Address(const TvcrunOptions& o, const std::string& text, int64_t hi, int64_t& out) {
+  if (o.names && !text.empty() && !std::isdigit(static_cast<unsigned char>(text[0])))
+    if (const auto v = o.names(text)) {
+      out = *v;
+      return *v > hi ? text + " is too large (at most " + std::to_string(hi) + ")" : std::string();
+    }
+  return ParseInRange(text, 0, hi, out);
+}
+
+// Which numbers of a pair are addresses, and so may be names.
+enum class Named { None, First, Both };
+
 // Two numbers "L<sep>R" with their ranges, handed on as a pair.
-std::string Pair(const std::string& v, char sep, const char* form, int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2,
-                 int64_t& a, int64_t& b) {
+std::string Pair(const TvcrunOptions& o, const std::string& v, char sep, const char* form, int64_t lo1, int64_t hi1,
+                 int64_t lo2, int64_t hi2, int64_t& a, int64_t& b, Named named = Named::None) {
   std::string l, r;
   if (!Split(v, sep, l, r)) return std::string("needs ") + form;
-  std::string e = ParseInRange(l, lo1, hi1, a);
-  if (e.empty()) e = ParseInRange(r, lo2, hi2, b);
+  std::string e = named != Named::None ? Address(o, l, hi1, a) : ParseInRange(l, lo1, hi1, a);
+  if (e.empty()) e = named == Named::Both ? Address(o, r, hi2, b) : ParseInRange(r, lo2, hi2, b);
   return e;
+}
+
+// "KIND:WHERE" with KIND one of `kinds`.
+Apply WatchOption(std::vector<std::string> kinds, const char* form) {
+  return [=](TvcrunOptions& o, const std::string& v) {
+    const auto colon = v.find(':');
+    const std::string kind = v.substr(0, colon);
+    if (colon == std::string::npos || colon + 1 == v.size() ||
+        std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+      return std::string("needs ") + form;
+    o.breaks.push_back({kind, v.substr(colon + 1), ""});
+    return std::string();
+  };
 }
 
 const std::vector<OptionRow>& Rows() {
@@ -115,7 +141,7 @@ const std::vector<OptionRow>& Rows() {
       {"--port", "N=V", "store V in port array element N before running; repeatable", true,
        [](TvcrunOptions& o, const std::string& v) {
          int64_t n = 0, x = 0;
-         std::string e = Pair(v, '=', "N=V", 0, 255, 0, 255, n, x);
+         std::string e = Pair(o, v, '=', "N=V", 0, 255, 0, 255, n, x);
          if (e.empty()) o.ports.emplace_back(static_cast<int>(n), static_cast<int>(x));
          return e;
        }},
@@ -125,7 +151,7 @@ const std::vector<OptionRow>& Rows() {
          std::string file, a;
          int64_t addr = 0;
          if (!Split(v, '@', file, a)) return std::string("needs FILE@ADDR");
-         std::string e = ParseInRange(a, 0, 0xFFFF, addr);
+         std::string e = Address(o, a, 0xFFFF, addr);
          if (e.empty()) o.loads.push_back({file, static_cast<int>(addr)});
          return e;
        }},
@@ -137,7 +163,7 @@ const std::vector<OptionRow>& Rows() {
          const RegisterRow* reg = FindRegister(l);
          if (!reg) return "unknown register " + l;
          int64_t x = 0;
-         std::string e = ParseInRange(r, 0, reg->max, x);
+         std::string e = reg->max == 0xFFFF ? Address(o, r, reg->max, x) : ParseInRange(r, 0, reg->max, x);
          if (e.empty()) o.regs.emplace_back(l, static_cast<int>(x));
          return e;
        }},
@@ -160,7 +186,7 @@ const std::vector<OptionRow>& Rows() {
          if (!Split(v, ':', rest, action) || (action != "down" && action != "up"))
            return std::string("needs FRAME:CODE:down or FRAME:CODE:up");
          int64_t frame = 0, code = 0;
-         std::string e = Pair(rest, ':', "FRAME:CODE:down|up", 0, INT64_MAX, 0, 255, frame, code);
+         std::string e = Pair(o, rest, ':', "FRAME:CODE:down|up", 0, INT64_MAX, 0, 255, frame, code);
          if (e.empty()) o.keys.push_back({frame, static_cast<int>(code), action == "down"});
          return e;
        }},
@@ -202,7 +228,7 @@ const std::vector<OptionRow>& Rows() {
          std::string file, range;
          if (!Split(v, '@', file, range)) return std::string("needs FILE@START:LEN");
          int64_t start = 0, length = 0;
-         std::string e = Pair(range, ':', "FILE@START:LEN", 0, 0xFFFF, 0, 0x10000, start, length);
+         std::string e = Pair(o, range, ':', "FILE@START:LEN", 0, 0xFFFF, 0, 0x10000, start, length, Named::First);
          if (e.empty()) o.dumpMems.push_back({file, static_cast<int>(start), static_cast<int>(length)});
          return e;
        }},
@@ -211,7 +237,7 @@ const std::vector<OptionRow>& Rows() {
       {"--disasm", "START:COUNT", "print COUNT lines of the disassembly listing from START at the end; repeatable", true,
        [](TvcrunOptions& o, const std::string& v) {
          int64_t start = 0, count = 0;
-         std::string e = Pair(v, ':', "START:COUNT", 0, 0xFFFF, 1, 0x10000, start, count);
+         std::string e = Pair(o, v, ':', "START:COUNT", 0, 0xFFFF, 1, 0x10000, start, count, Named::First);
          if (e.empty()) o.disasms.push_back({static_cast<int>(start), static_cast<int>(count)});
          return e;
        }},
@@ -298,7 +324,7 @@ const std::vector<OptionRow>& Rows() {
        true,
        [](TvcrunOptions& o, const std::string& v) {
          int64_t n = 0, frame = 0;
-         std::string e = Pair(v, '@', "N@FRAME", 1, INT32_MAX, 1, INT64_MAX, n, frame);
+         std::string e = Pair(o, v, '@', "N@FRAME", 1, INT32_MAX, 1, INT64_MAX, n, frame);
          if (e.empty()) o.rewinds.push_back({n, frame});
          return e;
        }},
@@ -312,7 +338,7 @@ const std::vector<OptionRow>& Rows() {
          std::string file, range;
          if (!Split(v, '@', file, range)) return std::string("needs FILE@START:END");
          int64_t start = 0, end = 0;
-         std::string e = Pair(range, ':', "FILE@START:END", 0, 0xFFFF, 0, 0xFFFF, start, end);
+         std::string e = Pair(o, range, ':', "FILE@START:END", 0, 0xFFFF, 0, 0xFFFF, start, end, Named::Both);
          if (e.empty()) o.saveCas = TvcrunOptions::SaveCas{file, static_cast<int>(start), static_cast<int>(end)};
          return e;
        }},
@@ -331,6 +357,45 @@ const std::vector<OptionRow>& Rows() {
        "plug in a cartridge before the reset; FILE is found like the ROM files, and the name mex4mb.crt fills the 4 MB "
        "expansion",
        false, Text(&TvcrunOptions::cart)},
+      {"--break", "ADDR[:COND]",
+       "stop before the instruction at ADDR (a number, a symbol, or a range START-END) when the condition COND "
+       "holds, e.g. 0x8003:B==3&&(HL)!=0; repeatable",
+       true,
+       [](TvcrunOptions& o, const std::string& v) {
+         const auto colon = v.find(':');
+         o.breaks.push_back({"execute", v.substr(0, colon), colon == std::string::npos ? "" : v.substr(colon + 1)});
+         return std::string();
+       }},
+      {"--watch", "read|write|rw:ADDR[-END]",
+       "stop after the instruction that reads, writes or either the memory ADDR..END (through the memory map); "
+       "repeatable",
+       true, WatchOption({"read", "write", "rw"}, "read|write|rw:ADDR[-END]")},
+      {"--watch-port", "in|out|io:PORT[-END]",
+       "stop after the instruction that reads (IN), writes (OUT) or either the ports PORT..END; repeatable", true,
+       WatchOption({"in", "out", "io"}, "in|out|io:PORT[-END]")},
+      {"--hits", "N", "every --break and --watch stops at its Nth trigger (default 1)", false,
+       Number(1, INT32_MAX, [](TvcrunOptions& o, int64_t n) { o.hits = n; })},
+      {"--symbols", "FILE",
+       "symbols (pasmo's \"label EQU value\", z80asm's label file, our assembler's labels) for addresses and "
+       "conditions, shown in --disasm",
+       false, Text(&TvcrunOptions::symbols)},
+      {"--trace", "FILE[@START-END]",
+       "write every executed instruction (address, bytes, disassembly, registers) to FILE at the end, only those "
+       "at START..END when given",
+       false,
+       [](TvcrunOptions& o, const std::string& v) {
+         // A name may hold an @ of its own: only a range after the last one counts.
+         std::string file, range;
+         if (Split(v, '@', file, range) && range.find('-') != std::string::npos) {
+           o.trace = file;
+           o.traceRange = range;
+         } else {
+           o.trace = v;
+         }
+         return std::string();
+       }},
+      {"--trace-limit", "BYTES", "the most --trace writes (default 67108864); the trace says where it was cut", false,
+       Number(1, INT64_MAX, [](TvcrunOptions& o, int64_t n) { o.traceLimit = n; })},
       {"--stats", nullptr, "print \"frames F instructions N tstates T seconds S mhz M\" to standard error at the end",
        false, Switch(&TvcrunOptions::stats)},
   };
@@ -345,8 +410,10 @@ const OptionRow* FindRow(const std::string& name) {
 
 }  // namespace
 
-std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error,
+                                               const std::function<std::optional<int64_t>(const std::string&)>& names) {
   TvcrunOptions o;
+  o.names = names;
   std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -390,7 +457,8 @@ std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& 
 std::string TvcrunHelp() {
   std::string text =
       "usage: tvcrun [options]\n"
-      "Runs the machine without windows until --frames, --max-instructions or a *BREAK trap (FD F3) ends the run.\n"
+      "Runs the machine without windows until --frames, --max-instructions, a --break or --watch, or a *BREAK trap\n"
+      "(FD F3) ends the run; a break or watch that stops the run says why in one line on standard error.\n"
       "Every number is decimal, or hexadecimal with a 0x prefix. Exit status: 0 after a normal stop, 1 when the\n"
       "machine stopped on an error or an output could not be written, 2 for a usage error.\n\n";
   for (const OptionRow& r : Rows()) {

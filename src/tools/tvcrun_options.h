@@ -2,6 +2,7 @@
 // The command line of tvcrun, parsed into plain values.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,10 +56,22 @@ struct TvcrunOptions {
   std::optional<int> rewindSeconds;                  // the timeline's reach
   std::string cart;                                  // plugged in before the reset, found like the ROM files
   std::string gdb, dzrp;                             // "[HOST:]PORT" of a remote debugging server
+  // The debugger's breaks, as typed: resolved against --symbols before the run.
+  struct Break { std::string kind, where, condition; };  // kind: execute, read, write, rw, in, out, io
+  std::vector<Break> breaks;
+  std::optional<int64_t> hits;                       // every break stops at its Nth trigger
+  std::string symbols;                               // a symbol file
+  std::string trace;                                 // the trace file, written at the end
+  std::string traceRange;                            // START-END as typed, empty: everywhere
+  int64_t traceLimit = 64 << 20;                     // bytes
+  std::function<std::optional<int64_t>(const std::string&)> names;  // the --symbols file's, while parsing
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error` to a one-line explanation.
-std::optional<TvcrunOptions> ParseTvcrunOptions(const std::vector<std::string>& args, std::string& error);
+// `names`, when given, turns a name into an address for the options that take one.
+std::optional<TvcrunOptions> ParseTvcrunOptions(
+    const std::vector<std::string>& args, std::string& error,
+    const std::function<std::optional<int64_t>(const std::string&)>& names = {});
 
 // The --help text: every option with its argument form.
 std::string TvcrunHelp();

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGridLayout>
+#include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -15,6 +17,9 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "debug/assembler.h"
+#include "debug/disasm.h"
+#include "hw/memory.h"
+#include "hw/ports.h"
 #include "platform/files.h"
 
 const char kAssemblerHelp[] =
@@ -92,8 +97,17 @@ AssemblerWindow::AssemblerWindow(Machine& m, std::function<void()> redrawMonitor
   help_->setObjectName("help");
   help_->setReadOnly(true);
   help_->hide();
+  bytes_ = new QPlainTextEdit(this);
+  bytes_->setObjectName("bytes");
+  bytes_->setReadOnly(true);
+  bytes_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  bytes_->setFont(font);
+  bytes_->setFixedWidth(190);
+  // The bytes stay beside their lines.
+  connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, bytes_->verticalScrollBar(), &QScrollBar::setValue);
   grid->addWidget(editor_, 0, 0, 6, 1);
   grid->addWidget(help_, 0, 0, 6, 1);
+  grid->addWidget(bytes_, 0, 1, 6, 1);
 
   auto* assemble = Button("Assemble", this);
   auto* clear = Button("Clear", this);
@@ -114,13 +128,15 @@ AssemblerWindow::AssemblerWindow(Machine& m, std::function<void()> redrawMonitor
   elapsed_->setObjectName("elapsed");
   elapsed_->hide();
   int row = 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{assemble, clear, save, ucase}) grid->addWidget(w, row++, 1);
-  grid->addWidget(name_, row++, 1);
-  grid->addWidget(files_, row, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{assemble, clear, save, ucase}) grid->addWidget(w, row++, 2);
+  grid->addWidget(name_, row++, 2);
+  grid->addWidget(files_, row, 2);
   grid->setRowStretch(row, 1);
   auto* fields = new QGridLayout;
-  fields->addWidget(progress_, 0, 0);
-  fields->addWidget(end_, 0, 1);
+  fields->addWidget(new QLabel("Pass 2 at (characters left)", this), 0, 0);
+  fields->addWidget(progress_, 0, 1);
+  fields->addWidget(new QLabel("End address (decimal)", this), 0, 2);
+  fields->addWidget(end_, 0, 3);
   layout->addLayout(fields);
 
   connect(assemble, &QPushButton::clicked, this, &AssemblerWindow::Assemble);
@@ -136,6 +152,8 @@ AssemblerWindow::AssemblerWindow(Machine& m, std::function<void()> redrawMonitor
 AssemblerWindow::~AssemblerWindow() = default;
 
 void AssemblerWindow::Assemble() {
+  // The source is what gets assembled: the help makes way for it.
+  help_->hide();
   QElapsedTimer clock;
   clock.start();
   const QString text = editor_->toPlainText();
@@ -148,8 +166,10 @@ void AssemblerWindow::Assemble() {
     starts.push_back(at);
     at += static_cast<qsizetype>(l.size()) + 2;
   }
+  std::vector<int> locations(lines.size(), 0);  // the location counter before each line of pass 2
   const Assembler::Result r = assembler_->Assemble(lines, [&](int line) {
     progress_->setText(QString::number(total - starts[line]));
+    locations[line] = assembler_->location();
   });
   if (!r.ok) {
     SelectLine(r.failedLine);
@@ -158,7 +178,31 @@ void AssemblerWindow::Assemble() {
   }
   end_->setText(QString::number(r.end));
   elapsed_->setText(QString::number(clock.elapsed()));
+  ShowBytes(lines, locations, r.end);
+  if (labelsMade) labelsMade(assembler_->labels());
   if (redrawMonitor_) redrawMonitor_();
+}
+
+// Line i made the bytes from its location to the next line's (an ORG moves
+// the counter without making any), read back through the assembler's paging.
+void AssemblerWindow::ShowBytes(const std::vector<std::string>& lines, const std::vector<int>& starts, int end) {
+  const uint8_t paging = m_.ports[2];
+  SetPortElement(m_, 2, 0x70);
+  QStringList out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int from = starts[i], to = i + 1 < lines.size() ? starts[i + 1] : end;
+    const bool origin = Strim(lines[i]).rfind("ORG ", 0) == 0;
+    QString line;
+    if (!origin && to > from) {
+      line = QString::fromStdString(Hex4(from & 0xFFFF)) + " ";
+      for (int a = from; a < to && a < from + 8; ++a) line += " " + QString::fromStdString(Hex2(MemInspect(m_, a & 0xFFFF)));
+      if (to - from > 8) line += " ...";
+    }
+    out << line;
+  }
+  SetPortElement(m_, 2, paging);
+  bytes_->setPlainText(out.join('\n'));
+  bytes_->verticalScrollBar()->setValue(editor_->verticalScrollBar()->value());
 }
 
 void AssemblerWindow::SelectLine(int line) {

@@ -221,6 +221,9 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
 }
 
 MainWindow::~MainWindow() {
+  // The picture loses the focus while the widgets go and releases its held
+  // keys then: by that time this window's input is gone, so they go nowhere.
+  picture_->keySink = [](int, bool) {};
   // The tools belong to their owners, not to the docks they sit in; the help panel is the window's own.
   for (QDockWidget* d : std::as_const(docks_))
     if (QWidget* tool = d->widget(); tool && tool != help_) {
@@ -413,9 +416,10 @@ void MainWindow::BuildHistoryItems(QMenu* options) {
   const int kept = Settings().value(kHistorySetting, kDefaultTimelineSeconds).toInt();
   for (const auto& [seconds, caption] : {std::pair{30, tr("30 seconds")}, {60, tr("1 minute")},
                                          {120, tr("2 minutes")}, {300, tr("5 minutes")}}) {
-    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, seconds] {
-      Settings().setValue(kHistorySetting, seconds);
-      timeline_.SetSeconds(seconds);
+    QAction* a = AddItem(menu, QString("Options/History length/%1 s").arg(seconds), [this, length = seconds] {
+      // init-captured: GCC 12 captures a structured binding by reference to the loop's storage
+      Settings().setValue(kHistorySetting, length);
+      timeline_.SetSeconds(length);
       ReturnFocus();
     }, true, seconds == kept);
     a->setText(caption);
@@ -486,13 +490,16 @@ void MainWindow::BuildViewMenu() {
       assembler_ = new AssemblerWindow(m_, [this] {
         if (z80Monitor_) z80Monitor_->Redraw();
       });
+      assembler_->labelsMade = [this](const std::vector<std::string>& labels) {
+        if (z80Monitor_) z80Monitor_->AddLabels(labels);
+      };
       Dock(assembler_, "assembler");
     }
     ShowTool(assembler_);
   });
   AddItem(view, "View/Debugger", nullptr)->setEnabled(false);
   // These leave the focus with the window they show.
-  for (const char* caption : {"Printer", "Serial", "SAA1099", "Tape"})
+  for (const char* caption : {"Breakpoints", "Printer", "Serial", "SAA1099", "Tape"})
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
@@ -816,6 +823,11 @@ void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
   z80Monitor_->SetTimeline(&timeline_);
   Dock(monitor, "z80Monitor");
+  // A break brings the monitor forward, and the status bar says why too.
+  monitor->comeForward = [this, monitor](const QString& why) {
+    ShowTool(monitor);
+    ShowNotice(why);
+  };
 }
 
 void MainWindow::SetHwMonitor(QWidget* monitor) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <iostream>
 
 #include "core/host.h"
 #include "core/machine.h"
@@ -26,8 +27,9 @@ bool TonesFileValid(const Machine& m) {
 
 bool StartSaaCard(Machine& m, SaaCard& card, const Tell& tell) {
   try {
-    card.block.CreateMap(SoundMapName(kSoundBlockMap), kSaaBlockBytes);
-    card.handshake.CreateMap(SoundMapName(kHandshakeMap), 1);
+    const SoundMaps maps = CreateSoundMaps(card.block, kSaaBlockBytes, card.handshake);
+    card.privateMaps = maps.privatePart;
+    if (!maps.notice.empty()) std::cerr << "kavrilon2: " << maps.notice << "\n";
   } catch (const MMapperError& e) {
     m.host->Fatal(e.description);
     return false;
@@ -40,9 +42,16 @@ bool StartSaaCard(Machine& m, SaaCard& card, const Tell& tell) {
     m.host->Fatal("SAATONES.DAT file read error!");
     return false;
   }
-  if (const std::string error = StartPlayer(); !error.empty()) tell(kPlayerOpenError, error);
+  if (const std::string error = StartPlayer(card); !error.empty()) tell(kPlayerOpenError, error);
   return true;
 }
 
-// The player starts minimised: it is the emulator's companion, not a window to work in.
-std::string StartPlayer() { return StartDetached(AppFile("tessomu"), {"--minimized"}); }
+std::string StartPlayer(const SaaCard& card) {
+  // The player starts minimised: it is the emulator's companion, not a window to work in.
+  std::vector<std::string> args = {"--minimized"};
+  if (!card.privateMaps.empty()) args.insert(args.end(), {"--maps", card.privateMaps});
+  // The player watches the emulator through a pipe only the two share (also without a display).
+  const int lifeline = Lifeline();
+  if (lifeline >= 0) args.insert(args.end(), {"--emulator-fd", std::to_string(kLifelineChildFd)});
+  return StartDetached(AppFile("tessomu"), args, lifeline);
+}

@@ -13,6 +13,7 @@ struct Machine;
 
 struct SaaCard {
   MMapper block, handshake;
+  std::string privateMaps;  // the random part of a private pair of maps, handed to the player
   std::unique_ptr<SaaMapLink> link;
 };
 
@@ -23,6 +24,7 @@ using Tell = std::function<void(const std::string& notice, const std::string& re
 // program, or will). A player that cannot be started is told, not asked
 // about: the emulator goes on without it.
 bool StartSaaCard(Machine& m, SaaCard& card, const Tell& tell);
-// Starts the player from the application folder: empty, or why it could not.
-std::string StartPlayer();
+// Starts the player from the application folder, with the card's private
+// maps and the emulator's lifeline: empty, or why it could not.
+std::string StartPlayer(const SaaCard& card);
 inline constexpr char kPlayerOpenError[] = "Tessomu open error!";

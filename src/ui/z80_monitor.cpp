@@ -21,6 +21,7 @@
 #include "debug/disasm.h"
 #include "hw/reset.h"
 #include "platform/files.h"
+#include "run/debug_steps.h"
 #include "run/run_loop.h"
 #include "timeline/timeline.h"
 #include "ui/z80_monitor_dump.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-constexpr int kWidth = 900, kHeight = 616;
+// The debugging row and the stop line sit between the panes and the step-back row.
+constexpr int kWidth = 900, kHeight = 682;
 constexpr int kListingLines = 11;
 constexpr int kRefreshMs = 100;
 constexpr int kMemBarMax = 4085, kPortBarMax = 8;
@@ -84,6 +86,15 @@ QString RateText(uint64_t dT) {
   return s;
 }
 
+// The "Address" box: hexadecimal, with or without its mark (BF, BFh, 0xBF, $BF).
+std::optional<int64_t> ParseAddressBox(QString t) {
+  t = t.trimmed();
+  if (t.endsWith('h', Qt::CaseInsensitive)) t.chop(1);
+  else if (t.startsWith("0x", Qt::CaseInsensitive)) t.remove(0, 2);
+  else if (t.startsWith('$')) t.remove(0, 1);
+  return ParseHex(t.toStdString());
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, Qt::Alignment a) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(x, y, w, 16);
@@ -118,13 +129,14 @@ QLabel* MakeBar(QWidget* parent, const QString& name, int x, int y, int w, const
 
 }  // namespace
 
-Z80Monitor::Z80Monitor(Machine& m, QWidget* parent) : QWidget(parent), m_(m) {
+Z80Monitor::Z80Monitor(Machine& m, QWidget* parent) : QWidget(parent), m_(m), debugger_(m) {
   setWindowTitle("Z80mon");
   setFixedSize(kWidth, kHeight);
   BuildRegisters();
   BuildControls();
   BuildPanes();
   BuildBreaks();
+  BuildDebugRow();
   BuildStepBack();
 
   refresh_ = new QTimer(this);
@@ -284,13 +296,18 @@ void Z80Monitor::BuildBreaks() {
   breakFrame_->setObjectName("breakFrame");
   breakFrame_->setGeometry(640, 148, 250, 80);
   onAddress_ = MakeCheck(breakFrame_, "Address", 8, 22, 96);
-  addressBox_ = new QLineEdit("65536", breakFrame_);
+  // 10000h: one past the address space, a break that never holds until set.
+  addressBox_ = new QLineEdit("10000h", breakFrame_);
   addressBox_->setObjectName("addressBox");
-  addressBox_->setGeometry(110, 20, 130, 22);
+  addressBox_->setGeometry(110, 20, 100, 22);
+  addressBox_->setToolTip("hexadecimal: BF, BFh, 0xBF or $BF");
+  MakeLabel(breakFrame_, "hex", 214, 23, 30, Qt::AlignLeft);
   onCount_ = MakeCheck(breakFrame_, "Instcount", 8, 50, 96);
   countBox_ = new QLineEdit("1503999", breakFrame_);
   countBox_->setObjectName("countBox");
-  countBox_->setGeometry(110, 48, 130, 22);
+  countBox_->setGeometry(110, 48, 100, 22);
+  countBox_->setToolTip("decimal, like the instruction counter");
+  MakeLabel(breakFrame_, "dec", 214, 51, 30, Qt::AlignLeft);
 
   connect(debug_, &QCheckBox::toggled, this, [this](bool on) {
     breakFrame_->setEnabled(on);
@@ -298,8 +315,9 @@ void Z80Monitor::BuildBreaks() {
   });
   connect(onAddress_, &QCheckBox::toggled, this, &Z80Monitor::ApplyBreaks);
   connect(onCount_, &QCheckBox::toggled, this, &Z80Monitor::ApplyBreaks);
-  connect(addressBox_, &QLineEdit::returnPressed, this, &Z80Monitor::ApplyBreaks);
-  connect(countBox_, &QLineEdit::returnPressed, this, &Z80Monitor::ApplyBreaks);
+  // A value counts as it is typed.
+  connect(addressBox_, &QLineEdit::textChanged, this, &Z80Monitor::ApplyBreaks);
+  connect(countBox_, &QLineEdit::textChanged, this, &Z80Monitor::ApplyBreaks);
   debug_->setChecked(true);
 }
 
@@ -311,7 +329,7 @@ void Z80Monitor::ApplyBreaks() {
   Breaks& b = m_.breaks;
   b.debug = debug_->isChecked();
   b.onAddress = onAddress_->isChecked();
-  const int64_t address = ParseHex(addressBox_->text().toStdString()).value_or(-1);
+  const int64_t address = ParseAddressBox(addressBox_->text()).value_or(-1);
   b.address = address <= 0xFFFF ? static_cast<int>(address) : -1;
   b.onCount = onCount_->isChecked();
   b.count = static_cast<int32_t>(ParseDec(countBox_->text().toStdString()).value_or(INT32_MAX));
@@ -331,8 +349,17 @@ void Z80Monitor::Redraw() {
   int pc = c.PC;
   next_->setText(QString::fromStdString(DisasmLine(m_, pc).text));
   QStringList listing;
-  for (const std::string& line : DisasmList(m_, c.PC, kListingLines)) listing << QString::fromStdString(line);
+  listAddresses_.clear();
+  const Symbols* names = debugger_.symbols().empty() ? nullptr : &debugger_.symbols();
+  int marked = -1;
+  for (const std::string& line : SymbolicList(m_, listStart_ >= 0 ? listStart_ : c.PC, kListingLines, names)) {
+    listAddresses_.push_back(std::stoi(line.substr(1, 4), nullptr, 16));
+    if (listAddresses_.back() == cursor_) marked = listing.size();
+    listing << QString::fromStdString(line);
+  }
   listing_->SetLines(std::move(listing));
+  listing_->SetMarked(marked);
+  stopReason_->setText(StopText());
   instrs_->setText(QString::number(static_cast<uint32_t>(c.instructions)));
 
   // A box the user is typing into keeps the text until Enter or until it
@@ -359,15 +386,21 @@ void Z80Monitor::Redraw() {
 }
 
 void Z80Monitor::Run() {
+  listStart_ = -1;
+  debugger_.ClearStop();
   m_.cpu.running = 1;
   RunLoop(m_);
+  AfterRun();
 }
 
 void Z80Monitor::Stop() { m_.cpu.running = 0; }
 
 void Z80Monitor::Step() {
+  listStart_ = -1;
+  debugger_.ClearStop();
   m_.cpu.running = 0;
   RunLoop(m_);
+  AfterRun();
 }
 
 void Z80Monitor::RaiseInt() {
@@ -386,18 +419,18 @@ void Z80Monitor::MissingOP() { ::MissingOP(m_); }
 // "Step back" and "Back to previous frame": the history's own primitives,
 // in a row of their own under the panes, then the redraw.
 void Z80Monitor::BuildStepBack() {
-  using Back = std::string (Timeline::*)(Machine&);
   int x = 8;
-  for (auto [caption, back, w] : {std::tuple{"Step back", Back{&Timeline::StepBack}, 100},
-                                  {"Back to previous frame", Back{&Timeline::BackToPreviousFrame}, 180}}) {
+  for (const auto& [caption, toFrame, w] :
+       {std::tuple{"Step back", false, 100}, std::tuple{"Back to previous frame", true, 180}}) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(caption);
     button->setGeometry(x, kHeight - 32, w, 26);
     button->setEnabled(false);
     // The history is gone back into only where the machine stands still.
-    connect(button, &QPushButton::clicked, this, [this, back] {
+    connect(button, &QPushButton::clicked, this, [this, previousFrame = toFrame] {
       if (!timeline_ || m_.cpu.running == 1) return;
-      if (const std::string why = (timeline_->*back)(m_); !why.empty()) m_.host->Message(why, "Z80mon", Icon::Warning);
+      const std::string why = previousFrame ? timeline_->BackToPreviousFrame(m_) : timeline_->StepBack(m_);
+      if (!why.empty()) m_.host->Message(why, "Z80mon", Icon::Warning);
       Redraw();
     });
     (stepBack_ ? previousFrame_ : stepBack_) = button;

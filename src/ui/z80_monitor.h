@@ -5,12 +5,16 @@
 // processor reset, lists eleven instructions from PC, dumps memory and the
 // port array, shows the counters and the clock rate, loads binary files
 // into RAM, and holds the break conditions and the Screen/Border switches.
+// It owns the machine's debugger: the breakpoints of the "Breakpoints"
+// window stop its runs, and a stop brings it forward with the reason.
 
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <cstdint>
 
+#include "debug/debugger.h"
 #include "platform/automation_link.h"
 #include "ui/z80_monitor_regs.h"
 
@@ -30,6 +34,7 @@ class Z80Monitor : public QWidget {
   Q_OBJECT
  public:
   explicit Z80Monitor(Machine& m, QWidget* parent = nullptr);
+  ~Z80Monitor() override;
 
   // Refreshes every display of the window from the machine state. Safe from
   // anywhere the machine is between two steps: the end of a run loop, a
@@ -49,6 +54,24 @@ class Z80Monitor : public QWidget {
   void SetTimeline(Timeline* timeline);
   // An opcode without an implementation: redraw, tell, hardware reset.
   void MissingOP();
+
+  // The debugger's commands: "Step over", "Step out", "Run to cursor" (the
+  // listing line last clicked), and the "Go to" box (an address or a
+  // symbol) that moves the listing and the memory dump.
+  void StepOver();
+  void StepOut();
+  void RunToCursor();
+  bool GoTo(const QString& where);
+  void SetCursorLine(int line);
+  // The "Poke" box: "ADDR: bytes" in hexadecimal, written through the memory map.
+  bool Poke(const QString& text);
+  Debugger& debugger() { return debugger_; }
+  // The labels an assembly defined become symbols (beside those of a symbol file).
+  void AddLabels(const std::vector<std::string>& labels);
+  // Why the last run stopped, in words; empty when it was not a break.
+  QString StopText() const;
+  // What a break does to bring the window forward (shows and raises it unless set).
+  std::function<void(const QString& why)> comeForward;
 
   // The 100 ms refresh: clock rate, and a redraw while the machine runs.
   void RefreshTick();
@@ -85,6 +108,9 @@ class Z80Monitor : public QWidget {
   void BuildControls();
   void BuildPanes();
   void BuildBreaks();
+  void BuildDebugRow();
+  // After a run: a break brings the window forward.
+  void AfterRun();
   void BuildStepBack();
   void EnterRegister(int row);
   void ApplyBreaks();
@@ -105,6 +131,12 @@ class Z80Monitor : public QWidget {
   QCheckBox *screen_ = nullptr, *border_ = nullptr, *link_ = nullptr;
   QLineEdit* linkServer_ = nullptr;
   QTimer* refresh_ = nullptr;
+  QLabel* stopReason_ = nullptr;
+  QLineEdit *goTo_ = nullptr, *poke_ = nullptr;
+  Debugger debugger_;
+  int listStart_ = -1;            // the listing's first address after "Go to"; -1: from PC
+  std::vector<int> listAddresses_;  // the address of each listing line
+  int cursor_ = -1;               // the address of the clicked listing line; -1: none
   Timeline* timeline_ = nullptr;
   QPushButton *stepBack_ = nullptr, *previousFrame_ = nullptr;
 

@@ -18,7 +18,8 @@ void AppendChar(QString& s, char32_t c) { s += QChar(static_cast<char16_t>(c)); 
 
 QString MemDumpRow(Machine& m, int address) {
   uint8_t bytes[16];
-  for (int i = 0; i < 16; ++i) bytes[i] = MemPeek(m, std::min(address + i, 0xFFFF));
+  // A look, not an access: no watchpoint sees the dump.
+  for (int i = 0; i < 16; ++i) bytes[i] = MemInspect(m, std::min(address + i, 0xFFFF));
   QString s;
   s.reserve(72);
   AppendHex(s, address, 5);

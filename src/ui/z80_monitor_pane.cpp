@@ -1,6 +1,7 @@
 #include "ui/z80_monitor_pane.h"
 
 #include <QFontDatabase>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -21,17 +22,40 @@ void TextPane::SetLines(QStringList lines) {
   update();
 }
 
-void TextPane::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void TextPane::SetMarked(int line) {
+  if (line == marked_) return;
+  marked_ = line;
+  update();
+}
+
+// Every line must show whatever the system's fixed font measures: close
+// the lines up when the font's own spacing would push the last one out.
+int TextPane::Pitch() const {
   const QFontMetrics fm(font());
-  // Every line must show whatever the system's fixed font measures: close
-  // the lines up when the font's own spacing would push the last one out.
   int pitch = fm.lineSpacing();
   if (lines_.size() > 1)
     pitch = std::min<int>(pitch, (height() - 2 - fm.ascent() - fm.descent()) / (lines_.size() - 1));
+  return std::max(pitch, 1);
+}
+
+int TextPane::LineAt(int y) const {
+  const int line = (y - 2) / Pitch();
+  return y >= 2 && line < lines_.size() ? line : -1;
+}
+
+void TextPane::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QFontMetrics fm(font());
+  const int pitch = Pitch();
+  if (marked_ >= 0 && marked_ < lines_.size()) p.fillRect(0, 2 + marked_ * pitch, width(), pitch, QColor(0xd0, 0xe0, 0xff));
   int y = 2 + fm.ascent();
   for (const QString& line : lines_) {
     p.drawText(2, y, line);
     y += pitch;
   }
+}
+
+void TextPane::mousePressEvent(QMouseEvent* e) {
+  if (onClick) onClick(LineAt(static_cast<int>(e->position().y())));
+  QWidget::mousePressEvent(e);
 }

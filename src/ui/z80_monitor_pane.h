@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class TextPane : public QWidget {
  public:
@@ -11,10 +12,21 @@ class TextPane : public QWidget {
 
   void SetLines(QStringList lines);
   const QStringList& Lines() const { return lines_; }
+  // A line drawn on a light background (the listing's cursor); -1 for none.
+  void SetMarked(int line);
+  int marked() const { return marked_; }
+  // Called with the line a click lands on.
+  std::function<void(int line)> onClick;
+  // The line at a point of the pane, -1 outside the lines.
+  int LineAt(int y) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
+  int Pitch() const;
+
   QStringList lines_;
+  int marked_ = -1;
 };

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "debug/disasm.h"
 #include "debug/table_lines.h"
 #include "hw/ports.h"
+#include "hw/memory.h"
+#include "support/big_asm_source.h"
 #include "support/flat_machine.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -159,6 +162,22 @@ TEST(Assembler, OriginPastTheAddressSpaceIsAPrecompError) {
   EXPECT_EQ(f.m.mem.image[0], 0) << "nothing written after a pass 1 failure";
 }
 
+// Counted as 2 bytes in pass 1 and none in pass 2, an unknown directive
+// would put every later label 2 bytes off: it fails its line in pass 1.
+TEST(Assembler, AnUnknownDirectiveIsAPrecompErrorAndTheTrapsStillWork) {
+  FlatMachine f;
+  Assembler a(f.m);
+  const auto r = a.Assemble(Lines("org 32768\n*break\n*halt\nback:\njr @back"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.pass1Failed);
+  EXPECT_EQ(r.failedLine, 2);
+  EXPECT_EQ(f.m.mem.image[0x8000], 0) << "nothing written after a pass 1 failure";
+  const Assembled ok = AssembleAt(f, "*int\n*nmi\n*reset\n*break\nback:\njr @back");
+  ASSERT_TRUE(ok.result.ok);
+  EXPECT_EQ(std::vector<int>(ok.bytes.begin(), ok.bytes.begin() + 10),
+            (std::vector<int>{0xFD, 0xF0, 0xFD, 0xF1, 0xFD, 0xF2, 0xFD, 0xF3, 0x18, 0xFE}));
+}
+
 TEST(Assembler, PassTwoFailureKeepsTheLinesBefore) {
   FlatMachine f;
   const Assembled r = AssembleAt(f, "ld a,7\njp @nowhere\nnop");
@@ -277,6 +296,48 @@ TEST(AssemblerTable, EveryInstructionAssemblesAsPasmoDoesIt) {
   }
   EXPECT_EQ(checked, expected.size());
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t Fnv(uint64_t h, uint8_t byte) { return (h ^ byte) * 1099511628211ull; }
+
+// A label past the address space gets a five-digit address in the list,
+// and a reference never finds it; one below is found as usual.
+TEST(Assembler, ALabelPastTheAddressSpaceIsNeverFound) {
+  auto m = std::make_unique<Machine>();
+  Assembler a(*m);
+  const Assembler::Result r = a.Assemble({"ORG 65534", "NOP", "BELOW:", "NOP", "PAST:", "JP @BELOW", "JP @PAST"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.pass1Failed);
+  EXPECT_EQ(r.failedLine, 6);
+  ASSERT_EQ(a.labels().size(), 2u);
+  EXPECT_EQ(a.labels()[1], "10000  PAST:");
+  EXPECT_EQ(a.cimh("BELOW"), "FFFF");
+  EXPECT_EQ(a.cimh("PAST"), "");
+}
+
+// The large generated source (48,000 lines, 16,000 labels, labels defined
+// twice) gives exactly the bytes and label list it gave when every lookup
+// searched the table text and the label list from the start.
+TEST(Assembler, ALargeSourceGivesTheSameBytesAsTheTableSearch) {
+  const std::vector<std::string> lines = BigAssemblerSource();
+  ASSERT_EQ(lines.size(), 48000u);
+  auto m = std::make_unique<Machine>();
+  Assembler a(*m);
+  const Assembler::Result r = a.Assemble(lines);
+  EXPECT_TRUE(r.ok) << r.failedLine;
+  EXPECT_EQ(r.end, kBigSourceEnd);
+  ASSERT_EQ(a.labels().size(), 16000u);
+  SetPortElement(*m, 2, 0x70);
+  uint64_t code = 1469598103934665603ull, labels = code;
+  for (int i = 0; i < 0xC000; ++i) code = Fnv(code, MemPeek(*m, i));
+  for (const std::string& entry : a.labels())
+    for (char c : entry) labels = Fnv(labels, static_cast<uint8_t>(c));
+  EXPECT_EQ(code, kBigSourceRamHash);
+  EXPECT_EQ(labels, kBigSourceLabelHash);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/ports.h"
+#include "media/tape.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(Ports, StatusRegisterBits) {
     EXPECT_EQ(m.ports[89], 1 << (p & 3)) << "port " << p;
   }
   m.ports[89] = 0x10;
-  m.tape.samples = {200, 20};
+  InsertTapeSamples(m, {200, 20});
   EXPECT_EQ(PortIn(m, 0x59), 0x10 | 0x80 | 0x40 | 0x20);  // printer ready, colour, tape high
   EXPECT_EQ(PortIn(m, 0x59), 0x10 | 0x80 | 0x40);         // the next sample is low
   m.options.screenBW = true;

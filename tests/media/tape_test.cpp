@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "hw/ports.h"
 #include "media/tape.h"
+#include "platform/sound_file.h"
 #include "support/temp_dir.h"
 #include "support/wav_file.h"
 
@@ -24,7 +25,9 @@ TEST(TapeInput, OneSamplePerStatusReadWithItsLevelAndSlotMark) {
   };
   const Case cases[] = {{0, false}, {90, false}, {91, true}, {180, true}, {255, true}};
   Machine m;
-  for (const Case& c : cases) m.tape.samples.push_back(c.sample);
+  std::vector<uint8_t> samples;
+  for (const Case& c : cases) samples.push_back(c.sample);
+  InsertTapeSamples(m, samples);
   int slot = 0;
   for (const Case& c : cases) {
     m.cpu.frameClock = slot * kSlot + 5;
@@ -41,7 +44,7 @@ TEST(TapeInput, ASlotPastTheFrameIsClampedWithAMessage) {
   Machine m;
   HeadlessHost host;
   m.host = &host;
-  m.tape.samples = {200};
+  InsertTapeSamples(m, {200});
   m.cpu.frameClock = 441 * kSlot;
   TapeInputLevel(m);
   EXPECT_EQ(m.sound.slotLevels[440], 17);
@@ -139,9 +142,6 @@ TEST_F(PlayFile, EveryWavFormGivesTheSameSamples) {
   const float values[4] = {2.0f, -2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
   std::memcpy(odd.data() + odd.size() - sizeof values, values, sizeof values);
   EXPECT_EQ(TapeSamples(odd), (std::vector<uint8_t>{255, 0, 255, 128}));
-
-  // A decoded stream stops at its bound (a small compressed file can stand for more than memory holds).
-  EXPECT_EQ(TapeSamples(MakeWav(signal, {2, 16}), 100), std::vector<uint8_t>(signal.begin(), signal.begin() + 100));
 }
 
 TEST_F(PlayFile, AFileTheLibraryCannotReadPlaysItsRawBytesFromOffset44) {
@@ -154,6 +154,72 @@ TEST_F(PlayFile, AFileTheLibraryCannotReadPlaysItsRawBytesFromOffset44) {
   std::vector<uint8_t> cut = MakeWav(std::vector<uint8_t>(100, 200));
   cut.resize(60);
   EXPECT_EQ(TapeSamples(cut), std::vector<uint8_t>(16, 200));
+}
+
+// The file is read as it plays, a chunk at a time: across the chunks and
+// after a rewind in the middle, every form gives its samples in order.
+TEST_F(PlayFile, ALongFilePlaysThroughItsChunksAndRewindsToItsStart) {
+  std::vector<uint8_t> signal;
+  for (size_t i = 0; i < 3 * kTapeChunk + 123; ++i) signal.push_back(static_cast<uint8_t>((i * 7919) >> 5));
+  std::vector<uint8_t> raw(44, 0xEE);  // no header the library reads: the bytes from offset 44 play
+  raw.insert(raw.end(), signal.begin(), signal.end());
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {{"8-bit mono", MakeWav(signal)}, {"16-bit stereo", MakeWav(signal, {2, 16})}, {"raw", raw}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TapeSamples(c.file), signal) << c.name;
+    Machine m;
+    ASSERT_EQ(OpenPlayFile(m, Write("long.wav", c.file), false), "") << c.name;
+    for (size_t i = 0; i < kTapeChunk + 5; ++i) ASSERT_EQ(TapeInputLevel(m), signal[i] >= 91) << c.name << " " << i;
+    TapeRewind(m);
+    for (size_t i = 0; i < signal.size(); ++i) ASSERT_EQ(TapeInputLevel(m), signal[i] >= 91) << c.name << " " << i;
+    EXPECT_FALSE(TapeInputLevel(m)) << c.name << ": past the end the tape reads low";
+    EXPECT_EQ(m.tape.position, signal.size() + 1) << c.name;
+  }
+}
+
+// A damaged MPEG stream (found by the tape's fuzz target) decodes to other
+// samples when the library is asked for other block sizes: the source asks
+// for the same blocks whatever the deck reads, so every way of reading it,
+// and a rewind, gives the same samples.
+TEST_F(PlayFile, ADamagedStreamGivesTheSameSamplesHoweverItIsRead) {
+  std::ifstream in(std::string(KV_TEST_DATA) + "/damaged_mpeg.mp3", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(file.empty());
+  const std::vector<uint8_t> whole = TapeSamples(file);
+  for (size_t step : {size_t(1), size_t(7), size_t(4096)}) {
+    std::unique_ptr<TapeSource> tape = TapeSourceOfBytes(file);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<uint8_t> samples(whole.size() + 100);
+      size_t got = 0;
+      while (const size_t n = tape->Read(samples.data() + got, std::min(step, samples.size() - got))) got += n;
+      samples.resize(got);
+      EXPECT_EQ(samples, whole) << "steps of " << step << ", pass " << pass;
+      tape->Rewind();
+    }
+  }
+}
+
+// A restored state puts the tape at its place: forward from where the deck
+// stands, back through the start, across chunks, and past the end.
+TEST(TapeWind, TheNextReadIsTheSampleAtThePlace) {
+  std::vector<uint8_t> signal(3 * kTapeChunk);
+  for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i * i >> 4) % 7 < 3 ? 200 : 20;
+  Machine m;
+  InsertTapeSamples(m, signal);
+  struct Case {
+    size_t readFirst, place;
+  } cases[] = {{0, 5}, {10, 2 * kTapeChunk + 3}, {kTapeChunk + 7, 9}, {100, kTapeChunk}, {5, signal.size()},
+               {0, signal.size() + 50}, {2 * kTapeChunk, 2 * kTapeChunk}};
+  for (const Case& c : cases) {
+    TapeRewind(m);
+    for (size_t i = 0; i < c.readFirst; ++i) TapeInputLevel(m);
+    TapeWind(m, c.place);
+    EXPECT_EQ(m.tape.position, c.place);
+    for (size_t i = c.place; i < c.place + 40; ++i)
+      ASSERT_EQ(TapeInputLevel(m), i < signal.size() && signal[i] >= 91) << c.readFirst << " to " << c.place << ": " << i;
+  }
 }
 
 TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
@@ -176,7 +242,7 @@ TEST_F(PlayFile, OpeningRewindsAndAMissingFileIsCreatedEmpty) {
   fs::create_directory(dir / "folder.wav");
   EXPECT_NE(OpenPlayFile(m, (dir / "folder.wav").string(), true), "");
   EXPECT_TRUE(fs::is_directory(dir / "folder.wav"));
-  EXPECT_TRUE(m.tape.samples.empty());
+  EXPECT_FALSE(m.tape.source);
   EXPECT_NE(OpenPlayFile(m, (dir / "nothing.wav").string(), false), "");
   EXPECT_FALSE(fs::exists(dir / "nothing.wav"));
 }

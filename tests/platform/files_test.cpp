@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +90,73 @@ TEST_F(Files, AnAtomicWriteReplacesOnlyRegularFiles) {
   struct stat st {};
   ASSERT_EQ(::stat(Path("target").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// What another user may leave in a shared sticky folder (/tmp) is never
+// followed, and a file made read-only is never replaced, by any writer.
+TEST_F(Files, PlantedLinksAndReadOnlyTargetsAreRefusedAndKept) {
+  fs::create_directory(dir / "shared");
+  ASSERT_EQ(::chmod(Path("shared").c_str(), 01777), 0);
+  fs::create_directory(dir / "home");
+  ASSERT_EQ(WriteFileAtomic(Path("home/precious"), std::string("precious")), "");
+  fs::create_symlink(dir / "home" / "precious", dir / "shared" / "planted");
+  fs::create_symlink(dir / "home", dir / "shared" / "planted-folder");
+  fs::create_symlink(dir / "home" / "precious", dir / "shared" / "mine");
+  fs::create_symlink(dir / "home" / "precious", dir / "private-link");
+  const uid_t other = 65534;
+  if (::lchown(Path("shared/planted").c_str(), other, other) != 0 ||
+      ::lchown(Path("shared/planted-folder").c_str(), other, other) != 0)
+    GTEST_SKIP() << "links of another user need root to make";
+  // The same links in a folder that is not shared are this user's business.
+  fs::create_directory(dir / "closed");
+  fs::create_symlink(dir / "home" / "precious", dir / "closed" / "foreign");
+  ASSERT_EQ(::lchown(Path("closed/foreign").c_str(), other, other), 0);
+  ASSERT_EQ(WriteFileAtomic(Path("readonly"), std::string("keep")), "");
+  ASSERT_EQ(::chmod(Path("readonly").c_str(), 0444), 0);
+
+  struct Case {
+    std::string name, error;
+  } cases[] = {
+      {"shared/planted", "link owned by another user"},
+      {"shared/planted-folder/precious", "link owned by another user"},
+      {"shared/./planted", "link owned by another user"},
+      {"readonly", "Permission denied"},
+      {"shared/mine", ""},
+      {"private-link", ""},
+      {"closed/foreign", ""},
+  };
+  for (const Case& c : cases) {
+    // The atomic writer and the appending writer apply one rule.
+    EXPECT_EQ(WriteFileAtomic(Path(c.name), std::string("new")), c.error) << c.name;
+    if (!c.error.empty()) {
+      AppendFile append;
+      EXPECT_EQ(append.Open(Path(c.name)), c.error) << c.name;
+      EXPECT_EQ(Contents("home/precious"), "precious") << c.name;
+    }
+    ASSERT_EQ(WriteFileAtomic(Path("home/precious"), std::string("precious")), "");
+  }
+  EXPECT_EQ(Contents("readonly"), "keep");
+  EXPECT_TRUE(fs::is_symlink(dir / "shared" / "planted"));
+}
+
+// A killed save leaves ".<target>.kvsave-XXXXXX"; the next successful save of
+// that target removes it, unless a running save still holds it.
+TEST_F(Files, ASuccessfulSaveRemovesStaleTemporaryFilesOfItsTarget) {
+  const char* stale[] = {".out.kvsave-a1b2c3", ".out.kvsave-zzzzzz"};
+  const char* kept[] = {".out.kvsave-busy00", ".other.kvsave-a1b2c3", ".out.kvsave-toolong1", "out.kvsave-a1b2c3"};
+  for (const char* name : stale) std::ofstream(dir / name) << std::string(1000, 'x');
+  for (const char* name : kept) std::ofstream(dir / name) << "x";
+  const int busy = ::open(Path(".out.kvsave-busy00").c_str(), O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  EXPECT_NE(WriteFileAtomic(Path("out/x"), std::string("new")), "");  // a failed save removes nothing
+  for (const char* name : stale) EXPECT_TRUE(fs::exists(dir / name)) << name;
+
+  ASSERT_EQ(WriteFileAtomic(Path("out"), std::string("new")), "");
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  ::close(busy);
 }
 
 TEST_F(Files, AWriteToAFullDeviceIsAFailure) {

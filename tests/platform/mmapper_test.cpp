@@ -1,11 +1,14 @@
 #include "platform/mmapper.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -73,6 +76,78 @@ TEST(MMapper, TwoMappersShareOneMapWhicheverCreatesItFirst) {
   EXPECT_FALSE(first.isOpen());
   second.ReadMap(got, 3);  // the others keep it
   EXPECT_EQ(got[0], 1);
+}
+
+// A map found under our name is used only when this user owns it and no one
+// else may open it; the emulator's pair then moves to fresh private maps
+// with a random part instead of stopping.
+TEST(MMapper, AMapOthersMayOpenIsNeverUsed) {
+  const std::string suffix = "_kvtest_foreign_" + std::to_string(::getpid());
+  ::setenv("KAVRILON2_MAP_SUFFIX", suffix.c_str(), 1);
+  const std::string block = "/" + SoundMapName(kSoundBlockMap), handshake = "/" + SoundMapName(kHandshakeMap);
+  EXPECT_EQ(block, "/VARuvo." + std::to_string(::geteuid()) + suffix);
+  struct Plant {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+  } plants[] = {{"world-writable", 0666, ::geteuid()}, {"group-readable", 0640, ::geteuid()}, {"another user's", 0600, 65534}};
+  for (const Plant& p : plants) {
+    const int fd = ::shm_open(handshake.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << p.what;
+    ASSERT_EQ(::ftruncate(fd, 1), 0);
+    ASSERT_EQ(::fchmod(fd, p.mode), 0);
+    if (p.owner != ::geteuid() && ::fchown(fd, p.owner, p.owner) != 0) {
+      std::cout << "skipped " << p.what << ": needs root\n";
+      ::close(fd);
+      ::shm_unlink(handshake.c_str());
+      continue;
+    }
+    ::close(fd);
+    MMapper direct;
+    try {
+      direct.CreateMap(SoundMapName(kHandshakeMap), 1);
+      ADD_FAILURE() << p.what << " was used";
+    } catch (const MMapperError& e) {
+      EXPECT_EQ(e.number, kMapNotPrivate) << p.what;
+    }
+    MMapper b, h;
+    const SoundMaps maps = CreateSoundMaps(b, 4410, h);
+    EXPECT_TRUE(ValidPrivatePart(maps.privatePart)) << p.what;
+    EXPECT_NE(maps.notice.find("is not used; using the private maps"), std::string::npos) << maps.notice;
+    // The private pair is this user's alone, and what the player opens under the name it is given.
+    struct stat st {};
+    const int mine = ::shm_open(("/" + SoundMapName(kHandshakeMap, maps.privatePart)).c_str(), O_RDONLY, 0);
+    ASSERT_GE(mine, 0);
+    ASSERT_EQ(::fstat(mine, &st), 0);
+    ::close(mine);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    MMapper player;
+    EXPECT_TRUE(player.CreateMap(SoundMapName(kHandshakeMap, maps.privatePart), 1));
+    const uint8_t byte = 7;
+    h.WriteMap(&byte, 1);
+    uint8_t got = 0;
+    player.ReadMap(&got, 1);
+    EXPECT_EQ(got, 7);
+    for (const char* base : {kSoundBlockMap, kHandshakeMap})
+      ::shm_unlink(("/" + SoundMapName(base, maps.privatePart)).c_str());
+    ::shm_unlink(handshake.c_str());
+    ::shm_unlink(block.c_str());
+  }
+  ::unsetenv("KAVRILON2_MAP_SUFFIX");
+}
+
+// A map shrunk under its users is an error on the next access, never a bus error.
+TEST(MMapper, AShrunkMapIsAnErrorNotASignal) {
+  TestMapName n;
+  MMapper map;
+  map.CreateMap(n.name, 4410);
+  const int fd = ::shm_open(("/" + n.name).c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 0), 0);
+  ::close(fd);
+  uint8_t buf[4410];
+  EXPECT_THROW(map.ReadMap(buf, 4410), MMapperError);
+  EXPECT_THROW(map.WriteMap(buf, 4410), MMapperError);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <fstream>
 
 #include "support/temp_dir.h"
@@ -74,10 +76,49 @@ TEST_F(SingleInstanceLock, NoLockAtAllIsSaidAndNoReasonToRefuse) {
   SingleInstance first("kv-test", (dir / "also-missing").string()), second("kv-test", (dir / "also-missing").string());
   EXPECT_TRUE(first.Acquire());
   EXPECT_NE(first.problem().find("no single-instance lock can be held"), std::string::npos) << first.problem();
-  EXPECT_NE(first.problem().find("also-missing/kv-test-" + std::to_string(getuid()) + ".lock: No such file"),
+  EXPECT_NE(first.problem().find("also-missing/kavrilon2-" + std::to_string(getuid()) + ": No such file"),
             std::string::npos)
       << first.problem();
   EXPECT_TRUE(second.Acquire());
+}
+
+// The fallback's folder is this user's alone: one that is a link, open to
+// others or (as root can make it) another user's holds no lock, and the
+// folder made here is 0700.
+TEST_F(SingleInstanceLock, TheFallbackLockLivesInAPrivateFolderOfThisUser) {
+  unsetenv("XDG_RUNTIME_DIR");
+  const fs::path own = dir / "fallback" / ("kavrilon2-" + std::to_string(getuid()));
+  {
+    SingleInstance first("kv-test", Fallback());
+    ASSERT_TRUE(first.Acquire());
+    EXPECT_EQ(first.problem(), "");
+    EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(own / ("kv-test-" + std::to_string(getuid()) + ".lock")));
+  }
+  fs::remove_all(own);
+  fs::create_directory(dir / "elsewhere");
+  struct Planted {
+    const char* what;
+    std::function<bool()> make;
+  } planted[] = {
+      {"a link", [&] { fs::create_directory_symlink(dir / "elsewhere", own); return true; }},
+      {"open to others", [&] { fs::create_directory(own); fs::permissions(own, fs::perms::all); return true; }},
+      {"another user's", [&] { fs::create_directory(own); fs::permissions(own, fs::perms::owner_all);
+                               return ::chown(own.c_str(), 65534, 65534) == 0; }},
+  };
+  for (const Planted& p : planted) {
+    fs::remove_all(own);
+    if (!p.make()) {
+      std::cout << "skipped " << p.what << ": needs root\n";
+      continue;
+    }
+    SingleInstance first("kv-test", Fallback()), second("kv-test", Fallback());
+    EXPECT_TRUE(first.Acquire()) << p.what;
+    EXPECT_NE(first.problem().find("not a private folder of this user"), std::string::npos) << p.what;
+    EXPECT_TRUE(second.Acquire()) << p.what;  // no lock at all, so no copy is refused
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << p.what;
+  }
+  fs::remove_all(own);
 }
 
 }  // namespace

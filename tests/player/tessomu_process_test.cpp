@@ -47,9 +47,7 @@ class Tessomu : public ::testing::Test {
       ::waitpid(p, nullptr, 0);
     }
     for (const char* base : {kSoundBlockMap, kHandshakeMap}) {
-      std::string name(1, '/');
-      name += base + suffix;
-      ::shm_unlink(name.c_str());
+      ::shm_unlink(("/" + SoundMapName(base)).c_str());
     }
     fs::remove_all(dir);
   }

@@ -68,9 +68,7 @@ TEST(TessomuWatch, EndsWithinThreeSecondsAfterTheEmulatorsWindowIsGone) {
   EXPECT_TRUE(ended);
   EXPECT_LT(seconds, 3.0);
   for (const char* base : {kSoundBlockMap, kHandshakeMap}) {
-    std::string name(1, '/');
-    name += base + suffix;
-    ::shm_unlink(name.c_str());
+    ::shm_unlink(("/" + SoundMapName(base)).c_str());
   }
   fs::remove_all(dir);
 }

@@ -328,17 +328,18 @@ class StateFiles : public ::testing::Test {
 };
 
 // Through real files: the tape and the disk the state names are read again
-// (the tape at its place), so the state holds only what the machine changed.
+// (the tape at its place, past the deck's first chunk), so the state holds
+// only what the machine changed.
 TEST_F(StateFiles, NamedFilesAreReadAgainByName) {
-  std::vector<uint8_t> signal(3000);
-  for (size_t i = 0; i < signal.size(); ++i) signal[i] = i % 7 < 3 ? 200 : 20;
+  std::vector<uint8_t> signal(40000);
+  for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i * i >> 3) % 5 < 2 ? 200 : 20;  // no short period
   WriteFile(dir / "play.wav", MakeWav(signal));
   std::vector<uint8_t> disk(kDiskSize, 0);
   disk[24] = 9, disk[26] = 2;  // sane geometry in the boot sector
   disk[5 * 512 + 1] = 0xD5;
   WriteFile(dir / kDefaultDisk, disk);
   ASSERT_EQ(OpenPlayFile(a.m, (dir / "play.wav").string(), false), "");
-  for (int i = 0; i < 1000; ++i) TapeInputLevel(a.m);
+  for (int i = 0; i < 20000; ++i) TapeInputLevel(a.m);
   a.m.options.floppy = true;
   FdcReset(a.m);
   ASSERT_TRUE(SaveStateFile(a.m, "s.kvstate"));
@@ -346,8 +347,8 @@ TEST_F(StateFiles, NamedFilesAreReadAgainByName) {
 
   ASSERT_EQ(LoadStateFile(b.m, "s.kvstate"), MediaResult::Done);
   EXPECT_TRUE(b.host.messages.empty());
-  EXPECT_EQ(b.m.tape.samples, a.m.tape.samples);
-  EXPECT_EQ(b.m.tape.position, 1000u);
+  EXPECT_TRUE(b.m.tape.source);
+  EXPECT_EQ(b.m.tape.position, 20000u);
   for (int i = 0; i < 500; ++i) EXPECT_EQ(TapeInputLevel(b.m), TapeInputLevel(a.m)) << i;
   EXPECT_EQ(b.m.floppy.diskA, disk);
   EXPECT_EQ(b.m.floppy.info.secPerTrack, 9);
@@ -360,8 +361,8 @@ TEST_F(StateFiles, NamedFilesAreReadAgainByName) {
   ASSERT_EQ(LoadStateFile(c.m, "s.kvstate"), MediaResult::Done);
   ASSERT_EQ(c.host.messages.size(), 1u);
   EXPECT_NE(c.host.messages[0].text.find("the state's tape"), std::string::npos) << c.host.messages[0].text;
-  EXPECT_TRUE(c.m.tape.samples.empty());
-  EXPECT_EQ(c.m.tape.position, 1000u);
+  EXPECT_FALSE(c.m.tape.source);
+  EXPECT_EQ(c.m.tape.position, 20000u);
 }
 
 // A writable disk's unsaved writes travel in the state (the file does not

@@ -18,6 +18,7 @@
 #include "core/host.h"
 #include "debug/assembler.h"
 #include "devices/devices.h"
+#include "media/tape.h"
 #include "run/run_loop.h"
 #include "support/flat_machine.h"
 #include "timeline/timeline.h"
@@ -96,8 +97,9 @@ struct BusyMachine {
     const auto r = a.Assemble(lines);
     EXPECT_TRUE(r.ok) << "line " << r.failedLine;
     m.cpu.PC = 32768;
-    m.tape.samples.assign(100000, 0);
-    for (size_t i = 0; i < m.tape.samples.size(); ++i) m.tape.samples[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> samples(100000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 7);
+    InsertTapeSamples(m, std::move(samples));
     m.tape.playName = "busy.wav";
     host.m = &m;
     m.host = &host;

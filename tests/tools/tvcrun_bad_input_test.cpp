@@ -99,6 +99,11 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
       {"--border /dev/full", 2, "--border: cannot write /dev/full: not a regular file"},
       {"--dump-mem " + fifo + "@0:1", 2, "--dump-mem: cannot write " + fifo + ": not a regular file"},
       {"--printer " + fifo, 2, "cannot write " + fifo + ": not a regular file"},
+      // The saves made after the run are checked before it like every other output.
+      {"--save-cas /dev/full@0:10", 2, "--save-cas: cannot write /dev/full: not a regular file"},
+      {"--save-snapshot " + folder, 2, "--save-snapshot: cannot write " + folder + ": is a folder, not a regular file"},
+      {"--wav " + fifo, 2, "--wav: cannot write " + fifo + ": not a regular file"},
+      {"--saa-wav /dev/full", 2, "--saa-wav: cannot write /dev/full: not a regular file"},
       {"--dir " + Path("roms") + " --frames 1", 1, "Rom File error: TVC12_D4.rom"},
       {"--dir " + Path("floppy") + " --floppy --frames 1", 1, "Rom File error: hbf.rom"},
       // The limits themselves are fine: 65536 bytes fill the address space once.
@@ -121,9 +126,12 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
       {"FILE@START:LEN", "f@0:1"}, {"FRAME:CODE:down|up", "1:65:down"}, {"TEXT@FRAME", "ab@1"},
       {"FILE[@FRAME]", "f@1"}, {"FILE@START:END", "f@0:1"}, {"DEVICE", "/dev/ttyS0"}, {"MODE", "1200,n,7,1"},
       {"FRAME:LINE:down|up", "1:fire:down"}, {"MAP", "us"}, {"FILE@SECONDS", "f.gif@1"},
-      {"N@FRAME", "1@2"},    {"S", "5"}, {"[HOST:]PORT", "4000"}};
-  const std::set<std::string> repeatable = {"--port", "--load", "--reg", "--key", "--dump-mem", "--disasm",
-                                            "--cas", "--type", "--joy", "--rewind"};
+      {"N@FRAME", "1@2"},    {"S", "5"}, {"[HOST:]PORT", "4000"},
+      {"ADDR[:COND]", "0x8000:B==3"}, {"read|write|rw:ADDR[-END]", "rw:0x9000-0x90FF"},
+      {"in|out|io:PORT[-END]", "out:0x5A"}, {"FILE[@START-END]", "t.txt@0-0x100"}, {"BYTES", "1000"}};
+  const std::set<std::string> repeatable = {"--port", "--load",   "--reg",   "--key",        "--dump-mem",
+                                            "--disasm", "--cas",  "--type",  "--joy",        "--rewind",
+                                            "--break", "--watch", "--watch-port"};
   const std::string help = TvcrunHelp();
   for (const std::string& name : TvcrunOptionNames()) {
     EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;
@@ -131,7 +139,7 @@ TEST(TvcrunOptionTable, OnlyTheListOptionsRepeatAndHelpListsEveryOption) {
     std::vector<std::string> args{name};
     if (!ParseTvcrunOptions(args, error)) {  // takes a value: find its form in the help line
       const auto at = help.find("  " + name + " ") + name.size() + 3;
-      const std::string form = help.substr(at, help.find(' ', at) - at);
+      const std::string form = help.substr(at, help.find_first_of(" \n", at) - at);
       ASSERT_TRUE(sample.count(form)) << "no sample value for " << name << " " << form;
       args.push_back(sample.at(form));
     }

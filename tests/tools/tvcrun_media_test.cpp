@@ -118,6 +118,12 @@ TEST_F(TvcrunMedia, AProgramReadsBytesFromAWavFileThroughTheTapeBit) {
   r = Run(Machine(prog) + "--tape " + (dir / "none.wav").string());
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(Stderr().find("--tape: cannot read"), std::string::npos) << Stderr();
+
+  // A damaged Ogg Vorbis file plays what the library makes of it, and the
+  // sanitizer build's leak check passes (libvorbis's own leak is listed in
+  // scripts/lsan.supp).
+  r = Run(Machine(prog) + "--tape " + std::string(KV_TEST_DATA) + "/broken_vorbis.ogg");
+  EXPECT_EQ(r.status, 0) << Stderr();
 }
 
 // For each row of the table (parameter, track, sector): select and seek,

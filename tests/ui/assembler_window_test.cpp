@@ -45,6 +45,7 @@ class AssemblerWindowTest : public ::testing::Test {
     m.options.noRom = m.options.fast = true;
     SetPortElement(m, 2, 0xB0);
     window = new AssemblerWindow(m, [this] { monitor.Redraw(); });
+    window->labelsMade = [this](const std::vector<std::string>& labels) { monitor.AddLabels(labels); };
   }
   void TearDown() override { delete window; }
 
@@ -75,12 +76,40 @@ TEST_F(AssemblerWindowTest, TheHelpExampleLandsInMemoryAndTheMonitorListsIt) {
   const QStringList listing = monitor.findChild<TextPane*>("listing")->Lines();
   ASSERT_GE(listing.size(), 5);
   EXPECT_TRUE(listing[0].trimmed().startsWith("2710 ")) << listing[0].toStdString();
+  EXPECT_EQ(listing[0].trimmed(), "2710 *BREAK");
   EXPECT_EQ(listing[1].trimmed(), "2712 DI");
-  EXPECT_EQ(listing[2].trimmed(), "2713 LD A,R");
-  EXPECT_EQ(listing[4].trimmed(), "2717 JR (PC+$FA)");
+  EXPECT_EQ(listing[2].trimmed(), "2713 EE: LD A,R") << "the labels are the debugger's symbols";
+  EXPECT_EQ(listing[4].trimmed(), "2717 JR EE");
+  // Beside each source line, the bytes it made.
+  const QStringList bytes = window->bytesListing()->toPlainText().split('\n');
+  ASSERT_GE(bytes.size(), 7);
+  EXPECT_EQ(bytes[0], "") << "org makes no bytes";
+  EXPECT_EQ(bytes[1], "2710  FD F3");
+  EXPECT_EQ(bytes[3], "");
+  EXPECT_EQ(bytes[6], "2717  18 FA");
   // Run from 10000: the *BREAK ends the run.
   monitor.Run();
   EXPECT_EQ(m.cpu.PC, 10002);
+}
+
+TEST_F(AssemblerWindowTest, AssembleWhileTheHelpIsShownAssemblesTheSource) {
+  window->show();
+  window->editor()->setPlainText("org 32768\nld a,5");
+  window->ToggleHelp();
+  ASSERT_TRUE(window->helpText()->isVisible());
+  Button("Assemble")->click();
+  EXPECT_FALSE(window->helpText()->isVisible()) << "the source comes forward";
+  EXPECT_EQ(m.mem.image[32768], 0x3E);
+  EXPECT_EQ(window->endField()->text(), "32770");
+}
+
+TEST_F(AssemblerWindowTest, AnUnknownDirectiveIsAPrecompError) {
+  window->editor()->setPlainText("org 32768\n*break\n*stop\nback:\njr @back");
+  Button("Assemble")->click();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Precomp error");
+  EXPECT_EQ(window->editor()->textCursor().selectedText(), "*stop");
+  EXPECT_EQ(m.mem.image[32768], 0);
 }
 
 TEST_F(AssemblerWindowTest, FailuresSelectTheLineAndOnlyPassOneSaysSo) {

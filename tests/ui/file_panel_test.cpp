@@ -15,6 +15,7 @@
 
 #include "core/cpu.h"
 #include "core/machine.h"
+#include "media/tape.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
@@ -325,8 +326,8 @@ TEST_F(FilePanelTest, DroppedTapesAndDisksGoIntoTheirDrives) {
   };
   m.tape.position = 5;
   drop("tune.wav");
-  EXPECT_EQ(m.tape.samples, (std::vector<uint8_t>{200, 20, 200}));
   EXPECT_EQ(m.tape.position, 0u);
+  for (bool level : {true, false, true}) EXPECT_EQ(TapeInputLevel(m), level);
 
   QFile::remove(dir.filePath("hbf.rom"));
   drop("game.dsk");

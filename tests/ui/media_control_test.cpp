@@ -85,8 +85,7 @@ TEST_F(MediaControlTest, TheTapeRunsAtFastWhileItsMotorRunsOverSamplesLeft) {
   for (const Case& c : cases) {
     if (Checked("Options/Fast tape loading") != c.option) Trigger("Options/Fast tape loading");
     if (Checked("Speed/Fast") != c.speedFast) Trigger("Speed/Fast");
-    m.tape.samples.assign(c.samples ? 100000 : 0, 200);
-    m.tape.position = 0;
+    InsertTapeSamples(m, std::vector<uint8_t>(c.samples ? 100000 : 0, 200));
     m.options.sound = true;
     struct Frame {
       bool motor, fast, sound;
@@ -338,7 +337,7 @@ TEST_F(MediaControlTest, TheTapeDeckNamesThePlayFileHoweverItArrived) {
   Trigger("File/Eject tape");
   tape->Tick();
   EXPECT_EQ(tape->deckLabel()->text(), "TVC-1");
-  EXPECT_TRUE(m.tape.samples.empty());
+  EXPECT_FALSE(m.tape.source);
   EXPECT_EQ(window->status()->notice(), "The tape deck is empty");
 
   window->OpenFile(QString::fromStdString(Path("start.kvstate").string()));

@@ -67,7 +67,7 @@ TEST_F(TapeWindowTest, TheReelsTurnAndTheCounterRunsWhileTheMotorIsOn) {
 }
 
 TEST_F(TapeWindowTest, TheWindingButtonsRewindAndSpinTheReels) {
-  m.tape.samples = {200, 200, 200};
+  InsertTapeSamples(m, {200, 200, 200});
   struct Case {
     TapeWindow::Button button;
     int spin;

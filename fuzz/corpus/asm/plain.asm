@@ -1,0 +1,4 @@
+NOP
+LD B,10
+OUT (1),A
+JP 0

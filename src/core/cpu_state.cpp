@@ -13,10 +13,15 @@ namespace {
 // F as eight 0/1 bytes, SF first.
 template <class Io, class R>
 void Flags(Io& io, R& r) {
+  int f = r.flags | r.yx;
   for (int bit = 7; bit >= 0; --bit) {
-    uint8_t v = r.F >> bit & 1;
+    uint8_t v = f >> bit & 1;
     io.Flag(v);
-    if constexpr (Io::kLoading) r.F = static_cast<uint8_t>((r.F & ~(1 << bit)) | v << bit);
+    f = (f & ~(1 << bit)) | v << bit;
+  }
+  if constexpr (Io::kLoading) {
+    r.flags = static_cast<uint8_t>(f & ~(kYF | kXF));
+    r.yx = static_cast<uint8_t>(f & (kYF | kXF));
   }
 }
 

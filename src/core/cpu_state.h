@@ -1,9 +1,12 @@
 #pragma once
 // Z80 registers, flags and the run loop's counters and requests.
-// Registers are plain integers kept within their range. The flags are the
-// F byte itself, which the instructions compute whole; the named bits (SF
-// to CF) are views of the same byte, for the monitor, the tests and the
-// rarer instructions, so every reader sees one value. PC and SP are int because they may step one past either end
+// Registers are plain integers kept within their range. The flags are two
+// bytes: `flags`, F without bits 5 and 3, which the instructions compute
+// whole, and `yx`, those two bits alone, which the machine's processor
+// keeps (only "Full Z80" sets them with the other flags), so that an
+// instruction never has to read F to write it. FlagsByte composes F; the
+// named bits (SF to CF) are views of the two bytes, for the monitor, the
+// tests and the rarer instructions, so every reader sees one value. PC and SP are int because they may step one past either end
 // inside an instruction; MemRead/MemWrite wrap them in place.
 
 #include <cstdint>
@@ -14,13 +17,20 @@ enum class Prefix : uint8_t { None, CB, ED, DD, FD, DDCB, FDCB };
 inline constexpr int kSF = 0x80, kZF = 0x40, kYF = 0x20, kHF = 0x10, kXF = 0x08, kPF = 0x04, kNF = 0x02,
                      kCF = 0x01;
 
-// F and its bits by name, bit 0 (CF) first as the compiler lays them out.
-#define KV_FLAGS                                                                    \
-  union {                                                                           \
-    uint8_t F = 0xFF;                                                               \
-    struct {                                                                        \
-      uint8_t CF : 1, NF : 1, PF : 1, XF : 1, HF : 1, YF : 1, ZF : 1, SF : 1;       \
-    };                                                                              \
+// F in its two bytes, and its bits by name, bit 0 (CF) first as the
+// compiler lays them out.
+#define KV_FLAGS                                                    \
+  union {                                                           \
+    uint8_t flags = 0xD7;                                           \
+    struct {                                                        \
+      uint8_t CF : 1, NF : 1, PF : 1, : 1, HF : 1, : 1, ZF : 1, SF : 1; \
+    };                                                              \
+  };                                                                \
+  union {                                                           \
+    uint8_t yx = 0x28;                                              \
+    struct {                                                        \
+      uint8_t : 3, XF : 1, : 1, YF : 1, : 2;                        \
+    };                                                              \
   }
 
 // The register file that EX AF,AF' and EXX exchange with.
@@ -92,7 +102,13 @@ inline constexpr int kPow2[16] = {1,    2,    4,    8,    16,   32,    64,    12
                                   256,  512,  1024, 2048, 4096, 8192, 16384, 32768};
 
 // F and F' as bytes (POP AF, EX AF,AF', snapshots, the monitors).
-inline int FlagsByte(const Cpu& c) { return c.F; }
-inline int AltFlagsByte(const Cpu& c) { return c.alt.F; }
-inline void SetFlagsByte(Cpu& c, int f) { c.F = static_cast<uint8_t>(f); }
-inline void SetAltFlagsByte(Cpu& c, int f) { c.alt.F = static_cast<uint8_t>(f); }
+inline int FlagsByte(const Cpu& c) { return c.flags | c.yx; }
+inline int AltFlagsByte(const Cpu& c) { return c.alt.flags | c.alt.yx; }
+inline void SetFlagsByte(Cpu& c, int f) {
+  c.flags = static_cast<uint8_t>(f & ~(kYF | kXF));
+  c.yx = static_cast<uint8_t>(f & (kYF | kXF));
+}
+inline void SetAltFlagsByte(Cpu& c, int f) {
+  c.alt.flags = static_cast<uint8_t>(f & ~(kYF | kXF));
+  c.alt.yx = static_cast<uint8_t>(f & (kYF | kXF));
+}

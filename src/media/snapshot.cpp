@@ -56,8 +56,8 @@ std::vector<uint8_t> SaveSnapshot(const Machine& m) {
     f[kRegisters + 7 + i] = c.alt.*kAlt[i];
   }
   for (size_t i = 0; i < 8; ++i) {  // one byte per flag, bit 0 (C) first
-    f[kFlags + i] = c.F >> i & 1;
-    f[kAltFlags + i] = c.alt.F >> i & 1;
+    f[kFlags + i] = FlagsByte(c) >> i & 1;
+    f[kAltFlags + i] = AltFlagsByte(c) >> i & 1;
   }
   size_t at = kLongs;
   for (const LongField& l : kIntLongs) PutLong(f, (at += 4) - 4, c.*l.field & l.mask);
@@ -86,11 +86,13 @@ bool LoadSnapShot(Machine& m, const std::vector<uint8_t>& f) {
     c.alt.*kAlt[i] = f[kRegisters + 7 + i];
   }
   // A flag is 0 or 1 in the machine; any other byte counts as set.
-  c.F = c.alt.F = 0;
+  int flags = 0, alt = 0;
   for (size_t i = 0; i < 8; ++i) {
-    c.F |= (f[kFlags + i] != 0) << i;
-    c.alt.F |= (f[kAltFlags + i] != 0) << i;
+    flags |= (f[kFlags + i] != 0) << i;
+    alt |= (f[kAltFlags + i] != 0) << i;
   }
+  SetFlagsByte(c, flags);
+  SetAltFlagsByte(c, alt);
   size_t at = kLongs;
   for (const LongField& l : kIntLongs) c.*l.field = GetLong(f, (at += 4) - 4) & l.mask;
   for (auto iff : kIffs) c.*iff = GetLong(f, (at += 4) - 4) != 0;

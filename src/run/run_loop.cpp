@@ -314,7 +314,7 @@ bool Passes(Machine& m, Run& run) {
   // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
   auto keepQ = [&] {
     if constexpr (kFull) {
-      c.Q = c.qSet ? static_cast<uint8_t>(c.F & (kYF | kXF)) : 0;
+      c.Q = c.qSet ? c.yx : 0;
       c.qSet = 0;
     }
   };

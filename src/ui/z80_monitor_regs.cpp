@@ -28,19 +28,19 @@ void SetAlt(Cpu& c, int v) {
 // One bit of F or F'.
 template <int kBit>
 int GetFlag(const Cpu& c) {
-  return (c.F & kBit) != 0;
+  return (FlagsByte(c) & kBit) != 0;
 }
 template <int kBit>
 void SetFlag(Cpu& c, int v) {
-  c.F = static_cast<uint8_t>(v ? c.F | kBit : c.F & ~kBit);
+  SetFlagsByte(c, v ? FlagsByte(c) | kBit : FlagsByte(c) & ~kBit);
 }
 template <int kBit>
 int GetAltFlag(const Cpu& c) {
-  return (c.alt.F & kBit) != 0;
+  return (AltFlagsByte(c) & kBit) != 0;
 }
 template <int kBit>
 void SetAltFlag(Cpu& c, int v) {
-  c.alt.F = static_cast<uint8_t>(v ? c.alt.F | kBit : c.alt.F & ~kBit);
+  SetAltFlagsByte(c, v ? AltFlagsByte(c) | kBit : AltFlagsByte(c) & ~kBit);
 }
 
 template <auto Field>

@@ -50,7 +50,7 @@ inline uint8_t Parity(int x) { return z80detail::kParity.even[x & 0xFF]; }
 inline void SetYX(Machine& m, int v) {
   if (m.options.fullZ80) [[unlikely]] {
     Cpu& c = m.cpu;
-    c.F = static_cast<uint8_t>((c.F & ~(kYF | kXF)) | (v & (kYF | kXF)));
+    c.yx = static_cast<uint8_t>(v & (kYF | kXF));
     c.qSet = 1;
   }
 }
@@ -80,17 +80,17 @@ inline int SZ(int r) { return z80detail::kSign.sz[r & 0xFF]; }
 inline int SZP(int r) { return z80detail::kSign.szp[r & 0xFF]; }
 
 // F from `flags` but for bits 5 and 3, which come from `yx` with "Full Z80"
-// on (and the instruction is marked for Q) and are kept with it off. No
-// branch: the option selects the source.
+// on and are kept with it off; the instruction is marked for Q. Nothing of
+// the old F is read, so one instruction's flags never wait for the last's.
 inline __attribute__((always_inline)) void SetF(Machine& m, int flags, int yx) {
   Cpu& c = m.cpu;
-  const int kept = m.options.fullZ80 ? yx : c.F;
-  c.F = static_cast<uint8_t>((flags & ~(kYF | kXF)) | (kept & (kYF | kXF)));
+  c.flags = static_cast<uint8_t>(flags & ~(kYF | kXF));
+  if (m.options.fullZ80) [[unlikely]] c.yx = static_cast<uint8_t>(yx & (kYF | kXF));
   c.qSet = 1;  // read only while the option is on
 }
 
 // SF, ZF and PF of a byte result, the common tail of logic and shifts.
-inline void SetSZP(Cpu& c, int r) { c.F = static_cast<uint8_t>((c.F & ~(kSF | kZF | kPF)) | SZP(r)); }
+inline void SetSZP(Cpu& c, int r) { c.flags = static_cast<uint8_t>((c.flags & ~(kSF | kZF | kPF)) | SZP(r)); }
 
 // ---- 8-bit arithmetic and logic on A ---------------------------------------
 
@@ -102,7 +102,7 @@ inline __attribute__((always_inline)) int AddFlags8(int a, int n, int r) {
 inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
   return SZ(r) | ((a ^ n ^ r) & kHF) | (((a ^ n) & (a ^ r) & 0x80) >> 5) | (r >> 8 & kCF) | kNF;
 }
-inline int Carry(const Cpu& c) { return c.F & kCF; }
+inline int Carry(const Cpu& c) { return c.flags & kCF; }
 
 inline __attribute__((always_inline)) void AddA(Machine& m, int n, int carry) {
   Cpu& c = m.cpu;
@@ -148,13 +148,13 @@ inline void Xor8(Machine& m, int n) {
 // CF is kept.
 inline uint8_t Inc8(Machine& m, int x) {
   const int f = z80detail::kSign.inc[x & 0xFF];
-  SetF(m, (m.cpu.F & kCF) | f, f);
+  SetF(m, (m.cpu.flags & kCF) | f, f);
   return static_cast<uint8_t>(x + 1);
 }
 
 inline uint8_t Dec8(Machine& m, int x) {
   const int f = z80detail::kSign.dec[x & 0xFF];
-  SetF(m, (m.cpu.F & kCF) | f, f);
+  SetF(m, (m.cpu.flags & kCF) | f, f);
   return static_cast<uint8_t>(x - 1);
 }
 
@@ -181,7 +181,7 @@ inline uint8_t Sll(Machine& m, int x) { return ShiftResult(m, x << 1 | 1, x >> 7
 // CF is kept; SF only for bit 7 set.
 inline void BitTest(Machine& m, int x, int b, int yx) {
   const int bit = x & kPow2[b];
-  SetF(m, (m.cpu.F & kCF) | kHF | (bit & kSF) | (bit ? 0 : kZF | kPF), yx);
+  SetF(m, (m.cpu.flags & kCF) | kHF | (bit & kSF) | (bit ? 0 : kZF | kPF), yx);
 }
 inline uint8_t SetBit(int x, int b) { return static_cast<uint8_t>(x | kPow2[b]); }
 inline uint8_t ResBit(int x, int b) { return static_cast<uint8_t>(x & (255 - kPow2[b])); }
@@ -203,7 +203,7 @@ inline int Add16(Machine& m, int x, int v) {
   Cpu& c = m.cpu;
   const int r = x + v;
   c.WZ = (x + 1) & 0xFFFF;
-  SetF(m, (c.F & (kSF | kZF | kPF)) | ((x ^ v ^ r) >> 8 & kHF) | (r >> 16 & kCF), r >> 8);
+  SetF(m, (c.flags & (kSF | kZF | kPF)) | ((x ^ v ^ r) >> 8 & kHF) | (r >> 16 & kCF), r >> 8);
   return r & 0xFFFF;
 }
 inline void AddHL(Machine& m, int v) { SetHL(m.cpu, Add16(m, HL(m.cpu), v)); }
@@ -291,7 +291,7 @@ inline void Daa(Machine& m) {
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------
 
-inline void NibbleFlags(Machine& m) { SetF(m, SZP(m.cpu.A) | (m.cpu.F & kCF), m.cpu.A); }
+inline void NibbleFlags(Machine& m) { SetF(m, SZP(m.cpu.A) | (m.cpu.flags & kCF), m.cpu.A); }
 
 inline void Rld(Machine& m) {
   Cpu& c = m.cpu;
@@ -318,7 +318,7 @@ inline uint8_t InC(Machine& m) {
   const uint8_t v = PortIn(m, m.cpu.C);
   Cpu& c = m.cpu;
   c.WZ = ((c.B << 8 | c.C) + 1) & 0xFFFF;
-  SetF(m, SZP(v) | (c.F & kCF), v);
+  SetF(m, SZP(v) | (c.flags & kCF), v);
   return v;
 }
 

@@ -126,12 +126,12 @@ KV_INLINE void StoreA(Machine& m, int a) {
   m.cpu.WZ = m.cpu.A << 8 | ((a + 1) & 0xFF);
 }
 // YF and XF of SCF and CCF with "Full Z80": (Q XOR F) OR A.
-KV_INLINE int CarryYX(const Cpu& c) { return (c.Q ^ c.F) | c.A; }
+KV_INLINE int CarryYX(const Cpu& c) { return (c.Q ^ c.yx) | c.A; }
 // RLCA, RRCA, RLA, RRA: A becomes v; SF, ZF and PF kept, HF and NF 0.
 KV_INLINE void RotateA(Machine& m, int v, int carry) {
   Cpu& c = m.cpu;
   c.A = static_cast<uint8_t>(v);
-  SetF(m, (c.F & (kSF | kZF | kPF)) | carry, c.A);
+  SetF(m, (c.flags & (kSF | kZF | kPF)) | carry, c.A);
 }
 KV_OUTLINE void ExchangeStackHL(Machine& m) {
   Cpu& c = m.cpu;
@@ -263,15 +263,16 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0x17: RotateA(m, c.A << 1 | Carry(c), c.A >> 7); break;
     case 0x1F: RotateA(m, c.A >> 1 | Carry(c) << 7, c.A & 1); break;
     case 0x27: Daa(m); break;
-    case 0x2F: c.A ^= 0xFF; SetF(m, c.F | kHF | kNF, c.A); break;
-    case 0x37: SetF(m, (c.F & (kSF | kZF | kPF)) | kCF, CarryYX(c)); break;
-    case 0x3F: SetF(m, (c.F & (kSF | kZF | kPF)) | (c.F & kCF ? kHF : kCF), CarryYX(c)); break;
+    case 0x2F: c.A ^= 0xFF; SetF(m, c.flags | kHF | kNF, c.A); break;
+    case 0x37: SetF(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c)); break;
+    case 0x3F: SetF(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c)); break;
 
     // exchanges
     case 0x08: {
       AltRegs& a = c.alt;
       std::swap(c.A, a.A);
-      std::swap(c.F, a.F);
+      std::swap(c.flags, a.flags);
+      std::swap(c.yx, a.yx);
       break;
     }
     case 0xD9: {
@@ -327,7 +328,7 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0xE1: { const int v = Pop16(m); SetHL(c, v); t = 10; break; }
     case 0xF1: {
       const int v = Pop16(m);
-      c.F = static_cast<uint8_t>(v);
+      SetFlagsByte(c, v);
       c.A = static_cast<uint8_t>(v >> 8);
       t = 10;
       break;

@@ -51,7 +51,7 @@ inline bool LoadStep(Machine& m, int dir) {
   StepHL(c, dir);
   DecPair(c.B, c.C);
   const bool more = (c.B | c.C) != 0;
-  SetF(m, (c.F & (kSF | kZF | kCF)) | (more ? kPF : 0), BlockYX(c.A + v));
+  SetF(m, (c.flags & (kSF | kZF | kCF)) | (more ? kPF : 0), BlockYX(c.A + v));
   return more;
 }
 
@@ -64,7 +64,7 @@ inline bool CompareStep(Machine& m, int dir) {
   DecPair(c.B, c.C);
   const bool more = (c.B | c.C) != 0;
   c.WZ = (c.WZ + dir) & 0xFFFF;
-  SetF(m, (f & (kSF | kZF | kHF | kNF)) | (c.F & kCF) | (more ? kPF : 0), BlockYX(c.A - v - (f & kHF ? 1 : 0)));
+  SetF(m, (f & (kSF | kZF | kHF | kNF)) | (c.flags & kCF) | (more ? kPF : 0), BlockYX(c.A - v - (f & kHF ? 1 : 0)));
   return more && !(f & kZF);
 }
 
@@ -190,11 +190,11 @@ void RepeatBlock(Machine& m, int32_t limit) {
   int flags, yx;
   if (load) {
     SetDE(c, de);
-    flags = (c.F & (kSF | kZF | kCF)) | more;
+    flags = (c.flags & (kSF | kZF | kCF)) | more;
     yx = BlockYX(c.A + v);
   } else {
     const int f = SubFlags8(c.A, v, c.A - v);
-    flags = (f & (kSF | kZF | kHF | kNF)) | (c.F & kCF) | more;
+    flags = (f & (kSF | kZF | kHF | kNF)) | (c.flags & kCF) | more;
     yx = BlockYX(c.A - v - (f & kHF ? 1 : 0));
     // Each step moved WZ on from at + 1, where the step before left it.
     if (!again) c.WZ = (at + 1 + dir) & 0xFFFF;

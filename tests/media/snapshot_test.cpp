@@ -21,8 +21,8 @@ void Scramble(Machine& m, unsigned seed) {
   for (uint8_t* r : {&c.A, &c.B, &c.C, &c.D, &c.E, &c.H, &c.L, &c.alt.A, &c.alt.B, &c.alt.C, &c.alt.D, &c.alt.E,
                      &c.alt.H, &c.alt.L})
     *r = byte();
-  c.F = byte();
-  c.alt.F = byte();
+  SetFlagsByte(c, byte());
+  SetAltFlagsByte(c, byte());
   for (uint8_t* f : {&c.IFF1, &c.IFF2, &c.resetRequest, &c.intRequest, &c.nmiRequest}) *f = bit();
   for (int* r : {&c.IX, &c.IY, &c.SP, &c.PC}) *r = static_cast<int>(rng() & 0xFFFF);
   c.I = byte();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "debug/debugger.h"
 #include "fuzz_machine.h"
 #include "run/machine_target.h"
 
@@ -15,7 +16,8 @@ void FuzzSession(const uint8_t* data, size_t size, Check check) {
   FuzzMachine& f = FuzzMachine::Get();
   Machine& m = f.m;
   SetPortElement(m, 2, 0xB0);
-  MachineTarget target(m);
+  Debugger debugger(m);
+  MachineTarget target(m, debugger);
   int32_t limit = 0;
   target.runOver = [&] { return m.cpu.instructions >= limit; };
   Session session(target);

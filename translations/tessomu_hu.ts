@@ -23,5 +23,13 @@
         <source>Watch the emulator that started the player through this descriptor.</source>
         <translation>A lejátszót indító emulátor figyelése ezen a leírón keresztül.</translation>
     </message>
+    <message>
+        <source>--%1 takes letters and digits</source>
+        <translation>a --%1 csak betűket és számjegyeket fogad</translation>
+    </message>
+    <message>
+        <source>--%1 takes a descriptor number</source>
+        <translation>a --%1 egy fájlleíró számát várja</translation>
+    </message>
 </context>
 </TS>

@@ -224,6 +224,7 @@ void Debugger::Rebuild() {
     }
   }
   if (temp_.kind == Temp::Over || temp_.kind == Temp::To) w.execute[temp_.address & 0xFFFF] = 1;
+  if (temp_.kind == Temp::To && temp_.address2 >= 0) w.execute[temp_.address2 & 0xFFFF] = 1;
   w.memory = memory;
   w.ports = ports;
   w.everyStep = tracing_ || temp_.kind == Temp::Out;
@@ -237,6 +238,7 @@ void Debugger::Stopped(int id, std::string words) {
   stopping_ = true;
   stopId_ = id;
   stopWords_ = std::move(words);
+  stopAccess_.reset();
   ++stops_;
 }
 
@@ -273,7 +275,7 @@ bool Debugger::BeforeInstruction(bool first) {
   }
   if (stop || first || m_.watches.execute.empty() || !m_.watches.execute[pc]) return stop;
   stopping_ = false;
-  if ((temp_.kind == Temp::Over || temp_.kind == Temp::To) && pc == temp_.address &&
+  if ((temp_.kind == Temp::Over || temp_.kind == Temp::To) && (pc == temp_.address || pc == temp_.address2) &&
       (temp_.kind == Temp::To || (m_.cpu.SP & 0xFFFF) >= temp_.sp)) {
     Stopped(0, (temp_.kind == Temp::Over ? "step over to " : "run to ") + H4(pc));
     stop = true;
@@ -312,7 +314,11 @@ bool Debugger::AfterInstruction(int at) {
                   : (x.physical ? "image " : "") + (x.address > 0xFFFF ? Hex2(x.address) + "h" : H4(x.address));
         return w + " at " + H4(at & 0xFFFF);
       };
-      if (Trigger(b, words)) stop = true;
+      const bool first = !stopping_;
+      if (Trigger(b, words)) {
+        if (first) stopAccess_ = x;
+        stop = true;
+      }
       break;
     }
   }
@@ -346,6 +352,7 @@ std::string Debugger::StopReason() const {
 void Debugger::ClearStop() {
   stopWords_.clear();
   stopId_ = 0;
+  stopAccess_.reset();
   m_.breaks.stop = BreakStop::None;
 }
 
@@ -369,8 +376,10 @@ void Debugger::PrepareStepOut() {
   Rebuild();
 }
 
-void Debugger::PrepareRunTo(int address) {
-  temp_ = {Temp::To, address & 0xFFFF, 0, false};
+void Debugger::PrepareRunTo(int address) { PrepareRunTo(address, -1); }
+
+void Debugger::PrepareRunTo(int first, int second) {
+  temp_ = {Temp::To, first & 0xFFFF, 0, false, second < 0 ? -1 : second & 0xFFFF};
   Rebuild();
 }
 

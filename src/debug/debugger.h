@@ -48,6 +48,9 @@ struct BreakSpec {
   int hits = 1;           // stop (or log) from the Nth trigger on
   BreakAction action = BreakAction::Stop;
   bool enabled = true;
+  // Empty: the user's. Else the remote client that armed it ("GDB",
+  // "DZRP"): it goes when the client leaves and is not kept in a saved list.
+  std::string owner;
 };
 
 struct Breakpoint {
@@ -95,6 +98,8 @@ class Debugger {
   std::string StopReason() const;
   uint64_t stops() const { return stops_; }
   int stopId() const { return stopId_; }  // the breakpoint that stopped the run, 0 for others
+  // The access that made a watchpoint stop the run (kind, address, value); nullopt for other stops.
+  const std::optional<WatchedAccess>& stopAccess() const { return stopAccess_; }
   void ClearStop();
 
   // Lines of the "log and go on" action (also the source of StopReason's words).
@@ -106,6 +111,8 @@ class Debugger {
   bool PrepareStepOver();
   void PrepareStepOut();
   void PrepareRunTo(int address);
+  // Runs to whichever of two addresses comes first (`second` < 0: only `first`).
+  void PrepareRunTo(int first, int second);
   void EndRun();  // the temporary breaks of a step go, whatever ended the run
 
   // Trace: one line per executed instruction inside start..end (inclusive),
@@ -125,6 +132,7 @@ class Debugger {
     enum Kind { None, Over, Out, To } kind = None;
     int address = 0, sp = 0;
     bool lastWasReturn = false;
+    int address2 = -1;  // To: a second address that ends the run too
   };
   std::string Resolve(Breakpoint& b);
   void Rebuild();
@@ -146,6 +154,7 @@ class Debugger {
   std::string stopWords_;
   bool stopping_ = false;  // a stop is decided in the hook in progress
   int stopId_ = 0;
+  std::optional<WatchedAccess> stopAccess_;
   uint64_t stops_ = 0;
 };
 

@@ -10,7 +10,9 @@ constexpr int kWaitMs = 50;
 
 const char* RemoteProtocolName(RemoteProtocol p) { return p == RemoteProtocol::Gdb ? "GDB" : "DZRP"; }
 
-RemoteLink::RemoteLink(Machine& m, RemoteProtocol protocol) : protocol_(protocol), target_(m) {}
+RemoteLink::RemoteLink(Machine& m, Debugger& d, RemoteProtocol protocol) : protocol_(protocol), target_(m, d) {
+  target_.owner = RemoteProtocolName(protocol);
+}
 
 RemoteLink::~RemoteLink() {
   Flush();

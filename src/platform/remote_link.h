@@ -22,7 +22,8 @@ const char* RemoteProtocolName(RemoteProtocol p);
 
 class RemoteLink {
  public:
-  RemoteLink(Machine& m, RemoteProtocol protocol);
+  // The client's breakpoints and watchpoints go into `d`, the machine's debugger.
+  RemoteLink(Machine& m, Debugger& d, RemoteProtocol protocol);
   ~RemoteLink();
 
   // Listens on "[HOST:]PORT" (127.0.0.1 unless HOST is given). Empty on

@@ -116,11 +116,11 @@ PlayerLine ParseCommandLine(int argc, char** argv) {
   }
   line.minimized = parser.isSet(minimized);
   line.maps = parser.value(maps).toStdString();
-  if (parser.isSet(maps) && !ValidPrivatePart(line.maps)) return usage("--maps takes letters and digits");
+  if (parser.isSet(maps) && !ValidPrivatePart(line.maps)) return usage(QCoreApplication::translate("CommandLine", "--%1 takes letters and digits").arg("maps"));
   if (parser.isSet(lifeline)) {
     bool ok = false;
     line.lifeline = parser.value(lifeline).toInt(&ok);
-    if (!ok || line.lifeline < 0) return usage("--emulator-fd takes a descriptor number");
+    if (!ok || line.lifeline < 0) return usage(QCoreApplication::translate("CommandLine", "--%1 takes a descriptor number").arg("emulator-fd"));
   }
   return line;
 }

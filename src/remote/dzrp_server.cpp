@@ -39,13 +39,14 @@ constexpr RegRow kRegs[] = {
 };
 constexpr uint8_t kRegIm = 13;
 
-uint8_t ReasonOf(StopWhy why) {
-  switch (why) {
+uint8_t ReasonOf(const Stop& stop) {
+  switch (stop.why) {
     case StopWhy::Paused: return DzrpServer::kManual;
     case StopWhy::Step: return DzrpServer::kNone;
     case StopWhy::Breakpoint: return DzrpServer::kBreakpoint;
     case StopWhy::WatchRead: return DzrpServer::kWatchRead;
     case StopWhy::WatchWrite: return DzrpServer::kWatchWrite;
+    case StopWhy::WatchAccess: return stop.written ? DzrpServer::kWatchWrite : DzrpServer::kWatchRead;
     case StopWhy::Ended: return DzrpServer::kOther;
   }
   return DzrpServer::kOther;
@@ -146,7 +147,7 @@ void DzrpServer::Notify(uint8_t reason, int address, const std::string& text) {
 void DzrpServer::Stopped(const Stop& stop) {
   if (!awaiting_) return;
   awaiting_ = false;
-  Notify(ReasonOf(stop.why), stop.address, stop.words);
+  Notify(ReasonOf(stop), stop.address, stop.words);
 }
 
 DzrpServer::Bytes DzrpServer::Init(const Bytes& p) {
@@ -255,23 +256,21 @@ DzrpServer::Bytes DzrpServer::AddBreakpoint(const Bytes& p) {
   const std::string condition(p.begin() + 3, nul);
   std::string error;
   Bytes out;
-  if (nextId_ > 0xFFFF || !target_.AddBreakpoint(address, condition, error)) {
+  const int handle = nextId_ > 0xFFFF ? 0 : target_.AddBreakpoint(address, condition, error);
+  if (!handle) {
     Put16(out, 0);
     return out;
   }
-  breakpoints_[nextId_] = address;
+  breakpoints_[nextId_] = handle;
   Put16(out, nextId_++);
   return out;
 }
 
 DzrpServer::Bytes DzrpServer::RemoveBreakpoint(const Bytes& p) {
-  const auto it = breakpoints_.find(Le16(p, 0));
-  if (it == breakpoints_.end()) return {};
-  const int address = it->second;
-  breakpoints_.erase(it);
-  // Two ids at one address are one breakpoint of the machine's.
-  const bool shared = std::any_of(breakpoints_.begin(), breakpoints_.end(), [&](const auto& b) { return b.second == address; });
-  if (!shared) target_.RemoveBreakpoint(address);
+  if (const auto it = breakpoints_.find(Le16(p, 0)); it != breakpoints_.end()) {
+    target_.Remove(it->second);
+    breakpoints_.erase(it);
+  }
   return {};
 }
 
@@ -279,12 +278,20 @@ DzrpServer::Bytes DzrpServer::Watchpoint(const Bytes& p, bool add) {
   const int start = Le16(p, 0), size = Le16(p, 3);
   const uint8_t access = p[5] & 3;
   const bool ok = access && size > 0;
+  const auto key = std::make_tuple(start, size, access);
+  const auto it = watchpoints_.find(key);
   if (!add) {
-    if (ok) target_.RemoveWatchpoint(start, size, static_cast<WatchKind>(access));
+    if (it != watchpoints_.end()) {
+      target_.Remove(it->second);
+      watchpoints_.erase(it);
+    }
     return {};
   }
+  if (it != watchpoints_.end()) return {0};  // the same watchpoint twice is one
   std::string error;
-  return {static_cast<uint8_t>(ok && target_.AddWatchpoint(start, size, static_cast<WatchKind>(access), error) ? 0 : 1)};
+  const int handle = ok ? target_.AddWatchpoint(start, size, static_cast<WatchKind>(access), error) : 0;
+  if (handle) watchpoints_[key] = handle;
+  return {static_cast<uint8_t>(handle ? 0 : 1)};
 }
 
 DzrpServer::Bytes DzrpServer::ReadState(const Bytes&) { return target_.SaveState(); }

@@ -14,6 +14,7 @@
 // client sends ends the session but CLOSE.
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "remote/session.h"
@@ -72,7 +73,8 @@ class DzrpServer : public RemoteSession {
 
   Bytes in_;                 // the message being gathered
   uint64_t skipLeft_ = 0;    // bytes of an oversized payload still to be dropped
-  std::map<int, int> breakpoints_;  // id -> address
+  std::map<int, int> breakpoints_;  // our id -> the target's handle
+  std::map<std::tuple<int, int, uint8_t>, int> watchpoints_;  // (start, size, access) -> the target's handle
   int nextId_ = 1;
   bool stoodAlready_ = false;  // PAUSE came while the machine stood
 };

@@ -337,17 +337,26 @@ std::string GdbServer::Point(const std::string& p, bool insert) {
   int address, length;
   if (!type || !AddressAndLength(s.substr(c1 + 1), address, length)) return kError;
   if (*type > 4) return {};
-  std::string error;
-  if (*type <= 1) {
-    const bool ok = insert ? target_.AddBreakpoint(address, {}, error) : target_.RemoveBreakpoint(address);
-    return ok ? kOk : kError;
+  // Z0 and Z1 are one breakpoint at an address, whatever its size.
+  const bool breakpoint = *type <= 1;
+  if (!breakpoint && length < 1) return kError;
+  const PointKey key{breakpoint ? 0 : static_cast<int>(*type), address, breakpoint ? 0 : length};
+  const auto it = points_.find(key);
+  if (!insert) {
+    // One the user removed meanwhile is gone all the same.
+    if (it == points_.end()) return kError;
+    target_.Remove(it->second);
+    points_.erase(it);
+    return kOk;
   }
+  if (it != points_.end()) return kOk;  // arming the same point twice arms it once
   constexpr WatchKind kKinds[] = {WatchKind::Write, WatchKind::Read, WatchKind::Access};
-  const WatchKind kind = kKinds[*type - 2];
-  if (length < 1) return kError;
-  const bool ok = insert ? target_.AddWatchpoint(address, length, kind, error)
-                         : target_.RemoveWatchpoint(address, length, kind);
-  return ok ? kOk : kError;
+  std::string error;
+  const int handle = breakpoint ? target_.AddBreakpoint(address, {}, error)
+                                : target_.AddWatchpoint(address, length, kKinds[*type - 2], error);
+  if (!handle) return kError;
+  points_[key] = handle;
+  return kOk;
 }
 
 std::string GdbServer::Detach() {
@@ -367,6 +376,7 @@ std::string GdbServer::StopReply(const Stop& stop) const {
     case StopWhy::Paused: std::snprintf(text, sizeof text, "T%02x", kSigInt); break;
     case StopWhy::WatchRead: std::snprintf(text, sizeof text, "T%02xrwatch:%04x;", kSigTrap, stop.address); break;
     case StopWhy::WatchWrite: std::snprintf(text, sizeof text, "T%02xwatch:%04x;", kSigTrap, stop.address); break;
+    case StopWhy::WatchAccess: std::snprintf(text, sizeof text, "T%02xawatch:%04x;", kSigTrap, stop.address); break;
     default: std::snprintf(text, sizeof text, "T%02x", kSigTrap); break;
   }
   return text;

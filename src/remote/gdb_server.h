@@ -15,6 +15,9 @@
 // qXfer:exec-file, vRun, !) get the empty reply, as for any packet we do
 // not know.
 
+#include <map>
+#include <tuple>
+
 #include "remote/session.h"
 
 class GdbServer : public RemoteSession {
@@ -57,4 +60,7 @@ class GdbServer : public RemoteSession {
   bool replyLater_ = false;  // the packet in hand resumed the machine
   std::string lastSent_;  // framed, for a "-" from the client
   Stop last_{StopWhy::Step, 0, {}};
+  // The client's breakpoints and watchpoints: (0 or Z type, address, length) -> the target's handle.
+  using PointKey = std::tuple<int, int, int>;
+  std::map<PointKey, int> points_;
 };

@@ -23,6 +23,7 @@ enum class StopWhy : uint8_t {
   Breakpoint,  // an execute breakpoint
   WatchRead,   // a watchpoint, after the instruction that read (or wrote, below)
   WatchWrite,
+  WatchAccess,  // a read-or-write watchpoint; `written` says which access it was
   Ended,  // the machine's run is over (tvcrun's end, a fatal error)
 };
 
@@ -30,6 +31,7 @@ struct Stop {
   StopWhy why = StopWhy::Paused;
   int address = 0;    // PC; for a watchpoint the watched address
   std::string words;  // said to the client where the protocol carries text
+  bool written = false;  // WatchAccess: the access was a write
 };
 
 // What the client asked the machine to do next.
@@ -58,13 +60,14 @@ class Target {
   virtual uint8_t PortRead(int port) = 0;
   virtual void PortWrite(int port, uint8_t value) = 0;
 
-  // Breakpoints and watchpoints the client arms. Each returns false when
-  // the machine cannot arm it (a watchpoint kind it lacks, a bad condition).
-  // Arming the same address twice arms it once.
-  virtual bool AddBreakpoint(int address, const std::string& condition, std::string& error) = 0;
-  virtual bool RemoveBreakpoint(int address) = 0;
-  virtual bool AddWatchpoint(int start, int length, WatchKind kind, std::string& error) = 0;
-  virtual bool RemoveWatchpoint(int start, int length, WatchKind kind) = 0;
+  // Breakpoints and watchpoints the client arms, in the one list the
+  // machine's debugger keeps. Each add returns the new point's handle, or 0
+  // with the reason when the machine cannot arm it (a bad condition, a
+  // range past the top of memory). Remove takes only the client's own
+  // points: false for a handle it did not give (or one the user removed).
+  virtual int AddBreakpoint(int address, const std::string& condition, std::string& error) = 0;
+  virtual int AddWatchpoint(int start, int length, WatchKind kind, std::string& error) = 0;
+  virtual bool Remove(int handle) = 0;
 
   // The whole machine as bytes, and back; empty when not possible.
   virtual std::vector<uint8_t> SaveState() = 0;

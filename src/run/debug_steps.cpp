@@ -29,9 +29,11 @@ void StepOut(Machine& m, Debugger& d) {
   RunOnce(m, d, true);
 }
 
-void RunTo(Machine& m, Debugger& d, int address) {
+void RunTo(Machine& m, Debugger& d, int address) { RunTo(m, d, address, -1); }
+
+void RunTo(Machine& m, Debugger& d, int first, int second) {
   d.ClearStop();
-  d.PrepareRunTo(address);
+  d.PrepareRunTo(first, second);
   RunOnce(m, d, true);
 }
 

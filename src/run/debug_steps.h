@@ -17,5 +17,7 @@ void StepOver(Machine& m, Debugger& d);
 void StepOut(Machine& m, Debugger& d);
 // Runs until the instruction at `address` is reached.
 void RunTo(Machine& m, Debugger& d, int address);
+// Runs until either address is reached (`second` < 0: only `first`).
+void RunTo(Machine& m, Debugger& d, int first, int second);
 // Runs until a break or Stop.
 void Continue(Machine& m, Debugger& d);

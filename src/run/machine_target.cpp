@@ -1,14 +1,22 @@
 #include "run/machine_target.h"
 
+#include "debug/debugger.h"
+#include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "media/snapshot.h"
-#include "run/run_loop.h"
+#include "run/debug_steps.h"
 
 namespace {
 
 // FD F3, the emulator's *BREAK trap: it ends a run.
 bool TrapAt(Machine& m, int pc) { return MemPeek(m, pc) == 0xFD && MemPeek(m, pc + 1) == 0xF3; }
+
+// An address as the debugger's list spells it: "8000h", "0C000h".
+std::string Where(int address) {
+  const std::string digits = Hex4(address & 0xFFFF);
+  return (digits[0] > '9' ? "0" : "") + digits + "h";
+}
 
 }  // namespace
 
@@ -58,23 +66,42 @@ void MachineTarget::Poke(int address, uint8_t value) { MemPoke(m_, address & 0xF
 uint8_t MachineTarget::PortRead(int port) { return PortIn(m_, static_cast<uint8_t>(port)); }
 void MachineTarget::PortWrite(int port, uint8_t value) { PortOut(m_, static_cast<uint8_t>(port), value); }
 
-bool MachineTarget::AddBreakpoint(int address, const std::string& condition, std::string& error) {
-  if (!condition.empty()) {
-    error = "conditions are not taken";
-    return false;
+int MachineTarget::AddBreakpoint(int address, const std::string& condition, std::string& error) {
+  BreakSpec s;
+  s.where = Where(address);
+  s.condition = condition;
+  s.owner = owner;
+  const int id = d_.Add(s, error);
+  if (id) mine_.insert(id);
+  return id;
+}
+
+int MachineTarget::AddWatchpoint(int start, int length, WatchKind kind, std::string& error) {
+  static constexpr BreakKind kKinds[] = {BreakKind::Read, BreakKind::Write, BreakKind::Access};
+  const int last = start + length - 1;
+  if (length < 1 || start < 0 || last > 0xFFFF) {
+    error = "the watched range leaves the 64 KB";
+    return 0;
   }
-  breakpoints_.insert(address & 0xFFFF);
-  return true;
+  BreakSpec s;
+  s.kind = kKinds[static_cast<int>(kind) - 1];
+  s.where = Where(start) + (length > 1 ? "-" + Where(last) : "");
+  s.owner = owner;
+  const int id = d_.Add(s, error);
+  if (id) mine_.insert(id);
+  return id;
 }
 
-bool MachineTarget::RemoveBreakpoint(int address) { return breakpoints_.erase(address & 0xFFFF) > 0; }
-
-bool MachineTarget::AddWatchpoint(int, int, WatchKind, std::string& error) {
-  error = "no watchpoints";
-  return false;
+bool MachineTarget::Mine(int id) const {
+  const Breakpoint* b = mine_.count(id) ? d_.Find(id) : nullptr;
+  return b && b->spec.owner == owner;
 }
 
-bool MachineTarget::RemoveWatchpoint(int, int, WatchKind) { return false; }
+bool MachineTarget::Remove(int handle) {
+  const bool mine = Mine(handle);
+  mine_.erase(handle);
+  return mine && d_.Remove(handle);
+}
 
 std::vector<uint8_t> MachineTarget::SaveState() { return SaveSnapshot(m_); }
 
@@ -102,7 +129,9 @@ void MachineTarget::StoppedOutside() {
 }
 
 void MachineTarget::Detach() {
-  breakpoints_.clear();
+  for (int id : mine_)
+    if (Mine(id)) d_.Remove(id);
+  mine_.clear();
   if (!running_) Resume({});
 }
 
@@ -118,21 +147,26 @@ void MachineTarget::Run() {
   if (!wanted_) return;
   wanted_ = false;
   inRun_ = true;
+  const bool trapped = TrapAt(m_, m_.cpu.PC);
+  const auto& t = motion_.temporary;
   Stop s;
-  if (motion_.kind == Motion::Step) {
-    const bool trapped = TrapAt(m_, m_.cpu.PC);
-    m_.cpu.running = 0;
-    RunLoop(m_);
-    s = Over(trapped) ? Classify(true) : Stop{StopWhy::Step, Register(RegPair::PC), {}};
-  } else if (motion_.kind == Motion::Continue && breakpoints_.empty() && motion_.temporary.empty()) {
-    m_.cpu.running = 1;
-    RunLoop(m_);
-    // Nothing of the client's ends this run: it is the owner's end, or the user's stop.
-    s = Classify(runOver != nullptr);
-  } else if (const int only = OnlyAddress(); only >= 0) {
-    s = RunToAddress(only);
-  } else {
-    s = RunByInstruction();
+  switch (motion_.kind) {
+    case Motion::Step:
+      StepInto(m_, d_);
+      s = Reached(trapped, true);
+      break;
+    case Motion::StepOut:
+      StepOut(m_, d_);
+      s = Reached(trapped, false);
+      break;
+    case Motion::StepOutOfRange: s = RunOutOfRange(); break;
+    case Motion::Continue:
+      if (t.empty())
+        Continue(m_, d_);
+      else
+        RunTo(m_, d_, t[0], t.size() > 1 ? t[1] : -1);
+      s = Reached(trapped, false);
+      break;
   }
   inRun_ = false;
   if (!paused_) {
@@ -141,48 +175,40 @@ void MachineTarget::Run() {
   }
 }
 
-// A continue with one address to stop at: the run loop's own address break
-// finds it at full speed. The break the monitor or tvcrun had set is put back after.
-int MachineTarget::OnlyAddress() const {
-  if (motion_.kind != Motion::Continue) return -1;
-  std::set<int> all = breakpoints_;
-  for (int t : motion_.temporary) all.insert(t & 0xFFFF);
-  if (all.size() != 1 || (m_.breaks.armed && m_.breaks.onAddress)) return -1;
-  return *all.begin();
-}
-
-Stop MachineTarget::RunToAddress(int address) {
-  Breaks& b = m_.breaks;
-  const Breaks kept = b;
-  b.debug = b.onAddress = true;
-  b.address = address;
-  SetBreaks(b);
-  m_.cpu.running = 1;
-  RunLoop(m_);
-  b.debug = kept.debug;
-  b.onAddress = kept.onAddress;
-  b.address = kept.address;
-  SetBreaks(b);
+// What ended the run: a break of the debugger's list (the client's or the
+// user's), the monitor's address break, the motion's own end, or none of
+// these (the owner's end, the user's Stop). `stepped`: the run was one
+// instruction, and its end is the goal.
+Stop MachineTarget::Reached(bool trapped, bool stepped) {
   const int pc = Register(RegPair::PC);
-  if (paused_ || pc != address) return Classify(runOver != nullptr);
-  return {breakpoints_.count(pc) ? StopWhy::Breakpoint : StopWhy::Step, pc, {}};
+  if (m_.breaks.stop == BreakStop::Debugger) {
+    const Breakpoint* b = d_.stopId() ? d_.Find(d_.stopId()) : nullptr;
+    if (!b) return {StopWhy::Step, pc, d_.StopReason()};  // a step's own end: step over, run to, step out
+    const auto& x = d_.stopAccess();
+    if (x && !x->physical && IsMemoryKind(b->spec.kind)) {
+      const StopWhy why = b->spec.kind == BreakKind::Access ? StopWhy::WatchAccess
+                          : b->spec.kind == BreakKind::Read ? StopWhy::WatchRead
+                                                            : StopWhy::WatchWrite;
+      return {why, x->address, d_.StopReason(), x->kind == Access::Write};
+    }
+    return {StopWhy::Breakpoint, pc, d_.StopReason()};
+  }
+  if (m_.breaks.stop == BreakStop::Address) return {StopWhy::Breakpoint, pc, d_.StopReason()};
+  if (stepped) return Over(trapped) ? Classify(true) : Stop{StopWhy::Step, pc, {}};
+  // Nothing of the client's ends this run: it is the owner's end, or the user's stop.
+  return Classify(runOver != nullptr);
 }
 
-Stop MachineTarget::RunByInstruction() {
-  const int sp = Register(RegPair::SP);
-  for (bool first = true;; first = false) {
+// Steps over one instruction at a time (a call, a block repeat, as one)
+// until PC leaves start..end-1.
+Stop MachineTarget::RunOutOfRange() {
+  for (;;) {
+    const bool trapped = TrapAt(m_, m_.cpu.PC);
+    StepOver(m_, d_);
+    // A call stepped over ends at its return address: the step's own end, not a stop.
+    const bool own = m_.breaks.stop == BreakStop::Debugger && d_.stopId() == 0;
+    if (paused_ || Over(trapped) || (m_.breaks.stop != BreakStop::None && !own)) return Reached(trapped, false);
     const int pc = Register(RegPair::PC);
-    if (!first) {
-      if (breakpoints_.count(pc)) return {StopWhy::Breakpoint, pc, {}};
-      for (int t : motion_.temporary)
-        if ((t & 0xFFFF) == pc) return {StopWhy::Step, pc, {}};
-      if (motion_.kind == Motion::StepOutOfRange && (pc < motion_.start || pc >= motion_.end))
-        return {StopWhy::Step, pc, {}};
-      if (motion_.kind == Motion::StepOut && Register(RegPair::SP) > sp) return {StopWhy::Step, pc, {}};
-    }
-    const bool trapped = TrapAt(m_, pc);
-    m_.cpu.running = 0;
-    RunLoop(m_);
-    if (paused_ || Over(trapped)) return Classify(Over(trapped));
+    if (pc < motion_.start || pc >= motion_.end) return {StopWhy::Step, pc, {}};
   }
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The Target over the machine itself: registers in m.cpu, memory through
-// the page map, the run loop driven by the motion a client asked for.
+// the page map, breakpoints and watchpoints in the machine's debugger (the
+// same list the monitor, the Breakpoints window and tvcrun's --break and
+// --watch fill), the runs through the debugger's stepping commands.
 //
 // The owner of the machine (tvcrun, the window) calls Run when runWanted()
-// says so and hands the stop it reached to the session. A continue with no
-// breakpoint armed is one run of the loop, one with a single address to
-// stop at uses the loop's address break; more breakpoints, and the range
-// and step-out motions, go one instruction per pass so that the addresses,
-// the range and the stack are looked at between instructions.
+// says so and hands the stop it reached to the session. Every motion is one
+// run of the loop at full speed with the debugger's breaks armed, but the
+// step over a range, which steps over one instruction (a call as a whole)
+// at a time until PC leaves the range.
 
 #include <functional>
 #include <set>
@@ -15,9 +16,11 @@
 #include "core/machine.h"
 #include "remote/target.h"
 
+class Debugger;
+
 class MachineTarget : public Target {
  public:
-  explicit MachineTarget(Machine& m) : m_(m) {}
+  MachineTarget(Machine& m, Debugger& d) : m_(m), d_(d) {}
 
   int Register(RegPair r) const override;
   void SetRegister(RegPair r, int value) override;
@@ -29,10 +32,9 @@ class MachineTarget : public Target {
   void Poke(int address, uint8_t value) override;
   uint8_t PortRead(int port) override;
   void PortWrite(int port, uint8_t value) override;
-  bool AddBreakpoint(int address, const std::string& condition, std::string& error) override;
-  bool RemoveBreakpoint(int address) override;
-  bool AddWatchpoint(int start, int length, WatchKind kind, std::string& error) override;
-  bool RemoveWatchpoint(int start, int length, WatchKind kind) override;
+  int AddBreakpoint(int address, const std::string& condition, std::string& error) override;
+  int AddWatchpoint(int start, int length, WatchKind kind, std::string& error) override;
+  bool Remove(int handle) override;
   std::vector<uint8_t> SaveState() override;
   bool LoadState(const std::vector<uint8_t>& bytes) override;
   void Resume(const Motion& motion) override;
@@ -52,7 +54,8 @@ class MachineTarget : public Target {
   const Stop& stop() const { return stop_; }
   // A client connected to a running machine: its runs are the client's from now on.
   void Attach() { running_ = m_.cpu.running == 1; }
-  // The client left: its breakpoints go and a machine that stands runs on.
+  // The client left: its breakpoints and watchpoints go (the user's stay)
+  // and a machine that stands runs on.
   void Detach();
 
   // Set by an owner whose runs end (tvcrun): true once its run is over (the
@@ -60,17 +63,22 @@ class MachineTarget : public Target {
   // asked for, a *BREAK trap among them, are Ended. Unset (the window),
   // such a stop is a pause.
   std::function<bool()> runOver;
+  // The client's name on its breakpoints in the debugger's list.
+  std::string owner = "remote";
 
  private:
   // True when the run is over for the owner (a trap ended it in tvcrun, a fatal error).
   bool Over(bool trapped) const;
   Stop Classify(bool over) const;
-  int OnlyAddress() const;
-  Stop RunToAddress(int address);
-  Stop RunByInstruction();
+  // The stop the run that just ended reached; `goal` is the motion's own end.
+  Stop Reached(bool trapped, bool goal);
+  Stop RunOutOfRange();
+  // True while `id` is still a point of the client's (the user may have removed or taken it over).
+  bool Mine(int id) const;
 
   Machine& m_;
-  std::set<int> breakpoints_;
+  Debugger& d_;
+  std::set<int> mine_;  // the debugger's ids of the client's points
   Motion motion_;
   Stop stop_;
   bool running_ = false, wanted_ = false, inRun_ = false, paused_ = false;

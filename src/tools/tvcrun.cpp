@@ -351,7 +351,8 @@ int WritePictures(Machine& m, const TvcrunOptions& o) {
 
 // The run under a remote debugger: the machine waits for the first client,
 // then runs whenever the client lets it, until its run is over (the last
-// frame, a trap, a failure) or the client asks for its end.
+// frame, a trap, a failure, a break once the client has gone) or the client
+// asks for its end.
 void RunRemote(Machine& m, TvcrunHost& host, RemoteLink& remote) {
   MachineTarget& target = remote.target();
   target.runOver = [&m, &host] {
@@ -366,7 +367,8 @@ void RunRemote(Machine& m, TvcrunHost& host, RemoteLink& remote) {
     if (remote.killed()) return;
     target.Run();
     remote.Poll();  // the stop, to the client
-    if (target.stop().why == StopWhy::Ended) return;
+    // With no client (it detached), a break of --break or --watch ends the run as it does without a server.
+    if (target.stop().why == StopWhy::Ended || !remote.connected()) return;
   }
 }
 
@@ -479,10 +481,11 @@ int main(int argc, char** argv) {
 
   auto m = std::make_unique<Machine>();
   host.machine = m.get();
+  Debugger debugger(*m);  // one list of breakpoints for the options and a remote client
   // The server listens before the machine starts, so that a taken port fails the run at once.
   std::unique_ptr<RemoteLink> remote;
   if (!o.gdb.empty() || !o.dzrp.empty()) {
-    remote = std::make_unique<RemoteLink>(*m, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
+    remote = std::make_unique<RemoteLink>(*m, debugger, o.gdb.empty() ? RemoteProtocol::Dzrp : RemoteProtocol::Gdb);
     if (std::string e = remote->Listen(o.gdb.empty() ? o.dzrp : o.gdb); !e.empty()) {
       std::cerr << "tvcrun: " << (o.gdb.empty() ? "--dzrp " : "--gdb ") << e << "\n";
       return 1;
@@ -584,7 +587,6 @@ int main(int argc, char** argv) {
     }
     asmLabels.AddAssemblerLabels(assembler.labels());
   }
-  Debugger debugger(*m);
   debugger.onLog = [](const std::string& line) { std::cerr << "tvcrun: " << line << "\n"; };
   if (std::string e = ArmDebugger(debugger, o, std::move(asmLabels), fileSymbols); !e.empty()) return Usage(e);
   for (const auto& [name, value] : o.regs) FindRegister(name)->set(m->cpu, value);

@@ -133,9 +133,9 @@ AssemblerWindow::AssemblerWindow(Machine& m, std::function<void()> redrawMonitor
   grid->addWidget(files_, row, 2);
   grid->setRowStretch(row, 1);
   auto* fields = new QGridLayout;
-  fields->addWidget(new QLabel("Pass 2 at (characters left)", this), 0, 0);
+  fields->addWidget(new QLabel(tr("Pass 2 at (characters left)"), this), 0, 0);
   fields->addWidget(progress_, 0, 1);
-  fields->addWidget(new QLabel("End address (decimal)", this), 0, 2);
+  fields->addWidget(new QLabel(tr("End address (decimal)"), this), 0, 2);
   fields->addWidget(end_, 0, 3);
   layout->addLayout(fields);
 

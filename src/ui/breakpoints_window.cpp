@@ -27,13 +27,33 @@ constexpr size_t kTraceLimit = 64u << 20;
 constexpr BreakKind kKinds[] = {BreakKind::Execute, BreakKind::Read,      BreakKind::Write,
                                 BreakKind::Access,  BreakKind::In,        BreakKind::Out,
                                 BreakKind::Io,      BreakKind::Interrupt, BreakKind::Nmi};
-const char* const kColumns[] = {"#", "On", "Kind", "Where", "Condition", "Hits", "Action"};
+const char* const kColumns[] = {
+    "#",
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "On"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "Kind"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "Where"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "Condition"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "Hits"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "Action")};
+// The kinds as the window names them, in kKinds' order: in English the
+// debugger's own names, the command line's keywords.
+const char* const kKindCaptions[] = {
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "execute"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "read"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "write"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "rw"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "in"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "out"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "io"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "interrupt"),
+    QT_TRANSLATE_NOOP("BreakpointsWindow", "nmi")};
+static_assert(std::size(kKindCaptions) == std::size(kKinds));
 enum Column { kId, kOn, kKind, kWhere, kCondition, kHits, kAction };
 
 QSettings Settings() { return QSettings("kavrilon2", "kavrilon2"); }
 
-QPushButton* MakeButton(const QString& caption, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
+QPushButton* MakeButton(const char* caption, QWidget* parent) {
+  auto* b = new QPushButton(BreakpointsWindow::tr(caption), parent);
   b->setObjectName(caption);
   return b;
 }
@@ -52,14 +72,14 @@ QString HitsText(const Breakpoint& b) {
 }  // namespace
 
 BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(parent), d_(d) {
-  setWindowTitle("Breakpoints");
+  setWindowTitle(tr("Breakpoints"));
   setObjectName("Breakpoints");
   auto* layout = new QVBoxLayout(this);
 
   list_ = new QTableWidget(0, std::size(kColumns), this);
   list_->setObjectName("list");
   for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-    list_->setHorizontalHeaderItem(c, new QTableWidgetItem(kColumns[c]));
+    list_->setHorizontalHeaderItem(c, new QTableWidgetItem(tr(kColumns[c])));
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,13 +90,13 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   auto* form = new QGridLayout;
   kind_ = new QComboBox(this);
   kind_->setObjectName("kind");
-  for (BreakKind k : kKinds) kind_->addItem(BreakKindName(k));
-  physical_ = new QCheckBox("Image offset", this);
+  for (const char* k : kKindCaptions) kind_->addItem(tr(k));
+  physical_ = new QCheckBox(tr("Image offset"), this);
   physical_->setObjectName("physical");
-  physical_->setToolTip("a memory watch on the memory image, wherever the paging shows it");
+  physical_->setToolTip(tr("a memory watch on the memory image, wherever the paging shows it"));
   where_ = new QLineEdit(this);
   where_->setObjectName("where");
-  where_->setPlaceholderText("8000h, LOOP, 9000h-90FFh, port 5Ah");
+  where_->setPlaceholderText(tr("8000h, LOOP, 9000h-90FFh, port 5Ah"));
   condition_ = new QLineEdit(this);
   condition_->setObjectName("condition");
   condition_->setPlaceholderText("B==3 && (HL)!=0");
@@ -85,15 +105,15 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   hits_->setRange(1, 1 << 30);
   action_ = new QComboBox(this);
   action_->setObjectName("action");
-  action_->addItems({"Stop", "Log and go on"});
-  form->addWidget(new QLabel("Kind", this), 0, 0);
+  action_->addItems({tr("Stop"), tr("Log and go on")});
+  form->addWidget(new QLabel(tr("Kind"), this), 0, 0);
   form->addWidget(kind_, 0, 1);
   form->addWidget(physical_, 0, 2);
-  form->addWidget(new QLabel("Where", this), 1, 0);
+  form->addWidget(new QLabel(tr("Where"), this), 1, 0);
   form->addWidget(where_, 1, 1, 1, 2);
-  form->addWidget(new QLabel("Condition", this), 2, 0);
+  form->addWidget(new QLabel(tr("Condition"), this), 2, 0);
   form->addWidget(condition_, 2, 1, 1, 2);
-  form->addWidget(new QLabel("Stop at hit", this), 3, 0);
+  form->addWidget(new QLabel(tr("Stop at hit"), this), 3, 0);
   form->addWidget(hits_, 3, 1);
   form->addWidget(action_, 3, 2);
   layout->addLayout(form);
@@ -103,10 +123,10 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
     const char* caption;
     std::function<void()> handler;
   };
-  const Button kButtons[] = {{"Add", [this] { AddFromForm(); }},
-                             {"Change", [this] { ChangeFromForm(); }},
-                             {"Delete", [this] { DeleteSelected(); }},
-                             {"Reset hits", [this] { ResetHits(); }}};
+  const Button kButtons[] = {{QT_TRANSLATE_NOOP("BreakpointsWindow", "Add"), [this] { AddFromForm(); }},
+                             {QT_TRANSLATE_NOOP("BreakpointsWindow", "Change"), [this] { ChangeFromForm(); }},
+                             {QT_TRANSLATE_NOOP("BreakpointsWindow", "Delete"), [this] { DeleteSelected(); }},
+                             {QT_TRANSLATE_NOOP("BreakpointsWindow", "Reset hits"), [this] { ResetHits(); }}};
   for (const Button& b : kButtons) {
     QPushButton* p = MakeButton(b.caption, this);
     connect(p, &QPushButton::clicked, this, b.handler);
@@ -115,17 +135,17 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   layout->addLayout(buttons);
 
   auto* symbols = new QHBoxLayout;
-  symbols->addWidget(new QLabel("Symbols", this));
+  symbols->addWidget(new QLabel(tr("Symbols"), this));
   symbolFile_ = new QLineEdit(this);
   symbolFile_->setObjectName("symbolFile");
-  symbolFile_->setPlaceholderText("a pasmo, z80asm or label file");
+  symbolFile_->setPlaceholderText(tr("a pasmo, z80asm or label file"));
   symbols->addWidget(symbolFile_);
-  QPushButton* browse = MakeButton("Browse…", this);
-  QPushButton* load = MakeButton("Load", this);
+  QPushButton* browse = MakeButton(QT_TRANSLATE_NOOP("BreakpointsWindow", "Browse…"), this);
+  QPushButton* load = MakeButton(QT_TRANSLATE_NOOP("BreakpointsWindow", "Load"), this);
   symbols->addWidget(browse);
   symbols->addWidget(load);
   layout->addLayout(symbols);
-  chooseFile = [this] { return QFileDialog::getOpenFileName(this, "Symbol file"); };
+  chooseFile = [this] { return QFileDialog::getOpenFileName(this, tr("Symbol file")); };
   connect(browse, &QPushButton::clicked, this, [this] {
     const QString file = chooseFile ? chooseFile() : QString();
     if (!file.isEmpty()) LoadSymbols(file);
@@ -134,15 +154,15 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   connect(symbolFile_, &QLineEdit::returnPressed, this, [this] { LoadSymbols(symbolFile_->text()); });
 
   auto* trace = new QHBoxLayout;
-  trace->addWidget(new QLabel("Trace to", this));
+  trace->addWidget(new QLabel(tr("Trace to"), this));
   traceFile_ = new QLineEdit("trace.txt", this);
   traceFile_->setObjectName("traceFile");
   trace->addWidget(traceFile_);
   traceRange_ = new QLineEdit(this);
   traceRange_->setObjectName("traceRange");
-  traceRange_->setPlaceholderText("everywhere, or 8000h-80FFh");
+  traceRange_->setPlaceholderText(tr("everywhere, or 8000h-80FFh"));
   trace->addWidget(traceRange_);
-  trace_ = MakeButton("Trace", this);
+  trace_ = MakeButton(QT_TRANSLATE_NOOP("BreakpointsWindow", "Trace"), this);
   trace_->setCheckable(true);
   trace->addWidget(trace_);
   layout->addLayout(trace);
@@ -194,7 +214,7 @@ QString BreakpointsWindow::message() const { return message_->text(); }
 bool BreakpointsWindow::AddFromForm() {
   std::string error;
   const int id = d_.Add(FormSpec(), error);
-  Say(id ? QString("breakpoint %1 added").arg(id) : QString::fromStdString(error));
+  Say(id ? tr("breakpoint %1 added").arg(id) : QString::fromStdString(error));
   Refresh();
   Save();
   return id != 0;
@@ -208,14 +228,14 @@ int BreakpointsWindow::SelectedId() const {
 bool BreakpointsWindow::ChangeFromForm() {
   const int id = SelectedId();
   if (!id) {
-    Say("choose a breakpoint in the list first");
+    Say(tr("choose a breakpoint in the list first"));
     return false;
   }
   std::string error;
   BreakSpec s = FormSpec();
   s.enabled = d_.Find(id)->spec.enabled;
   const bool ok = d_.Change(id, s, error);
-  Say(ok ? QString("breakpoint %1 changed").arg(id) : QString::fromStdString(error));
+  Say(ok ? tr("breakpoint %1 changed").arg(id) : QString::fromStdString(error));
   Refresh();
   Save();
   return ok;
@@ -238,12 +258,12 @@ bool BreakpointsWindow::LoadSymbols(const QString& file) {
   if (error.empty())
     error = d_.LoadSymbols(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!error.empty()) {
-    Say("cannot read the symbols of " + file + ": " + QString::fromStdString(error));
+    Say(tr("cannot read the symbols of %1: %2").arg(file, QString::fromStdString(error)));
     return false;
   }
   symbolFile_->setText(file);
   Settings().setValue("breakpoints/symbols", file);
-  Say(QString("%1 symbols from %2").arg(d_.symbols().size()).arg(file));
+  Say(tr("%1 symbols from %2").arg(d_.symbols().size()).arg(file));
   Refresh();
   return true;
 }
@@ -258,7 +278,7 @@ bool BreakpointsWindow::StartTrace() {
       return false;
     }
   d_.StartTrace(start, end, kTraceLimit);
-  Say("tracing");
+  Say(tr("tracing"));
   return true;
 }
 
@@ -267,8 +287,8 @@ bool BreakpointsWindow::StopTrace() {
   d_.StopTrace();
   const QString file = traceFile_->text();
   const std::string e = WriteFileAtomic(file.toStdString(), d_.trace());
-  Say(e.empty() ? QString("%1 bytes of trace written to %2").arg(d_.trace().size()).arg(file)
-                : "cannot write " + file + ": " + QString::fromStdString(e));
+  Say(e.empty() ? tr("%1 bytes of trace written to %2").arg(d_.trace().size()).arg(file)
+                : tr("cannot write %1: %2").arg(file, QString::fromStdString(e)));
   Release(trace_);
   return e.empty();
 }
@@ -295,11 +315,12 @@ void BreakpointsWindow::Refresh() {
     const Breakpoint& b = all[row];
     const QString texts[] = {QString::number(b.id),
                              "",
-                             QString(BreakKindName(b.spec.kind)) + (b.spec.physical ? " (image)" : ""),
+                             tr(kKindCaptions[static_cast<int>(b.spec.kind)]) + (b.spec.physical ? " " + tr("(image)") : QString()),
                              QString::fromStdString(b.spec.where),
                              QString::fromStdString(b.spec.condition),
                              HitsText(b),
-                             b.spec.action == BreakAction::Log ? "log" : "stop"};
+                             (b.spec.action == BreakAction::Log ? tr("log") : tr("stop")) +
+                                 (b.spec.owner.empty() ? QString() : ", " + QString::fromStdString(b.spec.owner))};
     for (int c = 0; c < static_cast<int>(std::size(texts)); ++c) {
       QTableWidgetItem* item = list_->item(row, c);
       if (!item) list_->setItem(row, c, item = new QTableWidgetItem);
@@ -322,6 +343,7 @@ void BreakpointsWindow::Save() const {
   s.beginWriteArray("breakpoints/list");
   int i = 0;
   for (const Breakpoint& b : d_.List()) {
+    if (!b.spec.owner.empty()) continue;  // a remote client's: gone with the client
     s.setArrayIndex(i++);
     s.setValue("kind", BreakKindName(b.spec.kind));
     s.setValue("where", QString::fromStdString(b.spec.where));
@@ -356,7 +378,7 @@ void BreakpointsWindow::Restore() {
     if (!d_.Add(b, error)) refused << QString::fromStdString(b.where + ": " + error);
   }
   s.endArray();
-  if (!refused.isEmpty()) Say("not restored: " + refused.join("; "));
+  if (!refused.isEmpty()) Say(tr("not restored: %1").arg(refused.join("; ")));
   Refresh();
 }
 

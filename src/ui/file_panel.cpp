@@ -30,10 +30,13 @@ struct Mode {
 };
 // One row per command, in FilePanel::Command's order.
 constexpr Mode kModes[] = {
-    {"*.cas", false, "Load cassette file", "Loaded"},  {"*.cas", true, "Save cassette file", "Saved"},
-    {"*.tvs", false, "Load snapshot", "Loaded"},       {"*.tvs", true, "Save snapshot", "Saved"},
-    {"*.crt", false, "Load cartridge", "Plugged in"}, {"*.kvstate", false, "Load state", "Loaded"},
-    {"*.kvstate", true, "Save state", "Saved"},
+    {"*.cas", false, QT_TRANSLATE_NOOP("FilePanel", "Load cassette file"), QT_TRANSLATE_NOOP("FilePanel", "Loaded %1")},
+    {"*.cas", true, QT_TRANSLATE_NOOP("FilePanel", "Save cassette file"), QT_TRANSLATE_NOOP("FilePanel", "Saved %1")},
+    {"*.tvs", false, QT_TRANSLATE_NOOP("FilePanel", "Load snapshot"), QT_TRANSLATE_NOOP("FilePanel", "Loaded %1")},
+    {"*.tvs", true, QT_TRANSLATE_NOOP("FilePanel", "Save snapshot"), QT_TRANSLATE_NOOP("FilePanel", "Saved %1")},
+    {"*.crt", false, QT_TRANSLATE_NOOP("FilePanel", "Load cartridge"), QT_TRANSLATE_NOOP("FilePanel", "Plugged in %1")},
+    {"*.kvstate", false, QT_TRANSLATE_NOOP("FilePanel", "Load state"), QT_TRANSLATE_NOOP("FilePanel", "Loaded %1")},
+    {"*.kvstate", true, QT_TRANSLATE_NOOP("FilePanel", "Save state"), QT_TRANSLATE_NOOP("FilePanel", "Saved %1")},
 };
 
 const QColor kOpenColour = QColor(0, 255, 0), kSaveColour = QColor(255, 0, 0);
@@ -83,17 +86,17 @@ FilePanel::FilePanel(Machine& m, QWidget* parent) : QGroupBox("Open", parent), m
   caption_->setObjectName("caption");
   caption_->setGeometry(220, 210, 100, 40);
   caption_->setWordWrap(true);
-  auto* infoLabel = new QLabel("BASIC word at 1720h", this);
+  auto* infoLabel = new QLabel(tr("BASIC word at 1720h"), this);
   infoLabel->setGeometry(220, 186, 100, 16);
   infoLabel->setBuddy(text8_);
-  auto* startLabel = new QLabel("start", frame4_);
+  auto* startLabel = new QLabel(tr("start"), frame4_);
   startLabel->setGeometry(8, 12, 84, 10);
-  auto* endLabel = new QLabel("end", frame4_);
+  auto* endLabel = new QLabel(tr("end"), frame4_);
   endLabel->setGeometry(8, 46, 84, 10);
-  browse_ = new QPushButton("Browse…", this);
+  browse_ = new QPushButton(tr("Browse…"), this);
   browse_->setObjectName("Browse");
   browse_->setGeometry(10, 340, 100, 30);
-  cancel_ = new QPushButton("Cancel", this);
+  cancel_ = new QPushButton(tr("Cancel"), this);
   cancel_->setObjectName("Cancel");
   cancel_->setGeometry(220, 340, 100, 30);
   chooseFile = [this](const QString& caption, const QString& folder, const QString& filter, bool save) {
@@ -119,7 +122,7 @@ FilePanel::FilePanel(Machine& m, QWidget* parent) : QGroupBox("Open", parent), m
 void FilePanel::Open(Command command) {
   command_ = command;
   const Mode& mode = kModes[static_cast<int>(command)];
-  caption_->setText(mode.caption);
+  caption_->setText(tr(mode.caption));
   text5_->setText(mode.pattern);
   Refresh();
   text3_->setEnabled(mode.save);
@@ -171,8 +174,8 @@ void FilePanel::Perform() {
 void FilePanel::Browse() {
   const Mode& mode = kModes[static_cast<int>(command_)];
   const QString folder = m_.dir.empty() ? QDir::currentPath() : QString::fromStdString(m_.dir);
-  const QString filter = QString("%1 (%2);;All files (*)").arg(mode.caption, mode.pattern);
-  const QString chosen = chooseFile ? chooseFile(mode.caption, folder, filter, mode.save) : QString();
+  const QString filter = QString("%1 (%2);;%3 (*)").arg(tr(mode.caption), mode.pattern, tr("All files"));
+  const QString chosen = chooseFile ? chooseFile(tr(mode.caption), folder, filter, mode.save) : QString();
   if (chosen.isEmpty()) return;  // the dialog was cancelled: the panel stays open
   hide();
   Apply(mode.save ? WithExtension(chosen) : chosen.toStdString());
@@ -216,7 +219,7 @@ void FilePanel::Apply(const std::string& name) {
 
 void FilePanel::Told(const std::string& name) {
   const QString path = QFileInfo(QString::fromStdString(MachinePath(m_, name))).absoluteFilePath();
-  if (notice) notice(QString("%1 %2").arg(kModes[static_cast<int>(command_)].done, path));
+  if (notice) notice(tr(kModes[static_cast<int>(command_)].done).arg(path));
   if (opened) opened(path);
 }
 

@@ -169,9 +169,9 @@ void HelpPanel::FitText() {
 
 QString HelpPanel::HelpText(const QString& listing) {
   // The program's own keys first, from their table: they are the ones a newcomer looks for.
-  QString text = "KEYS OF THE PROGRAM (none is a key of the machine)\n\n" + ShortcutList() + "\n\n" +
-                 QString::fromUtf8(kHelpText);
-  if (!listing.isEmpty()) text += "\nTHE ACTIVE KEY MAP\n\n" + listing;
+  QString text = tr("KEYS OF THE PROGRAM (none is a key of the machine)") + "\n\n" + ShortcutList() + "\n\n" +
+                 HelpDocumentation();
+  if (!listing.isEmpty()) text += "\n" + tr("THE ACTIVE KEY MAP") + "\n\n" + listing;
   return text;
 }
 

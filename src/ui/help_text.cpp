@@ -1,6 +1,11 @@
 #include "ui/help_text.h"
 
-const char kHelpText[] = R"(KAVRILON - Videoton TV Computer emulator
+#include <QCoreApplication>
+
+// One entry per part of the documentation, each translated as a whole.
+namespace {
+const char* const kSections[] = {
+    QT_TRANSLATE_NOOP("HelpText", R"(KAVRILON - Videoton TV Computer emulator
 
 The Videoton TV Computer (TVC) is a Hungarian 8-bit home computer of the
 1980s, built around a Z80 processor running at 3.125 MHz, with 32 or 64 KB
@@ -12,8 +17,8 @@ for its BASIC and machine-code programs to run unchanged: the Z80 with its
 T-state timing, the memory paging, the I/O ports, the video modes with their
 palettes and border, the keyboard matrix and joystick, the sound and the
 cursor interrupt at the end of every frame.
-
-GETTING STARTED
+)"),
+    QT_TRANSLATE_NOOP("HelpText", R"(GETTING STARTED
 
 Put the ROM files in a folder and choose it with Options / ROM folder...
 (or start the emulator from it, or keep them in
@@ -26,8 +31,8 @@ The machine starts running as soon as the window opens.
 Without the machine's ROM files, scripts/run starts the emulator in
 build/demo, where the project's own free demo firmware shows a title
 page, a clock and the keys you hold; it is not BASIC.
-
-MENUS
+)"),
+    QT_TRANSLATE_NOOP("HelpText", R"(MENUS
 
 File      Load and save cassette files (*.cas) and snapshots (*.tvs),
           plug in (Load CRT) and remove (Unload) a ROM cartridge;
@@ -70,8 +75,8 @@ View      The hardware monitor (TVC monitor), the Z80 monitor with its
           F11 leaves it.
 Help      Shows and hides this panel, a tool window like the others;
           OK or Escape closes it.
-
-THE KEYBOARD
+)"),
+    QT_TRANSLATE_NOOP("HelpText", R"(THE KEYBOARD
 
 The PC keyboard stands for the machine's keyboard key by key: there is no
 character translation, and the PC's Shift, Ctrl and Caps Lock keys are the
@@ -113,23 +118,32 @@ every menu command that changes the machine gives the focus back to it.
 When the screen loses the focus (another window, a menu), every key held
 on it goes up in the machine. Alt alone stays with the screen (the
 machine's ALT is F5); Alt with the underlined letter opens a menu.
-
-SYSTEM REQUIREMENTS
+)"),
+    QT_TRANSLATE_NOOP("HelpText", R"(SYSTEM REQUIREMENTS
 
 Linux with a true-colour (24 or 32 bits per pixel) display. One copy of
 the emulator runs at a time.
-
-KNOWN PROBLEMS
+)"),
+    QT_TRANSLATE_NOOP("HelpText", R"(KNOWN PROBLEMS
 
 The picture is rebuilt from video memory about 55 times a second and does
 not follow the video controller's beam: only the border colour changes
 within a frame. Interrupt modes 0 and 2 are not emulated.
-
-ACKNOWLEDGEMENTS
+)"),
+    QT_TRANSLATE_NOOP("HelpText", R"(ACKNOWLEDGEMENTS
 
 Thanks to everyone who keeps the Videoton TV Computer alive and documented.
-
-VERSION HISTORY
+)"),
+    QT_TRANSLATE_NOOP("HelpText", R"(VERSION HISTORY
 
 2.0  Rewritten for Linux with Qt: the machine, the windows and the tools.
-)";
+)"),
+};
+}  // namespace
+
+QString HelpDocumentation() {
+  QString text;
+  for (const char* section : kSections)
+    text += (text.isEmpty() ? "" : "\n") + QCoreApplication::translate("HelpText", section);
+  return text;
+}

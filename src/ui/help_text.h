@@ -1,4 +1,7 @@
 #pragma once
-// The documentation shown in the help panel's text box.
+// The documentation shown in the help panel's text box, in the language the
+// program speaks.
 
-extern const char kHelpText[];
+#include <QString>
+
+QString HelpDocumentation();

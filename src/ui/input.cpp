@@ -16,9 +16,11 @@ const char kGroup[] = "input/";
 struct PresetRow {
   Input::Preset preset;
   const char* name;
+  const char* caption;
 };
-constexpr PresetRow kPresets[] = {
-    {Input::Preset::Hungarian, "hungarian"}, {Input::Preset::Us, "us"}, {Input::Preset::User, "user"}};
+constexpr PresetRow kPresets[] = {{Input::Preset::Hungarian, "hungarian", QT_TRANSLATE_NOOP("Input", "Hungarian positions")},
+                                  {Input::Preset::Us, "us", QT_TRANSLATE_NOOP("Input", "US positions")},
+                                  {Input::Preset::User, "user", QT_TRANSLATE_NOOP("Input", "My map")}};
 
 struct SourceRow {
   Input::Source source;
@@ -35,6 +37,12 @@ const char* PresetName(Input::Preset preset) {
   for (const PresetRow& r : kPresets)
     if (r.preset == preset) return r.name;
   return "hungarian";
+}
+
+QString PresetCaption(Input::Preset preset) {
+  for (const PresetRow& r : kPresets)
+    if (r.preset == preset) return Input::tr(r.caption);
+  return {};
 }
 
 Input::Input(Machine& m, QObject* parent) : QObject(parent), m_(m), pads_(std::make_unique<Gamepads>()) {
@@ -138,13 +146,13 @@ void Input::Save() const {
 QString Input::Listing() const {
   std::map<std::pair<int, int>, QStringList> pcKeys;
   for (const KeyBinding& b : map_.Bindings()) pcKeys[{b.row, b.bit}] << QString::fromStdString(KeyName(b.code));
-  QString out = QString("Key map: %1\n").arg(preset_ == Preset::User ? userMapFile_ : PresetName(preset_));
-  out += "  machine key   PC keys\n";
+  QString out = tr("Key map: %1").arg(preset_ == Preset::User ? userMapFile_ : PresetCaption(preset_)) + "\n";
+  out += QString("  %1 %2\n").arg(tr("machine key"), -12).arg(tr("PC keys"));
   for (const MachineKey& k : MachineKeys()) {
     if (k.legend == std::string("SHIFT") && &k != MachineKeyAt(k.row, k.bit)) continue;  // listed once
     const QString legend = *k.legend ? QString::fromUtf8(k.legend) : QString("SPACE");
     const QStringList keys = pcKeys[{k.row, k.bit}];
-    out += QString("  %1 %2\n").arg(legend, -12).arg(keys.isEmpty() ? QString("(none)") : keys.join(' '));
+    out += QString("  %1 %2\n").arg(legend, -12).arg(keys.isEmpty() ? tr("(none)") : keys.join(' '));
   }
   return out;
 }

@@ -72,3 +72,5 @@ class Input : public QObject {
 
 // The preset's name in the settings and on the dialog ("hungarian", "us", "user").
 const char* PresetName(Input::Preset preset);
+// The preset as the windows name it ("Hungarian positions").
+QString PresetCaption(Input::Preset preset);

@@ -30,21 +30,15 @@ QString DefaultMapFile() {
 }  // namespace
 
 KeyboardDialog::KeyboardDialog(Input& input, QWidget* parent) : QWidget(parent), input_(input), edited_(input.map()) {
-  setWindowTitle("Keyboard");
+  setWindowTitle(tr("Keyboard"));
   isProgramShortcut = IsProgramShortcut;
   auto* layout = new QVBoxLayout(this);
 
   presets_ = new QButtonGroup(this);
   auto* presetRow = new QHBoxLayout;
-  const struct {
-    Input::Preset preset;
-    const char* caption;
-  } presets[] = {{Input::Preset::Hungarian, "Hungarian positions"},
-                 {Input::Preset::Us, "US positions"},
-                 {Input::Preset::User, "My map"}};
-  for (const auto& p : presets) {
-    auto* b = new QRadioButton(p.caption, this);
-    presets_->addButton(b, static_cast<int>(p.preset));
+  for (Input::Preset p : {Input::Preset::Hungarian, Input::Preset::Us, Input::Preset::User}) {
+    auto* b = new QRadioButton(PresetCaption(p), this);
+    presets_->addButton(b, static_cast<int>(p));
     presetRow->addWidget(b);
   }
   presets_->button(static_cast<int>(input.preset()))->setChecked(true);
@@ -52,7 +46,7 @@ KeyboardDialog::KeyboardDialog(Input& input, QWidget* parent) : QWidget(parent),
   layout->addLayout(presetRow);
 
   table_ = new QTableWidget(0, 3, this);
-  table_->setHorizontalHeaderLabels({"Machine key", "Row, bit", "PC keys"});
+  table_->setHorizontalHeaderLabels({tr("Machine key"), tr("Row, bit"), tr("PC keys")});
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->hide();
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -62,29 +56,29 @@ KeyboardDialog::KeyboardDialog(Input& input, QWidget* parent) : QWidget(parent),
   layout->addWidget(table_);
 
   auto* edit = new QHBoxLayout;
-  capture_ = new QPushButton("Press a key", this);
-  unbind_ = new QPushButton("Unbind", this);
+  capture_ = new QPushButton(tr("Press a key"), this);
+  unbind_ = new QPushButton(tr("Unbind"), this);
   edit->addWidget(capture_);
   edit->addWidget(unbind_);
   edit->addStretch();
   layout->addLayout(edit);
   connect(capture_, &QPushButton::clicked, this, [this] {
     if (SelectedKey() < 0) {
-      notice_->setText("Choose a machine key in the list first.");
+      notice_->setText(tr("Choose a machine key in the list first."));
       return;
     }
     capturing_ = true;
-    notice_->setText("Press the PC key for " + table_->item(table_->currentRow(), 0)->text() + "...");
+    notice_->setText(tr("Press the PC key for %1...").arg(table_->item(table_->currentRow(), 0)->text()));
     setFocus();
   });
   connect(unbind_, &QPushButton::clicked, this, &KeyboardDialog::Unbind);
 
   auto* fileRow = new QHBoxLayout;
-  fileRow->addWidget(new QLabel("Map file:", this));
+  fileRow->addWidget(new QLabel(tr("Map file:"), this));
   file_ = new QLineEdit(input.userMapFile().isEmpty() ? DefaultMapFile() : input.userMapFile(), this);
   fileRow->addWidget(file_, 1);
-  load_ = new QPushButton("Load", this);
-  use_ = new QPushButton("Save and use", this);
+  load_ = new QPushButton(tr("Load"), this);
+  use_ = new QPushButton(tr("Save and use"), this);
   fileRow->addWidget(load_);
   fileRow->addWidget(use_);
   layout->addLayout(fileRow);
@@ -116,12 +110,12 @@ int KeyboardDialog::SelectedKey() const { return table_->currentRow(); }
 void KeyboardDialog::ChoosePreset(int id) {
   const auto preset = static_cast<Input::Preset>(id);
   if (preset == Input::Preset::User) {
-    notice_->setText("Edit the map, then \"Save and use\".");
+    notice_->setText(tr("Edit the map, then \"%1\".").arg(use_->text()));
     return;
   }
   input_.SetMap(preset);
   edited_ = input_.map();
-  notice_->setText(QString("Using the %1 map.").arg(PresetName(preset)));
+  notice_->setText(tr("Using %1.").arg(presets_->button(id)->text()));
   Fill();
 }
 
@@ -141,16 +135,16 @@ void KeyboardDialog::Bind(QKeyEvent* e) {
   const int code = VirtualKeyCode(e->nativeScanCode(), e->key(), e->modifiers() & Qt::KeypadModifier);
   const int row = SelectedKey();
   if (!code || row < 0) {
-    notice_->setText("That key has no code the machine can use.");
+    notice_->setText(tr("That key has no code the machine can use."));
     return;
   }
   const MachineKey& k = MachineKeys()[row];
   edited_.Bind(code, k.row, k.bit);
-  QString text = QString("%1 now presses %2.").arg(QString::fromStdString(KeyName(code)), table_->item(row, 0)->text());
+  QString text = tr("%1 now presses %2.").arg(QString::fromStdString(KeyName(code)), table_->item(row, 0)->text());
   if (isProgramShortcut && isProgramShortcut(QKeySequence(e->keyCombination())))
-    text += " Warning: " + QKeySequence(e->keyCombination()).toString() +
-            " is a shortcut of the program and will not reach the machine.";
-  notice_->setText(text + " \"Save and use\" makes it the map.");
+    text += " " + tr("Warning: %1 is a shortcut of the program and will not reach the machine.")
+                      .arg(QKeySequence(e->keyCombination()).toString());
+  notice_->setText(text + " " + tr("\"%1\" makes it the map.").arg(use_->text()));
   presets_->button(static_cast<int>(Input::Preset::User))->setChecked(true);
   Fill();
   table_->selectRow(row);
@@ -176,7 +170,7 @@ void KeyboardDialog::Load() {
   }
   edited_ = *map;
   presets_->button(static_cast<int>(Input::Preset::User))->setChecked(true);
-  notice_->setText("Loaded " + file_->text() + "; \"Save and use\" makes it the map.");
+  notice_->setText(tr("Loaded %1.").arg(file_->text()) + " " + tr("\"%1\" makes it the map.").arg(use_->text()));
   Fill();
 }
 
@@ -188,5 +182,5 @@ void KeyboardDialog::Use() {
     return;
   }
   presets_->button(static_cast<int>(Input::Preset::User))->setChecked(true);
-  notice_->setText("Using " + file_->text() + ".");
+  notice_->setText(tr("Using %1.").arg(file_->text()));
 }

@@ -21,7 +21,7 @@ bool Held(const Machine& m, const MachineKey& k) { return m.keyboard.matrix[k.ro
 }  // namespace
 
 KeyboardWindow::KeyboardWindow(Machine& m, QWidget* parent) : QWidget(parent), m_(m) {
-  setWindowTitle("Keyboard");
+  setWindowTitle(tr("Keyboard"));
   setFixedSize(2 * kMargin + kColumns * kQuarter, 2 * kMargin + kLines * kLineHeight);
   refresh_ = new QTimer(this);
   refresh_->setInterval(kRefreshMs);

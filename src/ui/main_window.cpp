@@ -275,8 +275,8 @@ void MainWindow::BuildFileMenu() {
   AddItem(file, "File/Load Snap", panel(FilePanel::Command::LoadSnap));
   AddItem(file, "File/Save Snap", panel(FilePanel::Command::SaveSnap));
   file->addSeparator();
-  AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState));
-  AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState));
+  AddItem(file, "File/Save state…", panel(FilePanel::Command::SaveState))->setText(tr("Save state…"));
+  AddItem(file, "File/Load state…", panel(FilePanel::Command::LoadState))->setText(tr("Load state…"));
   BuildQuickSlots(file);
   file->addSeparator();
   AddItem(file, "File/Load CRT", panel(FilePanel::Command::LoadCrt));
@@ -299,15 +299,16 @@ void MainWindow::BuildFileMenu() {
   AddItem(file, "File/Record sound…", [this] {
     recording_->RecordSound();
     ReturnFocus();
-  });
+  })->setText(tr("Record sound…"));
   AddItem(file, "File/Record video…", [this] {
     recording_->RecordVideo();
     ReturnFocus();
-  });
+  })->setText(tr("Record video…"));
   AddItem(file, "File/Stop recording", [this] {
     recording_->Stop();
     ReturnFocus();
-  })->setEnabled(false);
+  })->setText(tr("Stop recording"));
+  items_.value("File/Stop recording")->setEnabled(false);
   recording_->changed = [this](bool on) {
     items_.value("File/Stop recording")->setEnabled(on);
     items_.value("File/Record sound…")->setEnabled(!on);
@@ -321,9 +322,9 @@ void MainWindow::BuildFileMenu() {
   AddItem(file, "File/Screenshot", [this] {
     Screenshot();
     ReturnFocus();
-  });
+  })->setText(tr("Screenshot"));
   file->addSeparator();
-  AddItem(file, "File/Quit", [this] { close(); });
+  AddItem(file, "File/Quit", [this] { close(); })->setText(tr("Quit"));
 }
 
 void MainWindow::BuildQuickSlots(QMenu* file) {
@@ -397,16 +398,18 @@ void MainWindow::BuildOptionsMenu() {
         Settings().setValue(kConfirmSetting, items_.value("Options/Confirm reset")->isChecked());
         ReturnFocus();
       },
-      true, Settings().value(kConfirmSetting, false).toBool());
+      true, Settings().value(kConfirmSetting, false).toBool())
+      ->setText(tr("Confirm reset"));
 }
 
 void MainWindow::BuildVolumeMenu(QMenu* options) {
-  QMenu* volume = options->addMenu("Volume");
+  QMenu* volume = options->addMenu(tr("Volume"));
   volumeStep_ = std::clamp(Settings().value(kVolumeSetting, kVolumeSteps).toInt(), 0, kVolumeSteps);
-  AddItem(volume, "Options/Volume/Louder", [this] { ChangeVolume(1); });
-  AddItem(volume, "Options/Volume/Softer", [this] { ChangeVolume(-1); });
+  AddItem(volume, "Options/Volume/Louder", [this] { ChangeVolume(1); })->setText(tr("Louder"));
+  AddItem(volume, "Options/Volume/Softer", [this] { ChangeVolume(-1); })->setText(tr("Softer"));
   AddItem(volume, "Options/Volume/Mute", [this] { ChangeVolume(0); }, true,
-          Settings().value(kMuteSetting, false).toBool());
+          Settings().value(kMuteSetting, false).toBool())
+      ->setText(tr("Mute"));
 }
 
 // Options / "History length": how far back the rewind and the history bar reach.
@@ -503,6 +506,7 @@ void MainWindow::BuildViewMenu() {
     AddItem(view, QString("View/") + caption, [this, caption] {
       if (auto show = views_.value(caption)) show();
     });
+  items_.value("View/Breakpoints")->setText(tr("Breakpoints"));
   BuildInputItems(optionsMenu_, view);
   BuildZoomItems(view);
 }
@@ -526,10 +530,13 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
     };
   };
   AddItem(options, "Options/Keyboard…",
-          open(keyboardDialog_, [this] { return new KeyboardDialog(*input_); }));
+          open(keyboardDialog_, [this] { return new KeyboardDialog(*input_); }))
+      ->setText(tr("Keyboard…"));
   AddItem(options, "Options/Joystick…",
-          open(joystickDialog_, [this] { return new JoystickDialog(*input_); }));
-  AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }));
+          open(joystickDialog_, [this] { return new JoystickDialog(*input_); }))
+      ->setText(tr("Joystick…"));
+  AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }))
+      ->setText(tr("Keyboard"));
   remote_ = new RemoteControl(m_, this);
   remote_->notice = [this](const QString& text) { ShowNotice(text); };
   AddItem(options, "Options/Remote debugging…", open(remoteDialog_, [this] { return new RemoteDialog(*remote_); }))
@@ -611,9 +618,11 @@ void MainWindow::BuildZoomItems(QMenu* view) {
       ReturnFocus();
     };
   };
-  AddItem(view, "View/Fill", scaling(kFillSetting, "View/Fill"), true, Settings().value(kFillSetting).toBool());
+  AddItem(view, "View/Fill", scaling(kFillSetting, "View/Fill"), true, Settings().value(kFillSetting).toBool())
+      ->setText(tr("Fill"));
   AddItem(view, "View/Machine pixel aspect", scaling(kAspectSetting, "View/Machine pixel aspect"), true,
-          Settings().value(kAspectSetting).toBool());
+          Settings().value(kAspectSetting).toBool())
+      ->setText(tr("Machine pixel aspect"));
   AddItem(view, "View/Full screen", [this] { SetFullScreen(!isFullScreen()); }, true)->setText(tr("Full screen"));
 }
 
@@ -672,7 +681,7 @@ void MainWindow::ApplySpeed() {
 
 void MainWindow::Reset(bool second) {
   const QString name = second ? "Reset2" : "Reset";
-  if (items_.value("Options/Confirm reset")->isChecked() && confirm && !confirm(name + " the machine?")) {
+  if (items_.value("Options/Confirm reset")->isChecked() && confirm && !confirm(tr("%1 the machine?").arg(name))) {
     ReturnFocus();
     return;
   }
@@ -696,8 +705,7 @@ void MainWindow::ChangeVolume(int step) {
   Settings().setValue(kVolumeSetting, volumeStep_);
   Settings().setValue(kMuteSetting, mute->isChecked());
   if (setVolume) setVolume(volume());
-  status_->ShowNotice(mute->isChecked() ? QString("Sound muted")
-                                        : QString("Volume %1 %").arg(volumeStep_ * 100 / kVolumeSteps));
+  status_->ShowNotice(mute->isChecked() ? tr("Sound muted") : tr("Volume %1 %").arg(volumeStep_ * 100 / kVolumeSteps));
   ReturnFocus();
 }
 
@@ -822,6 +830,7 @@ void MainWindow::SetTapeWindow(TapeWindow* tape) {
 void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   z80Monitor_ = monitor;
   z80Monitor_->SetTimeline(&timeline_);
+  remote_->SetDebugger(&monitor->debugger());
   Dock(monitor, "z80Monitor");
   // A break brings the monitor forward, and the status bar says why too.
   monitor->comeForward = [this, monitor](const QString& why) {
@@ -1066,7 +1075,7 @@ QString MainWindow::Screenshot(const QString& folder) {
     status_->ShowNotice(QString::fromStdString(WriteFailure(path.toStdString(), failed)));
     return {};
   }
-  status_->ShowNotice("Screenshot saved: " + path);
+  status_->ShowNotice(tr("Screenshot saved: %1").arg(path));
   return path;
 }
 
@@ -1080,7 +1089,7 @@ void MainWindow::OpenFile(const QString& path) {
   const MediaResult result = OpenMediaFile(m_, path.toStdString());
   if (result == MediaResult::Done) {
     AddRecent(QFileInfo(QString::fromStdString(MachinePath(m_, path.toStdString()))).absoluteFilePath());
-    status_->ShowNotice("Opened " + QFileInfo(path).fileName());
+    status_->ShowNotice(tr("Opened %1").arg(QFileInfo(path).fileName()));
     if (path.endsWith(".cas", Qt::CaseInsensitive)) CassetteLoaded();
     if (tape_ && path.endsWith(".wav", Qt::CaseInsensitive)) tape_->ShowPlayFile();
     if (disk) items_.value("Options/Floppy")->setChecked(m_.options.floppy);

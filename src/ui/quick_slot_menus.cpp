@@ -49,7 +49,7 @@ QuickSlotMenus::QuickSlotMenus(Machine& m, QMenu* file, const std::string& root,
   auto* style = new ThumbnailStyle;
   style->setParent(this);
   for (const char* kind : {"Quick save", "Quick load"}) {
-    QMenu* menu = file->addMenu(kind);
+    QMenu* menu = file->addMenu(kind == QString("Quick save") ? tr("Quick save") : tr("Quick load"));
     menu->setObjectName(kind);
     menu->setStyle(style);
     const bool save = kind == QString("Quick save");
@@ -60,11 +60,11 @@ QuickSlotMenus::QuickSlotMenus(Machine& m, QMenu* file, const std::string& root,
       Add(menu, path + QString("Slot %1").arg(n), [this, save, n] { save ? Save(n) : Load(n); });
     connect(menu, &QMenu::aboutToShow, this, &QuickSlotMenus::Refresh);
   }
-  Add(file, "File/Undo load", [this] { UndoLoad(); });
-  Add(file, "File/Undo save", [this] { UndoSave(); });
+  Add(file, "File/Undo load", [this] { UndoLoad(); })->setText(tr("Undo load"));
+  Add(file, "File/Undo save", [this] { UndoSave(); })->setText(tr("Undo save"));
   // Keys only: the current slot one on or back.
-  Add(nullptr, "File/Quick slot/Next", [this] { ChooseSlot(1); });
-  Add(nullptr, "File/Quick slot/Previous", [this] { ChooseSlot(-1); });
+  Add(nullptr, "File/Quick slot/Next", [this] { ChooseSlot(1); })->setText(tr("Next slot"));
+  Add(nullptr, "File/Quick slot/Previous", [this] { ChooseSlot(-1); })->setText(tr("Previous slot"));
   Refresh();
 }
 

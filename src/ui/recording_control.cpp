@@ -23,12 +23,12 @@ RecordingControl::~RecordingControl() { Stop(); }
 bool RecordingControl::active() const { return recorder_->active(); }
 
 void RecordingControl::RecordSound() {
-  const QString path = askFile("Record sound", "WAV sound (*.wav)");
+  const QString path = askFile(tr("Record sound"), tr("WAV sound (*.wav)"));
   if (!path.isEmpty()) Start(QFileInfo(path).suffix().isEmpty() ? path + ".wav" : path, false);
 }
 
 void RecordingControl::RecordVideo() {
-  const QString path = askFile("Record video", "MP4 video (*.mp4);;Lossless MKV video (*.mkv)");
+  const QString path = askFile(tr("Record video"), tr("MP4 video (*.mp4);;Lossless MKV video (*.mkv)"));
   if (!path.isEmpty()) Start(QFileInfo(path).suffix().isEmpty() ? path + ".mp4" : path, true);
 }
 
@@ -42,7 +42,7 @@ bool RecordingControl::Start(const QString& path, bool video) {
     plan.wav = path.toStdString();
   }
   if (std::string e = recorder_->Start(plan, StreamFile::Mode::InPlace); !e.empty()) {
-    Notice("Cannot record: " + QString::fromStdString(e));
+    Notice(tr("Cannot record: %1").arg(QString::fromStdString(e)));
     return false;
   }
   frames_ = 0;
@@ -55,7 +55,7 @@ void RecordingControl::Stop() {
   if (!recorder_->active()) return;
   const std::string failure = recorder_->failure();
   const std::string e = recorder_->Finish();
-  if (!e.empty() && e != failure) Notice("Recording stopped: cannot write " + QString::fromStdString(e));
+  if (!e.empty() && e != failure) Notice(tr("Recording stopped: cannot write %1").arg(QString::fromStdString(e)));
   ShowStatus();
   if (changed) changed(false);
 }
@@ -69,7 +69,7 @@ void RecordingControl::Frame() {
   recorder_->Frame();
   if (!recorder_->failure().empty()) {
     // The file keeps what was written before the failure, with its header right.
-    Notice("Recording stopped: cannot write " + QString::fromStdString(recorder_->failure()));
+    Notice(tr("Recording stopped: cannot write %1").arg(QString::fromStdString(recorder_->failure())));
     recorder_->Finish();
     ShowStatus();
     if (changed) changed(false);
@@ -82,7 +82,7 @@ QString RecordingControl::statusText() const {
   if (!recorder_->active()) return {};
   const int seconds = static_cast<int>(recorder_->seconds());
   const double mb = static_cast<double>(recorder_->bytes()) / (1024 * 1024);
-  return QString("Recording %1:%2  %3 MB").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0')).arg(mb, 0, 'f', 1);
+  return tr("Recording %1:%2  %3 MB").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0')).arg(mb, 0, 'f', 1);
 }
 
 void RecordingControl::ShowStatus() { status_->ShowRecording(statusText()); }

@@ -21,7 +21,8 @@ RemoteControl::~RemoteControl() = default;
 
 QString RemoteControl::Start(RemoteProtocol protocol, const QString& where) {
   Stop();
-  auto link = std::make_unique<RemoteLink>(m_, protocol);
+  if (!debugger_) return QStringLiteral("no debugger to serve");  // the window is set up without its monitor
+  auto link = std::make_unique<RemoteLink>(m_, *debugger_, protocol);
   if (std::string e = link->Listen(where.toStdString()); !e.empty()) return QString::fromStdString(e);
   link->onNotice = [this](const std::string& text) {
     ShowStatus();

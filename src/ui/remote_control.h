@@ -15,6 +15,7 @@
 #include "platform/remote_link.h"
 
 struct Machine;
+class Debugger;
 class QLabel;
 class QMainWindow;
 class QTimer;
@@ -24,6 +25,8 @@ class RemoteControl : public QObject {
  public:
   RemoteControl(Machine& m, QMainWindow* window);
   ~RemoteControl() override;
+  // The machine's debugger (the monitor's): a client's breakpoints join its list. Needed before Start.
+  void SetDebugger(Debugger* d) { debugger_ = d; }
 
   // Serves `protocol` on "[HOST:]PORT" (a server already running stops
   // first). Empty on success, else why not.
@@ -45,6 +48,7 @@ class RemoteControl : public QObject {
   void ShowStatus();
 
   Machine& m_;
+  Debugger* debugger_ = nullptr;
   std::unique_ptr<RemoteLink> link_;
   std::unique_ptr<RemoteLink> retired_;  // stopped while it ran the machine: goes when that run ends
   QTimer* timer_;

@@ -57,7 +57,7 @@ void StatusBar::ShowRecording(const QString& text) {
 void StatusBar::ShowBreak(const QString& reason) { break_->setText(reason); }
 
 void StatusBar::SetSerial(const QString& device, bool open) {
-  serial_->setText(device + (open ? " open" : " closed"));
+  serial_->setText((open ? tr("%1 open") : tr("%1 closed")).arg(device));
 }
 
 void StatusBar::Refresh() {
@@ -69,20 +69,21 @@ void StatusBar::Refresh() {
     const double ran = cycles >= lastCycles_ ? static_cast<double>(cycles - lastCycles_) : 0.0;
     percent_ = ran / seconds / kMachineHz * 100.0;
     const double fps = ran / kFrameTStates / seconds;
-    speed_->setText(QString("%1 % %2 fps").arg(percent_, 0, 'f', 0).arg(fps, 0, 'f', 0));
+    speed_->setText(tr("%1 % %2 fps").arg(percent_, 0, 'f', 0).arg(fps, 0, 'f', 0));
     lastTime_ = now;
     lastCycles_ = cycles;
   }
   const bool isPaused = paused && paused();
-  state_->setText(isPaused ? "Paused" : m_.options.fast ? "Fast" : "");
+  state_->setText(isPaused ? tr("Paused") : m_.options.fast ? tr("Fast") : QString());
   const bool motor = m_.ports[5] & kTapeMotorBit;
-  tape_->setText(QString("Tape %1%2").arg(tapeCounter ? tapeCounter() : 0, 3, 10, QChar('0')).arg(motor ? " motor" : ""));
+  const QString counter = QString("%1").arg(tapeCounter ? tapeCounter() : 0, 3, 10, QChar('0'));
+  tape_->setText(motor ? tr("Tape %1 motor").arg(counter) : tr("Tape %1").arg(counter));
   // The controller was busy, or moved, since the last look.
   const Floppy& f = m_.floppy;
   const bool active = m_.options.floppy && ((f.status & 1) || f.sector != lastSector_ || f.track != lastTrack_ ||
                                             f.command != lastCommand_ || f.counter != lastByte_);
   lastSector_ = f.sector, lastTrack_ = f.track, lastCommand_ = f.command, lastByte_ = f.counter;
-  disk_->setText(active ? "Disk" : "");
+  disk_->setText(active ? tr("Disk") : QString());
 }
 
 QString StatusBar::notice() const { return notice_->text(); }

@@ -300,14 +300,14 @@ void Z80Monitor::BuildBreaks() {
   addressBox_ = new QLineEdit("10000h", breakFrame_);
   addressBox_->setObjectName("addressBox");
   addressBox_->setGeometry(110, 20, 100, 22);
-  addressBox_->setToolTip("hexadecimal: BF, BFh, 0xBF or $BF");
-  MakeLabel(breakFrame_, "hex", 214, 23, 30, Qt::AlignLeft);
+  addressBox_->setToolTip(tr("hexadecimal: BF, BFh, 0xBF or $BF"));
+  MakeLabel(breakFrame_, tr("hex"), 214, 23, 30, Qt::AlignLeft);
   onCount_ = MakeCheck(breakFrame_, "Instcount", 8, 50, 96);
   countBox_ = new QLineEdit("1503999", breakFrame_);
   countBox_->setObjectName("countBox");
   countBox_->setGeometry(110, 48, 100, 22);
-  countBox_->setToolTip("decimal, like the instruction counter");
-  MakeLabel(breakFrame_, "dec", 214, 51, 30, Qt::AlignLeft);
+  countBox_->setToolTip(tr("decimal, like the instruction counter"));
+  MakeLabel(breakFrame_, tr("dec"), 214, 51, 30, Qt::AlignLeft);
 
   connect(debug_, &QCheckBox::toggled, this, [this](bool on) {
     breakFrame_->setEnabled(on);
@@ -421,8 +421,8 @@ void Z80Monitor::MissingOP() { ::MissingOP(m_); }
 void Z80Monitor::BuildStepBack() {
   int x = 8;
   for (const auto& [caption, toFrame, w] :
-       {std::tuple{"Step back", false, 100}, std::tuple{"Back to previous frame", true, 180}}) {
-    auto* button = new QPushButton(caption, this);
+       {std::tuple{QT_TR_NOOP("Step back"), false, 100}, std::tuple{QT_TR_NOOP("Back to previous frame"), true, 180}}) {
+    auto* button = new QPushButton(tr(caption), this);
     button->setObjectName(caption);
     button->setGeometry(x, kHeight - 32, w, 26);
     button->setEnabled(false);

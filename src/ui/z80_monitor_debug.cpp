@@ -40,28 +40,28 @@ void Z80Monitor::BuildDebugRow() {
     void (Z80Monitor::*handler)();
     int x, w;
   };
-  constexpr Button kButtons[] = {{"Step over", &Z80Monitor::StepOver, 8, 84},
-                                 {"Step out", &Z80Monitor::StepOut, 96, 84},
-                                 {"Run to cursor", &Z80Monitor::RunToCursor, 184, 104}};
+  constexpr Button kButtons[] = {{QT_TRANSLATE_NOOP("Z80Monitor", "Step over"), &Z80Monitor::StepOver, 8, 84},
+                                 {QT_TRANSLATE_NOOP("Z80Monitor", "Step out"), &Z80Monitor::StepOut, 96, 84},
+                                 {QT_TRANSLATE_NOOP("Z80Monitor", "Run to cursor"), &Z80Monitor::RunToCursor, 184, 104}};
   for (const Button& b : kButtons) {
-    auto* p = new QPushButton(b.caption, this);
+    auto* p = new QPushButton(tr(b.caption), this);
     p->setObjectName(b.caption);
     p->setGeometry(b.x, y, b.w, 26);
     connect(p, &QPushButton::clicked, this, b.handler);
   }
-  auto* goLabel = new QLabel("Go to", this);
+  auto* goLabel = new QLabel(tr("Go to"), this);
   goLabel->setGeometry(300, y + 4, 40, 18);
   goTo_ = new QLineEdit(this);
   goTo_->setObjectName("goTo");
   goTo_->setGeometry(342, y + 2, 110, 22);
-  goTo_->setPlaceholderText("8000h or a name");
+  goTo_->setPlaceholderText(tr("8000h or a name"));
   connect(goTo_, &QLineEdit::returnPressed, this, [this] { GoTo(goTo_->text()); });
-  auto* pokeLabel = new QLabel("Poke", this);
+  auto* pokeLabel = new QLabel(tr("Poke"), this);
   pokeLabel->setGeometry(466, y + 4, 36, 18);
   poke_ = new QLineEdit(this);
   poke_->setObjectName("poke");
   poke_->setGeometry(504, y + 2, 386, 22);
-  poke_->setPlaceholderText("9000h: 3E 12 C9  (hexadecimal bytes from the address)");
+  poke_->setPlaceholderText(tr("9000h: 3E 12 C9  (hexadecimal bytes from the address)"));
   connect(poke_, &QLineEdit::returnPressed, this, [this] {
     if (Poke(poke_->text())) poke_->clear();
   });

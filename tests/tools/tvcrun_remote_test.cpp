@@ -3,8 +3,11 @@
 // reads and changes it, steps it, and leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "support/remote_client.h"
 #include "support/temp_dir.h"
@@ -135,6 +138,60 @@ TEST_F(RemoteRun, GdbBreaksStepsReadsAndWritesTheMachine) {
   EXPECT_EQ(process->Wait(), 0) << process->Stderr();
   EXPECT_NE(process->Stderr().find("GDB client 127.0.0.1:"), std::string::npos);
 }
+
+// Watchpoints of each kind stop after the access with its address; a
+// breakpoint given to tvcrun (with a condition GDB cannot see) is hit by the
+// client's continue, outlives the client's own breakpoint at its address, and
+// stays after the detach, when the client's breakpoints go.
+TEST_F(RemoteRun, GdbWatchpointsAndTheUsersBreakpointsShareOneList) {
+  const int port = Start({"--gdb", "0", "--break", "8010h:A==3"});
+  ASSERT_GT(port, 0) << process->Stderr();
+  GdbClient gdb;
+  ASSERT_EQ(gdb.tcp.Connect("127.0.0.1", port), 0);
+  struct Stopped {
+    std::string reply;
+    int pc, a;
+  };
+  struct Case {
+    std::string set;
+    std::vector<Stopped> stops;
+  } cases[] = {
+      // A range around 9000h: the reply names the byte written, after the LD (HL),A.
+      {"Z2,8ff0,20", {{"T05watch:9000;", 0x8007, 1}}},
+      {"Z3,9000,1", {{"T05rwatch:9000;", 0x8008, 1}}},  // after the LD B,(HL)
+      {"Z4,9000,1", {{"T05awatch:9000;", 0x8007, 2}, {"T05awatch:9000;", 0x8008, 2}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gdb.Ask(c.set), "OK") << c.set;
+    EXPECT_EQ(gdb.Ask(c.set), "OK") << c.set;  // the same point twice is one
+    for (const Stopped& want : c.stops) {
+      EXPECT_EQ(gdb.Ask("c"), want.reply) << c.set;
+      const auto g = gdb.Ask("g");
+      ASSERT_TRUE(g);
+      EXPECT_EQ(RegisterOf(*g, kPC), want.pc) << c.set;
+      EXPECT_EQ(RegisterOf(*g, kAF) >> 8, want.a) << c.set;
+    }
+    EXPECT_EQ(gdb.Ask("z" + c.set.substr(1)), "OK") << c.set;
+    EXPECT_EQ(gdb.Ask("z" + c.set.substr(1)), "E01") << c.set;  // gone
+  }
+  // The user's breakpoint stops the client's continue once its condition holds: round 3.
+  EXPECT_EQ(gdb.Ask("c"), "T05");
+  auto g = gdb.Ask("g");
+  EXPECT_EQ(RegisterOf(*g, kPC), 0x8010);
+  EXPECT_EQ(RegisterOf(*g, kAF) >> 8, 3);
+  // The client's own breakpoint there comes and goes; the user's stays.
+  EXPECT_EQ(gdb.Ask("Z0,8010,1"), "OK");
+  EXPECT_EQ(gdb.Ask("z0,8010,1"), "OK");
+  // One left armed at the detach goes with the client: else it would end the run at 8005h.
+  EXPECT_EQ(gdb.Ask("Z0,8005,1"), "OK");
+  EXPECT_EQ(gdb.Ask("D"), "OK");
+  EXPECT_TRUE(gdb.tcp.ClosedByPeer());
+  EXPECT_EQ(process->Wait(), 0) << process->Stderr();
+  // A wraps around to 3 again, and the user's breakpoint ends the run as without a server.
+  EXPECT_NE(process->Stderr().find("tvcrun: stopped: breakpoint 1 at 8010h: A==3"), std::string::npos)
+      << process->Stderr();
+  EXPECT_NE(Stdout().find("\"PC\":32784"), std::string::npos) << Stdout();
+}
 }  // namespace
 
 namespace {
@@ -160,6 +217,9 @@ TEST_F(RemoteRun, GdbAnswersMalformedOversizedAndHostPacketsAndServesOneClient) 
       {"pzz", "E01"},            {"P0=12", "E01"},         {"M0,1:1", "E01"},   {"M0,2:00", "E01"},
       {"X0,2:a", "E01"},         {"Z0,8000", "E01"},       {"Z9,8000,1", ""},   {"G12", "E01"},
       {"c12345", "E01"},         {"Cxx", "E01"},           {"vCont;x", "E01"},  {"qUnknown", ""},
+      // Points at the top of memory; a watched range past it; one never set.
+      {"Z0,fffe,1", "OK"},       {"z0,fffe,1", "OK"},      {"Z2,ffff,2", "E01"}, {"Z4,c000,0", "E01"},
+      {"z3,9000,1", "E01"},
       // What would reach the host's files or programs is not served.
       {"vFile:open:2f6574632f706173737764,0,0", ""}, {"qXfer:exec-file:read::0,fff", ""},
       {"vRun;2f62696e2f7368", ""}, {"!", ""},
@@ -227,17 +287,20 @@ int Word(const std::vector<uint8_t>& p, size_t at) { return p[at] | p[at + 1] <<
 
 enum : uint8_t {
   kInit = 1, kClose = 2, kGetRegisters = 3, kSetRegister = 4, kContinue = 6, kPause = 7, kReadMem = 8, kWriteMem = 9,
-  kLoopback = 15, kAddBreakpoint = 40, kRemoveBreakpoint = 41, kReadState = 50, kWriteState = 51
+  kLoopback = 15, kAddBreakpoint = 40, kRemoveBreakpoint = 41, kAddWatchpoint = 42, kRemoveWatchpoint = 43,
+  kReadState = 50, kWriteState = 51
 };
 // GET_REGISTERS: PC SP AF BC DE HL ...
 constexpr size_t kRegPC = 0, kRegSP = 2, kRegAF = 4, kRegBC = 6;
 
 // CONTINUE's payload: two temporary breakpoints, the alternate command and its range.
-std::vector<uint8_t> Continue(int bp1 = -1, int alternate = 0, int start = 0, int end = 0) {
+std::vector<uint8_t> Continue(int bp1 = -1, int alternate = 0, int start = 0, int end = 0, int bp2 = -1) {
   std::vector<uint8_t> p = {static_cast<uint8_t>(bp1 >= 0)};
-  const auto two = Le({bp1 < 0 ? 0 : bp1});
+  const auto one = Le({bp1 < 0 ? 0 : bp1}), two = Le({bp2 < 0 ? 0 : bp2});
+  p.insert(p.end(), one.begin(), one.end());
+  p.push_back(static_cast<uint8_t>(bp2 >= 0));
   p.insert(p.end(), two.begin(), two.end());
-  p.insert(p.end(), {0, 0, 0, static_cast<uint8_t>(alternate)});
+  p.push_back(static_cast<uint8_t>(alternate));
   const auto range = Le({start, end});
   p.insert(p.end(), range.begin(), range.end());
   return p;
@@ -347,6 +410,92 @@ TEST_F(RemoteRun, DzrpPausesBreaksStepsAndChangesTheMachine) {
   ASSERT_EQ(second.Connect("127.0.0.1", port), 0);
   EXPECT_TRUE(second.ClosedByPeer());
   EXPECT_TRUE(dz.Ask(kGetRegisters));
+}
+
+// NTF_PAUSE's reason text, after its reason, address and bank.
+std::string ReasonText(const std::vector<uint8_t>& ntf) {
+  return ntf.size() > 5 ? std::string(ntf.begin() + 5, std::find(ntf.begin() + 5, ntf.end(), 0)) : std::string();
+}
+
+// The client's breakpoints and watchpoints and tvcrun's --break in the one
+// list of the debugger: its stop words name them, a watchpoint's stop names
+// the address, a condition the client gives is the debugger's, and closing
+// takes the client's points away and leaves the user's.
+TEST_F(RemoteRun, DzrpWatchpointsAndTheUsersBreakpointsShareOneList) {
+  const int port = Start({"--dzrp", "0", "--break", "8010h:A==2", "--frames", "500"});
+  ASSERT_GT(port, 0) << process->Stderr();
+  DzrpClient dz;
+  ASSERT_EQ(dz.tcp.Connect("127.0.0.1", port), 0);
+  ASSERT_TRUE(dz.Ask(kInit, {2, 1, 0, 0}));
+  // The machine ran on our arrival, into the user's breakpoint.
+  auto ntf = dz.NextNotification();
+  ASSERT_TRUE(ntf);
+  EXPECT_EQ((*ntf)[1], 2);
+  EXPECT_EQ(Word(*ntf, 2), 0x8010);
+  EXPECT_EQ(ReasonText(*ntf), "breakpoint 1 at 8010h: A==2");
+
+  struct Stopped {
+    int reason, address, pc;
+  };
+  struct Case {
+    std::vector<uint8_t> watch;  // start, bank, size, access
+    std::vector<Stopped> stops;
+  } cases[] = {
+      {{0xF0, 0x8F, 0, 0x20, 0, 2}, {{4, 0x9000, 0x8007}}},               // write, over a range
+      {{0x00, 0x90, 0, 1, 0, 1}, {{3, 0x9000, 0x8008}}},                  // read
+      {{0x00, 0x90, 0, 1, 0, 3}, {{4, 0x9000, 0x8007}, {3, 0x9000, 0x8008}}},  // either: the access's own kind
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dz.Ask(kAddWatchpoint, c.watch), std::vector<uint8_t>{0});
+    for (const Stopped& want : c.stops) {
+      dz.Ask(kContinue, Continue());
+      ntf = dz.NextNotification();
+      ASSERT_TRUE(ntf);
+      EXPECT_EQ((*ntf)[1], want.reason) << int(c.watch[5]);
+      EXPECT_EQ(Word(*ntf, 2), want.address);
+      EXPECT_EQ(Word(*dz.Ask(kGetRegisters), kRegPC), want.pc);
+      // The words name the instruction that made the access: one byte before PC here.
+      char at[16];
+      std::snprintf(at, sizeof at, "9000h at %04Xh", want.pc - 1);
+      EXPECT_NE(ReasonText(*ntf).find(at), std::string::npos) << ReasonText(*ntf);
+    }
+    EXPECT_EQ(dz.Ask(kRemoveWatchpoint, c.watch), std::vector<uint8_t>{});
+  }
+  // A watchpoint past the top of memory is refused.
+  EXPECT_EQ(dz.Ask(kAddWatchpoint, {0xFF, 0xFF, 0, 2, 0, 2}), std::vector<uint8_t>{1});
+
+  // The client's breakpoint is the debugger's, with its number there; a condition is the debugger's too.
+  const auto plain = dz.Ask(kAddBreakpoint, {0x08, 0x80, 0, 0});
+  ASSERT_TRUE(plain && plain->size() == 2);
+  dz.Ask(kContinue, Continue());
+  ntf = dz.NextNotification();
+  ASSERT_TRUE(ntf);
+  EXPECT_EQ((*ntf)[1], 2);
+  EXPECT_EQ(ReasonText(*ntf).rfind("breakpoint ", 0), 0u) << ReasonText(*ntf);
+  EXPECT_NE(ReasonText(*ntf).find(" at 8008h"), std::string::npos) << ReasonText(*ntf);
+  EXPECT_EQ(dz.Ask(kRemoveBreakpoint, Le({Word(*plain, 0)})), std::vector<uint8_t>{});
+  EXPECT_EQ(dz.Ask(kAddBreakpoint, {0x11, 0x80, 0, 'A', '=', '=', 0}), (std::vector<uint8_t>{0, 0}));  // not a condition
+  ASSERT_TRUE(dz.Ask(kAddBreakpoint, {0x11, 0x80, 0, 'A', '=', '=', '7', 0}));
+  dz.Ask(kContinue, Continue());
+  ntf = dz.NextNotification();
+  ASSERT_TRUE(ntf);
+  EXPECT_EQ(Word(*ntf, 2), 0x8011);
+  EXPECT_EQ(Word(*dz.Ask(kGetRegisters), kRegAF) >> 8, 7);
+  // Two temporary breakpoints: the first one reached ends the continue, whichever it is.
+  for (const auto& [bp1, bp2, reached] : {std::tuple{0x8005, 0x8008, 0x8005}, std::tuple{0x8010, 0x8007, 0x8007}}) {
+    dz.Ask(kContinue, Continue(bp1, 0, 0, 0, bp2));
+    ntf = dz.NextNotification();
+    ASSERT_TRUE(ntf);
+    EXPECT_EQ((*ntf)[1], 0);
+    EXPECT_EQ(Word(*ntf, 2), reached);
+  }
+  // Left armed at the close: it goes with the client, and the user's breakpoint ends the run.
+  ASSERT_TRUE(dz.Ask(kAddBreakpoint, {0x05, 0x80, 0, 0}));
+  EXPECT_EQ(dz.Ask(kClose), std::vector<uint8_t>{});
+  EXPECT_TRUE(dz.tcp.ClosedByPeer());
+  EXPECT_EQ(process->Wait(), 0) << process->Stderr();
+  EXPECT_NE(process->Stderr().find("tvcrun: stopped: breakpoint 1 at 8010h: A==2"), std::string::npos)
+      << process->Stderr();
 }
 
 TEST_F(RemoteRun, DzrpCloseLetsTheMachineRunToItsEnd) {

@@ -19,12 +19,17 @@
 #include <atomic>
 #include <thread>
 
+#include <QTableWidget>
+
+#include "debug/debugger.h"
 #include "hw/ports.h"
 #include "support/remote_client.h"
 #include "platform/tcp_server.h"
 #include "ui/main_window_fixture.h"
 #include "ui/remote_control.h"
+#include "ui/breakpoints_window.h"
 #include "ui/remote_dialog.h"
+#include "ui/z80_monitor.h"
 
 namespace {
 
@@ -41,6 +46,7 @@ class RemoteWindow : public MainWindowFixture {
     for (size_t i = 0; i < kLoop.size(); ++i) m.mem.image[0x8000 + i] = kLoop[i];
     m.cpu.PC = 0x8000;
     m.cpu.SP = 0xA000;
+    window->SetZ80Monitor(&monitor);  // its debugger holds the one list of breakpoints
   }
   // Runs the window's events until `client` has finished; a machine left
   // running by the client is stopped then, so that the loop returns here.
@@ -63,6 +69,8 @@ class RemoteWindow : public MainWindowFixture {
     QCoreApplication::processEvents();
   }
   bool sawClient = false;
+  Z80Monitor monitor{m};
+  BreakpointsWindow breakpoints{monitor.debugger()};
 };
 
 TEST_F(RemoteWindow, GdbBreaksIntoTheMachineAndTheStatusBarShowsTheClient) {
@@ -86,6 +94,58 @@ TEST_F(RemoteWindow, GdbBreaksIntoTheMachineAndTheStatusBarShowsTheClient) {
   EXPECT_EQ(window->remote()->statusText(), QString("GDB server 127.0.0.1:%1").arg(port));
   window->remote()->Stop();
   EXPECT_EQ(window->remote()->statusText(), "");
+}
+
+// The window's list and the client's are one: the client's breakpoint and
+// watchpoint show in the Breakpoints window, the user's breakpoint (with a
+// condition GDB cannot see) stops the client's continue, and the detach takes
+// the client's away and leaves the user's.
+TEST_F(RemoteWindow, TheClientsBreakpointsShowInTheBreakpointsWindowAndGoWithTheClient) {
+  BreakSpec user;
+  user.where = "8010h";
+  user.condition = "A==3";
+  std::string error;
+  ASSERT_EQ(monitor.debugger().Add(user, error), 1) << error;
+  ASSERT_EQ(window->remote()->Start(RemoteProtocol::Gdb, "0"), "");
+  const int port = window->remote()->link()->port();
+  GdbClient gdb;
+  std::vector<std::optional<std::string>> replies;
+  const auto ask = [&](std::initializer_list<const char*> packets) {
+    Serve([&] {
+      for (const char* p : packets) replies.push_back(gdb.Ask(p));
+    });
+  };
+  Serve([&] { gdb.tcp.Connect("127.0.0.1", port); });
+  ask({"Z0,8008,1", "Z2,9000,1"});
+  breakpoints.Refresh();
+  const QTableWidget* list = breakpoints.list();
+  ASSERT_EQ(list->rowCount(), 3);
+  const std::vector<std::vector<QString>> rows = {
+      {"execute", "8010h", "A==3", "stop"}, {"execute", "8008h", "", "stop, GDB"}, {"write", "9000h", "", "stop, GDB"}};
+  constexpr int kColumns[] = {2, 3, 4, 6};  // kind, where, condition, action
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(list->item(r, kColumns[c])->text(), rows[r][c]) << r << " " << c;
+  // The saved list, read at the next start, has the user's breakpoint alone.
+  breakpoints.Save();
+  {
+    Machine next;
+    Z80Monitor nextMonitor(next);
+    BreakpointsWindow again(nextMonitor.debugger());
+    ASSERT_EQ(nextMonitor.debugger().List().size(), 1u);
+    EXPECT_EQ(nextMonitor.debugger().List()[0].spec.condition, "A==3");
+  }
+
+  ask({"c", "z2,9000,1", "c", "z0,8008,1", "z0,8010,1", "c", "p5", "Z0,8005,1", "D"});
+  const std::vector<std::optional<std::string>> expected = {
+      "OK", "OK", "T05watch:9000;", "OK", "T05", "OK", "E01",  // 8010h is the user's, not the client's to remove
+      "T05", "1080", "OK", "OK"};
+  EXPECT_EQ(replies, expected);
+  EXPECT_EQ(m.cpu.A, 3);
+  breakpoints.Refresh();
+  ASSERT_EQ(list->rowCount(), 1);
+  EXPECT_EQ(list->item(0, 3)->text(), "8010h");
+  EXPECT_EQ(list->item(0, 4)->text(), "A==3");
+  window->remote()->Stop();
 }
 
 TEST_F(RemoteWindow, TheDialogServesDzrpAndStopsIt) {

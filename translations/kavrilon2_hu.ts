@@ -206,6 +206,10 @@
         <source>not restored: %1</source>
         <translation>nem állt helyre: %1</translation>
     </message>
+    <message>
+        <source>Trace file</source>
+        <translation>Nyomkövetési fájl</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1501,6 +1505,10 @@ Computert.
     <message>
         <source>9000h: 3E 12 C9  (hexadecimal bytes from the address)</source>
         <translation>9000h: 3E 12 C9  (hexadecimális bájtok a címtől)</translation>
+    </message>
+    <message>
+        <source>Click a byte and type two hexadecimal digits to change it; Escape drops a half-typed byte</source>
+        <translation>Kattintson egy bájtra, és írjon be két hexadecimális számjegyet a módosításához; az Escape elveti a félig beírt bájtot</translation>
     </message>
 </context>
 </TS>

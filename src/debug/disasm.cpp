@@ -51,9 +51,11 @@ std::string Joined(const char* before, const std::string& middle, const char* af
 }  // namespace
 
 DisasmResult DisasmLine(Machine& m, int& address) {
-  const uint8_t b0 = MemRead(m, address);
+  // A look at the bytes, not an access: no watchpoint sees a listing.
+  WrapAddress(address);
+  const uint8_t b0 = MemInspect(m, address);
   const int p = address;
-  auto at = [&](int offset) { return static_cast<int>(MemPeek(m, p + offset)); };
+  auto at = [&](int offset) { return static_cast<int>(MemInspect(m, p + offset)); };
   const uint8_t b1 = static_cast<uint8_t>(at(1));
 
   std::string prefix;

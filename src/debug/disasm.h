@@ -21,7 +21,7 @@ struct DisasmResult {
   int length;
 };
 
-// The instruction at `address` (wrapped in place, read through MemRead).
+// The instruction at `address` (wrapped in place, read through MemInspect).
 DisasmResult DisasmLine(Machine& m, int& address);
 
 // `count` lines of the monitor's listing from `address` (eleven in the monitor).

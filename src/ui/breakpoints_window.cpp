@@ -158,6 +158,16 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   traceFile_ = new QLineEdit("trace.txt", this);
   traceFile_->setObjectName("traceFile");
   trace->addWidget(traceFile_);
+  auto* traceBrowse = new QPushButton(tr("Browse…"), this);
+  traceBrowse->setObjectName("traceBrowse");
+  trace->addWidget(traceBrowse);
+  chooseTraceFile = [this](const QString& current) {
+    return QFileDialog::getSaveFileName(this, tr("Trace file"), current);
+  };
+  connect(traceBrowse, &QPushButton::clicked, this, [this] {
+    const QString file = chooseTraceFile ? chooseTraceFile(traceFile_->text()) : QString();
+    if (!file.isEmpty()) traceFile_->setText(file);
+  });
   traceRange_ = new QLineEdit(this);
   traceRange_->setObjectName("traceRange");
   traceRange_->setPlaceholderText(tr("everywhere, or 8000h-80FFh"));

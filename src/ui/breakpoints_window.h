@@ -49,6 +49,9 @@ class BreakpointsWindow : public QWidget {
   QString message() const;
   // How "Browse…" asks for a symbol file (a dialog by default; tests replace it).
   std::function<QString()> chooseFile;
+  // How the trace row's "Browse…" asks for the file to write, starting from
+  // the name in the row (a save dialog by default; tests replace it).
+  std::function<QString(const QString& current)> chooseTraceFile;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -25,6 +25,7 @@
 #include "run/run_loop.h"
 #include "timeline/timeline.h"
 #include "ui/z80_monitor_dump.h"
+#include "ui/z80_monitor_mem_pane.h"
 #include "ui/z80_monitor_pane.h"
 
 namespace {
@@ -262,9 +263,17 @@ void Z80Monitor::BuildPanes() {
   connect(binList_, &QListWidget::itemClicked, this, load);
   connect(binList_, &QListWidget::itemActivated, this, load);
 
-  memPane_ = new TextPane(this);
+  memPane_ = new MemDumpPane(m_, this);
   memPane_->setObjectName("memDump");
   memPane_->setGeometry(270, top, 600, 150);
+  memPane_->setToolTip(tr("Click a byte and type two hexadecimal digits to change it; Escape drops a half-typed byte"));
+  // Typed bytes land between two instructions: the window acts only while the
+  // machine stands still or inside the run loop's once-a-frame yield.
+  memPane_->written = [this] { Redraw(); };
+  memPane_->scroll = [this](int start) {
+    ScrollMemTo(start);
+    Redraw();
+  };
   memBar_ = new QScrollBar(Qt::Vertical, this);
   memBar_->setObjectName("memScroll");
   memBar_->setGeometry(872, top, 18, 150);
@@ -344,6 +353,13 @@ void Z80Monitor::EnterRegister(int row) {
 
 void Z80Monitor::SetMemStart(int start) { memStart_ = std::clamp(start, 0, kMemDumpMaxStart); }
 
+void Z80Monitor::ScrollMemTo(int start) {
+  SetMemStart(start);
+  memBar_->blockSignals(true);
+  memBar_->setValue(std::min(memStart_ >> 4, memBar_->maximum()));
+  memBar_->blockSignals(false);
+}
+
 void Z80Monitor::Redraw() {
   Cpu& c = m_.cpu;
   int pc = c.PC;
@@ -371,9 +387,7 @@ void Z80Monitor::Redraw() {
   }
   cycles_->setText(QString::number(c.frameClock));
 
-  QStringList mem{kMemDumpHeader};
-  for (int k = 0; k < kDumpRows; ++k) mem << MemDumpRow(m_, memStart_ + 16 * k);
-  memPane_->SetLines(std::move(mem));
+  memPane_->Show(memStart_);
   QStringList ports{kPortDumpHeader};
   for (int k = 0; k < kDumpRows; ++k) ports << PortDumpRow(m_, portStart_ + 16 * k);
   portPane_->SetLines(std::move(ports));

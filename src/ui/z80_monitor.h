@@ -25,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
+class MemDumpPane;
 class QTimer;
 class TextPane;
 class Timeline;
@@ -116,13 +117,16 @@ class Z80Monitor : public QWidget {
   void ApplyBreaks();
   void ToggleBinList();
   void SetMemStart(int start);
+  // The dump from row `start` on, its scroll bar moved along.
+  void ScrollMemTo(int start);
 
   Machine& m_;
   std::array<QLineEdit*, kRegRowCount> regBox_{};
   QLineEdit *next_ = nullptr, *last_ = nullptr, *cycles_ = nullptr, *instrs_ = nullptr;
   QLineEdit* rate_ = nullptr;
   QLabel *pcBarBack_ = nullptr, *pcBar_ = nullptr, *rBarBack_ = nullptr, *rBar_ = nullptr;
-  TextPane *listing_ = nullptr, *memPane_ = nullptr, *portPane_ = nullptr;
+  TextPane *listing_ = nullptr, *portPane_ = nullptr;
+  MemDumpPane* memPane_ = nullptr;
   QScrollBar *memBar_ = nullptr, *portBar_ = nullptr;
   QListWidget* binList_ = nullptr;
   QGroupBox* breakFrame_ = nullptr;

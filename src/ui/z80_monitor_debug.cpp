@@ -128,10 +128,7 @@ bool Z80Monitor::GoTo(const QString& where) {
   const auto a = BoxAddress(where, debugger_.symbols());
   if (!a) return false;
   listStart_ = *a;
-  SetMemStart(*a & ~0xF);
-  memBar_->blockSignals(true);
-  memBar_->setValue(std::min(*a >> 4, memBar_->maximum()));
-  memBar_->blockSignals(false);
+  ScrollMemTo(*a & ~0xF);
   Redraw();
   return true;
 }

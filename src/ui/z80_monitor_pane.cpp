@@ -43,13 +43,26 @@ int TextPane::LineAt(int y) const {
   return y >= 2 && line < lines_.size() ? line : -1;
 }
 
+int TextPane::ColumnAt(int x) const { return x < 2 ? -1 : (x - 2) / QFontMetrics(font()).horizontalAdvance(u'0'); }
+
+void TextPane::SetCell(int line, int column, int length, const QString& text) {
+  const Cell cell{line, column, length, text};
+  if (cell == cell_) return;
+  cell_ = cell;
+  update();
+}
+
 void TextPane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QFontMetrics fm(font());
-  const int pitch = Pitch();
+  const int pitch = Pitch(), advance = fm.horizontalAdvance(u'0');
   if (marked_ >= 0 && marked_ < lines_.size()) p.fillRect(0, 2 + marked_ * pitch, width(), pitch, QColor(0xd0, 0xe0, 0xff));
+  if (cell_.line >= 0 && cell_.line < lines_.size())
+    p.fillRect(2 + cell_.column * advance, 2 + cell_.line * pitch, cell_.length * advance, pitch, QColor(0xff, 0xe0, 0x80));
   int y = 2 + fm.ascent();
-  for (const QString& line : lines_) {
+  for (int i = 0; i < lines_.size(); ++i) {
+    QString line = lines_[i];
+    if (i == cell_.line && !cell_.text.isEmpty()) line.replace(cell_.column, cell_.text.size(), cell_.text);
     p.drawText(2, y, line);
     y += pitch;
   }

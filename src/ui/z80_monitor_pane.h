@@ -17,8 +17,13 @@ class TextPane : public QWidget {
   int marked() const { return marked_; }
   // Called with the line a click lands on.
   std::function<void(int line)> onClick;
-  // The line at a point of the pane, -1 outside the lines.
+  // The line at a point of the pane, -1 outside the lines; the character
+  // column at a point (the font is fixed).
   int LineAt(int y) const;
+  int ColumnAt(int x) const;
+  // Characters of a line drawn on a light background, with `text` in place
+  // of theirs when it is not empty (a cursor); a negative line for none.
+  void SetCell(int line, int column, int length, const QString& text = {});
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -29,4 +34,9 @@ class TextPane : public QWidget {
 
   QStringList lines_;
   int marked_ = -1;
+  struct Cell {
+    int line = -1, column = 0, length = 0;
+    QString text;
+    bool operator==(const Cell&) const = default;
+  } cell_;
 };

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -218,6 +219,43 @@ TEST_F(BreakpointsTest, TheTraceRowWritesTheInstructionsOfItsRange) {
   Get<QPushButton>(window.get(), "Trace")->click();
   EXPECT_FALSE(mon.debugger().tracing());
   EXPECT_EQ(window->message(), "the range 9000h-8000h ends before it starts");
+}
+
+// Both Browse… buttons take what their file dialog chose; a cancelled one changes nothing.
+TEST_F(BreakpointsTest, TheBrowseButtonsTakeTheChosenFile) {
+  QTemporaryDir dir;
+  const QString symbols = dir.filePath("game.sym"), trace = dir.filePath("chosen.trace");
+  std::ofstream(symbols.toStdString()) << "LOOP EQU 8002H\n";
+  QString offered;
+  struct Case {
+    const char* button;
+    QString chosen;
+    QString symbolFile, traceFile;  // the rows afterwards
+  };
+  const Case cases[] = {
+      {"Browse…", "", "", "trace.txt"},
+      {"traceBrowse", "", "", "trace.txt"},
+      {"Browse…", symbols, symbols, "trace.txt"},
+      {"traceBrowse", trace, symbols, trace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + c.chosen.toStdString());
+    window->chooseFile = [&] { return c.chosen; };
+    window->chooseTraceFile = [&](const QString& current) {
+      offered = current;
+      return c.chosen;
+    };
+    Click(window.get(), c.button);
+    EXPECT_EQ(Get(window.get(), "symbolFile")->text(), c.symbolFile);
+    EXPECT_EQ(Get(window.get(), "traceFile")->text(), c.traceFile);
+  }
+  EXPECT_EQ(offered, "trace.txt") << "the trace dialog starts from the name in the row";
+  EXPECT_EQ(mon.debugger().symbols().Find("LOOP"), 0x8002);
+  // The trace goes to the chosen file.
+  Get<QPushButton>(window.get(), "Trace")->click();
+  Click(&mon, "Run");
+  Get<QPushButton>(window.get(), "Trace")->click();
+  EXPECT_TRUE(QFileInfo(trace).size() > 0) << window->message().toStdString();
 }
 
 TEST_F(BreakpointsTest, TheAddressBoxReadsHexWithItsMarkAndNeedsNoReturn) {

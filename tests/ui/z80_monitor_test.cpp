@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -26,10 +27,13 @@
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
+#include "core/memory_state.h"
+#include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "ui/z80_monitor.h"
 #include "ui/z80_monitor_dump.h"
+#include "ui/z80_monitor_mem_pane.h"
 #include "ui/z80_monitor_pane.h"
 
 namespace {
@@ -420,6 +424,105 @@ TEST_F(MonitorTest, ScrollBarsMoveTheDumpsInRowsOfSixteen) {
   }
   EXPECT_EQ(Get<QScrollBar>("memScroll")->maximum(), 4085);
   EXPECT_EQ(Get<QScrollBar>("portScroll")->maximum(), 8);
+}
+
+// Where a click puts the cursor on the dump's byte `i` (0..127) of the rows shown:
+// on its first digit, or on its character.
+QPoint DumpByteAt(const TextPane& pane, int i, bool character) {
+  int y = 0;
+  while (y < pane.height() && pane.LineAt(y) != 1 + i / 16) ++y;
+  const int advance = QFontMetrics(pane.font()).horizontalAdvance(u'0');
+  const int column = character ? 7 + 48 + i % 16 : 7 + i % 16 * 3;
+  return {2 + column * advance + advance / 2, y + 1};
+}
+
+// Bytes typed into the dump land where the paging shows them: a click on
+// the byte, two digits each, a key that is no digit ignored, Escape
+// dropping a half-typed byte; the cursor moves on and takes the dump along.
+TEST_F(MonitorTest, BytesTypedIntoTheDumpLandThroughTheMemoryMap) {
+  struct Case {
+    const char* what;
+    uint8_t port2, port15;
+    int address, image;  // the first byte typed, and where the paging keeps it
+    bool onCharacter;
+  };
+  const Case cases[] = {
+      {"user RAM", 0xB0, 0x00, 0x8010, 0x8010, false},
+      {"video bank 1 at 8000h", 0x90, 0x04, 0x8123, kVideoBankBase[1] + 0x123, true},
+      {"U3 at page 0", 0xB8, 0x00, 0x0040, 0xC040, false},
+  };
+  auto* pane = Get<MemDumpPane>("memDump");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPortElement(m, 2, c.port2);
+    SetPortElement(m, 15, c.port15);
+    std::fill_n(m.mem.image.begin() + c.image, 4, uint8_t{0x55});
+    ASSERT_TRUE(mon.GoTo(QString::number(c.address, 16) + "h"));
+    QTest::mouseClick(pane, Qt::LeftButton, {}, DumpByteAt(*pane, c.address & 0xF, c.onCharacter));
+    ASSERT_EQ(pane->cursor(), c.address);
+    QTest::keyClicks(pane, "3gC");  // g is no digit
+    QTest::keyClicks(pane, "a");
+    QTest::keyClick(pane, Qt::Key_5, Qt::ShiftModifier);
+    QTest::keyClick(pane, Qt::Key_1);
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QTest::keyClicks(pane, "7e");
+    EXPECT_EQ(m.mem.image[c.image], 0x3C);
+    EXPECT_EQ(m.mem.image[c.image + 1], 0xA5);
+    EXPECT_EQ(m.mem.image[c.image + 2], 0x7E) << "the dropped 1 wrote nothing";
+    EXPECT_EQ(m.mem.image[c.image + 3], 0x55);
+    EXPECT_EQ(MemPeek(m, c.address + 1), 0xA5);
+    EXPECT_EQ(pane->cursor(), c.address + 3);
+    const int column = 7 + (c.address & 0xF) * 3;
+    EXPECT_EQ(Pane("memDump")[1].mid(column, 12), "3C A5 7E 55 ") << "the dump redrew";
+    // Up leaves the rows shown: the dump and its scroll bar follow the cursor.
+    QTest::keyClick(pane, Qt::Key_Up);
+    EXPECT_EQ(pane->cursor(), c.address + 3 - 16);
+    EXPECT_EQ(Pane("memDump")[1].left(7),
+              QString::number((c.address + 3 - 16) & ~0xF, 16).toUpper().rightJustified(5, u'0') + ": ");
+    EXPECT_EQ(Get<QScrollBar>("memScroll")->value(), (c.address + 3 - 16) >> 4);
+  }
+  // Off the bytes, nothing is chosen, and no byte is written.
+  pane->SetCursor(-1);
+  QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(3, 3));
+  QTest::keyClicks(pane, "12");
+  EXPECT_EQ(pane->cursor(), -1);
+}
+
+// Showing the listing and the dumps is no access of the machine's: an armed
+// read or in watch sees nothing of a redraw, though it sees a real access at once.
+TEST_F(MonitorTest, TheRedrawReadsWithoutTheMachinesSideEffects) {
+  struct Case {
+    const char* what;
+    BreakKind kind;
+    const char* where;
+    std::function<void(Machine&)> access;
+  };
+  const Case cases[] = {
+      {"memory mapped as video", BreakKind::Read, "8000h-80FFh", [](Machine& mm) { MemPeek(mm, 0x8010); }},
+      {"ports", BreakKind::In, "5Ah", [](Machine& mm) { PortIn(mm, 0x5A); }},
+  };
+  SetPortElement(m, 2, 0x90);  // page 2 shows video memory
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Debugger& d = mon.debugger();
+    d.Clear();
+    std::string error;
+    BreakSpec spec;
+    spec.kind = c.kind;
+    spec.where = c.where;
+    ASSERT_NE(d.Add(spec, error), 0) << error;
+    m.watches.pending = 0;
+    ASSERT_TRUE(mon.GoTo("8000h"));
+    Get<QScrollBar>("portScroll")->setValue(5);
+    mon.Redraw();
+    auto* pane = Get<MemDumpPane>("memDump");
+    pane->SetCursor(0x8010);
+    QTest::keyClick(pane, Qt::Key_Right);
+    EXPECT_EQ(m.watches.pending, 0);
+    c.access(m);
+    EXPECT_EQ(m.watches.pending, 1) << "the watch is armed";
+    m.watches.pending = 0;
+  }
 }
 
 // The table derived from code page 852 agrees with the system's own

@@ -10,9 +10,19 @@
 
 namespace {
 
+// F as eight 0/1 bytes, SF first.
 template <class Io, class R>
 void Flags(Io& io, R& r) {
-  for (auto* f : {&r.SF, &r.ZF, &r.YF, &r.HF, &r.XF, &r.PF, &r.NF, &r.CF}) io.Flag(*f);
+  int f = r.flags | r.yx;
+  for (int bit = 7; bit >= 0; --bit) {
+    uint8_t v = f >> bit & 1;
+    io.Flag(v);
+    f = (f & ~(1 << bit)) | v << bit;
+  }
+  if constexpr (Io::kLoading) {
+    r.flags = static_cast<uint8_t>(f & ~(kYF | kXF));
+    r.yx = static_cast<uint8_t>(f & (kYF | kXF));
+  }
 }
 
 template <class Io, class M>
@@ -42,6 +52,9 @@ void CpuFields(Io& io, M& m) {
   io.Int(c.missedAt, 0, 0xFFFF);
   for (auto& b : c.missedBytes) io.Byte(b);
   io.Int(c.missedLength, 0, 4);
+  // Since state version 2: the hidden registers "Full Z80" shows.
+  io.Int(c.WZ, 0, 0xFFFF);
+  io.Int(c.Q, 0, 0x28);
 }
 
 // The machine's options; the speed and --no-rom are the program's, not the machine's.

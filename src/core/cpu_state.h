@@ -1,24 +1,49 @@
 #pragma once
 // Z80 registers, flags and the run loop's counters and requests.
-// Registers are plain integers kept within their range; the eight flags are
-// separate 0/1 values and the F byte is composed only where an instruction
-// needs it. PC and SP are int because they may step one past either end
+// Registers are plain integers kept within their range. The flags are two
+// bytes: `flags`, F without bits 5 and 3, which the instructions compute
+// whole, and `yx`, those two bits alone, which the machine's processor
+// keeps (only "Full Z80" sets them with the other flags), so that an
+// instruction never has to read F to write it. FlagsByte composes F; the
+// named bits (SF to CF) are views of the two bytes, for the monitor, the
+// tests and the rarer instructions, so every reader sees one value. PC and SP are int because they may step one past either end
 // inside an instruction; MemRead/MemWrite wrap them in place.
 
 #include <cstdint>
 
 enum class Prefix : uint8_t { None, CB, ED, DD, FD, DDCB, FDCB };
 
+// The bits of F.
+inline constexpr int kSF = 0x80, kZF = 0x40, kYF = 0x20, kHF = 0x10, kXF = 0x08, kPF = 0x04, kNF = 0x02,
+                     kCF = 0x01;
+
+// F in its two bytes, and its bits by name, bit 0 (CF) first as the
+// compiler lays them out.
+#define KV_FLAGS                                                    \
+  union {                                                           \
+    uint8_t flags = 0xD7;                                           \
+    struct {                                                        \
+      uint8_t CF : 1, NF : 1, PF : 1, : 1, HF : 1, : 1, ZF : 1, SF : 1; \
+    };                                                              \
+  };                                                                \
+  union {                                                           \
+    uint8_t yx = 0x28;                                              \
+    struct {                                                        \
+      uint8_t : 3, XF : 1, : 1, YF : 1, : 2;                        \
+    };                                                              \
+  }
+
 // The register file that EX AF,AF' and EXX exchange with.
 struct AltRegs {
   uint8_t A = 0xFF, B = 0xFF, C = 0xFF, D = 0xFF, E = 0xFF, H = 0xFF, L = 0xFF;
-  uint8_t SF = 1, ZF = 1, YF = 1, HF = 1, XF = 1, PF = 1, NF = 1, CF = 1;
+  KV_FLAGS;
 };
 
 struct Cpu {
   uint8_t A = 0xFF, B = 0xFF, C = 0xFF, D = 0xFF, E = 0xFF, H = 0xFF, L = 0xFF;
-  uint8_t SF = 1, ZF = 1, YF = 1, HF = 1, XF = 1, PF = 1, NF = 1, CF = 1;
+  KV_FLAGS;
   AltRegs alt;
+#undef KV_FLAGS
   int IX = 0xFFFF, IY = 0xFFFF, SP = 0xFFFF, PC = 0;
   int I = 0;
   int R = 0;  // all eight bits count; the run loop folds it back below 256
@@ -28,7 +53,9 @@ struct Cpu {
   // come from them: WZ, the internal address register (BIT n,(HL) shows
   // its high byte), and Q, bits 5 and 3 of F if the last instruction set
   // the flags, else 0 (SCF and CCF read it). qSet marks an instruction that
-  // set the flags until the run loop has turned it into Q. The machine's
+  // set the flags (with the option on or off: the mark is cheaper than the
+  // test) until the run loop has turned it into Q, which it does only with
+  // the option on. The machine's
   // processor has no use for them; WZ is kept whatever the option says,
   // but for the operand of a JP cc or CALL cc not taken, read only with the
   // option on.
@@ -74,22 +101,14 @@ inline void SetSoundCountdown(Cpu& c, int32_t t) {
 inline constexpr int kPow2[16] = {1,    2,    4,    8,    16,   32,    64,    128,
                                   256,  512,  1024, 2048, 4096, 8192, 16384, 32768};
 
-// F composed from all eight flags (POP AF's inverse, EX AF,AF', snapshots).
-inline int ComposeF(uint8_t SF, uint8_t ZF, uint8_t YF, uint8_t HF, uint8_t XF, uint8_t PF,
-                    uint8_t NF, uint8_t CF) {
-  return SF << 7 | ZF << 6 | YF << 5 | HF << 4 | XF << 3 | PF << 2 | NF << 1 | CF;
-}
-inline int FlagsByte(const Cpu& c) { return ComposeF(c.SF, c.ZF, c.YF, c.HF, c.XF, c.PF, c.NF, c.CF); }
-inline int AltFlagsByte(const Cpu& c) {
-  const AltRegs& a = c.alt;
-  return ComposeF(a.SF, a.ZF, a.YF, a.HF, a.XF, a.PF, a.NF, a.CF);
-}
+// F and F' as bytes (POP AF, EX AF,AF', snapshots, the monitors).
+inline int FlagsByte(const Cpu& c) { return c.flags | c.yx; }
+inline int AltFlagsByte(const Cpu& c) { return c.alt.flags | c.alt.yx; }
 inline void SetFlagsByte(Cpu& c, int f) {
-  c.SF = f >> 7 & 1; c.ZF = f >> 6 & 1; c.YF = f >> 5 & 1; c.HF = f >> 4 & 1;
-  c.XF = f >> 3 & 1; c.PF = f >> 2 & 1; c.NF = f >> 1 & 1; c.CF = f & 1;
+  c.flags = static_cast<uint8_t>(f & ~(kYF | kXF));
+  c.yx = static_cast<uint8_t>(f & (kYF | kXF));
 }
 inline void SetAltFlagsByte(Cpu& c, int f) {
-  AltRegs& a = c.alt;
-  a.SF = f >> 7 & 1; a.ZF = f >> 6 & 1; a.YF = f >> 5 & 1; a.HF = f >> 4 & 1;
-  a.XF = f >> 3 & 1; a.PF = f >> 2 & 1; a.NF = f >> 1 & 1; a.CF = f & 1;
+  c.alt.flags = static_cast<uint8_t>(f & ~(kYF | kXF));
+  c.alt.yx = static_cast<uint8_t>(f & (kYF | kXF));
 }

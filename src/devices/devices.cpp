@@ -1,12 +1,14 @@
 // A section is the device's name, the length of its bytes, and the bytes
-// the device's save gave. The load walks the table: each section must be
-// there in its turn and its device must take exactly its bytes, so a cut
-// file, a changed size inside and a file for another table are all told
-// apart from a good one.
+// the device's save gave. The load finds every device's section by its
+// name and the device must take exactly its bytes, so a cut file, a
+// changed size inside, a missing or unknown section are all told apart
+// from a good one.
 
 #include "devices/devices.h"
 
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "core/machine_state.h"
@@ -64,22 +66,31 @@ constexpr Device kDevices[] = {
 
 constexpr size_t kLongestName = 32;
 
-// Every section onto `m`; empty when all were taken whole.
+// Every section onto `m`; empty when all were taken whole. Sections are
+// found by their device's name, so a state written in another order of the
+// table (an older program's) loads the same.
 std::string LoadSections(Machine& m, std::span<const uint8_t> bytes) {
   StateReader outer(bytes);
-  for (const Device& d : kDevices) {
+  std::map<std::string, std::vector<uint8_t>> sections;
+  while (outer.ok() && !outer.AtEnd()) {
     std::string name;
     outer.Text(name, kLongestName);
     std::vector<uint8_t> section;
     outer.Blob(section, bytes.size());
-    if (!outer.ok()) return std::string("section ") + d.name + ": " + outer.why();
-    if (name != d.name) return std::string("section ") + d.name + " missing (found \"" + name + "\")";
-    StateReader inner(section);
+    if (!outer.ok()) return "section " + (name.empty() ? std::string("names") : name) + ": " + outer.why();
+    const bool known =
+        std::any_of(std::begin(kDevices), std::end(kDevices), [&](const Device& d) { return name == d.name; });
+    if (!known) return "a section of no device (\"" + name + "\")";
+    if (!sections.emplace(name, std::move(section)).second) return "section " + name + " twice";
+  }
+  for (const Device& d : kDevices) {
+    const auto found = sections.find(d.name);
+    if (found == sections.end()) return std::string("section ") + d.name + " missing";
+    StateReader inner(found->second);
     d.load(m, inner);
     if (!inner.ok()) return std::string("section ") + d.name + ": " + inner.why();
     if (!inner.AtEnd()) return std::string("section ") + d.name + ": longer than its fields";
   }
-  if (!outer.AtEnd()) return "bytes after the last section";
   return {};
 }
 

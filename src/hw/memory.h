@@ -19,7 +19,7 @@
 
 // One unsigned test and a mask: for the range callers pass, a negative
 // address gains 0x10000 and one past 0xFFFF loses it, as two steps would.
-inline void WrapAddress(int& a) {
+inline __attribute__((always_inline)) void WrapAddress(int& a) {
   if (static_cast<unsigned>(a) > 0xFFFF) a &= 0xFFFF;
 }
 
@@ -51,9 +51,17 @@ inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t 
     MemWriteSlow(m, a, v);
 }
 
+// The byte at a modulo 0x10000, for any a, a left as it is: the opcode
+// fetch, whose PC the run loop wraps only where it stores it (the page and
+// the offset are masked instead of the address).
+inline __attribute__((always_inline)) uint8_t MemFetch(Machine& m, int a) {
+  const uint8_t* p = m.mem.page[(static_cast<unsigned>(a) >> 12) & 0xF];
+  return p ? p[a & 0xFFF] : MemReadSlow(m, a & 0xFFFF);
+}
+
 // Reads and writes at an address that the caller does not keep.
-inline uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
-inline void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
+inline __attribute__((always_inline)) uint8_t MemPeek(Machine& m, int a) { return MemRead(m, a); }
+inline __attribute__((always_inline)) void MemPoke(Machine& m, int a, uint8_t v) { MemWrite(m, a, v); }
 
 // What the debugger and the monitors read: the byte at address a through
 // the map, noted by no watchpoint. Memory has no read side effects of its

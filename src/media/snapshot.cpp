@@ -23,10 +23,6 @@ constexpr uint8_t Cpu::*kMain[] = {&Cpu::A, &Cpu::B, &Cpu::C, &Cpu::D, &Cpu::E, 
 constexpr uint8_t AltRegs::*kAlt[] = {&AltRegs::A, &AltRegs::B, &AltRegs::C, &AltRegs::D,
                                       &AltRegs::E, &AltRegs::H, &AltRegs::L};
 
-// Flag bytes from bit 0 (C) to bit 7 (S).
-template <class R>
-constexpr uint8_t R::*kFlagOrder[] = {&R::CF, &R::NF, &R::PF, &R::XF, &R::HF, &R::YF, &R::ZF, &R::SF};
-
 // The nine longs at 49: a register and the mask that keeps it in range
 // (IM is checked on its own: 0, 1 or 2).
 struct LongField {
@@ -59,9 +55,9 @@ std::vector<uint8_t> SaveSnapshot(const Machine& m) {
     f[kRegisters + i] = c.*kMain[i];
     f[kRegisters + 7 + i] = c.alt.*kAlt[i];
   }
-  for (size_t i = 0; i < 8; ++i) {
-    f[kFlags + i] = c.*kFlagOrder<Cpu>[i];
-    f[kAltFlags + i] = c.alt.*kFlagOrder<AltRegs>[i];
+  for (size_t i = 0; i < 8; ++i) {  // one byte per flag, bit 0 (C) first
+    f[kFlags + i] = FlagsByte(c) >> i & 1;
+    f[kAltFlags + i] = AltFlagsByte(c) >> i & 1;
   }
   size_t at = kLongs;
   for (const LongField& l : kIntLongs) PutLong(f, (at += 4) - 4, c.*l.field & l.mask);
@@ -90,10 +86,13 @@ bool LoadSnapShot(Machine& m, const std::vector<uint8_t>& f) {
     c.alt.*kAlt[i] = f[kRegisters + 7 + i];
   }
   // A flag is 0 or 1 in the machine; any other byte counts as set.
+  int flags = 0, alt = 0;
   for (size_t i = 0; i < 8; ++i) {
-    c.*kFlagOrder<Cpu>[i] = f[kFlags + i] != 0;
-    c.alt.*kFlagOrder<AltRegs>[i] = f[kAltFlags + i] != 0;
+    flags |= (f[kFlags + i] != 0) << i;
+    alt |= (f[kAltFlags + i] != 0) << i;
   }
+  SetFlagsByte(c, flags);
+  SetAltFlagsByte(c, alt);
   size_t at = kLongs;
   for (const LongField& l : kIntLongs) c.*l.field = GetLong(f, (at += 4) - 4) & l.mask;
   for (auto iff : kIffs) c.*iff = GetLong(f, (at += 4) - 4) != 0;

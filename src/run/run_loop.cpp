@@ -9,8 +9,11 @@
 // below includes it.
 //
 // How a pass is kept cheap without changing what it does:
-// - the unprefixed page (z80/xx.h) runs inside the loop; the prefixed pages
-//   are called;
+// - the unprefixed page (z80/xx.h), the CB page (z80/xx_cb_hot.h) and the
+//   common DD and FD instructions (z80/xx_index_hot.h) run inside the loop;
+//   the ED page and the rest of the prefixed pages are called;
+// - a block repeat that nothing can interrupt runs its following steps as
+//   one byte loop (RepeatBlock);
 // - the break test is compiled in only while a break is armed, and the
 //   bookkeeping of "Full Z80" (the Z80's Q) only while that is on: the loop
 //   is chosen again after every host call the loop makes; the debugger's
@@ -23,13 +26,14 @@
 //   instruction is only built while IFF1 = 1: with IFF1 = 0 the next pass
 //   would drop it unseen, so it is built exactly at every exit instead;
 // - the sound and frame tests share one unlikely branch;
-// - PC, the frame clock, R and the instruction counter stay in registers
-//   between the calls that can see them, and the gate word and the status
-//   register are tested only after such a call.
+// - PC, the frame clock and the instruction counter stay in registers
+//   between the calls that can see them (R follows the counter), and the
+//   gate word and the status register are tested only after such a call.
 
 #include "run/run_loop.h"
 
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <thread>
@@ -45,6 +49,7 @@
 #include "z80/executors.h"
 #include "z80/stack.h"
 #include "z80/xx.h"
+#include "z80/xx_cb_hot.h"
 #include "z80/xx_index_hot.h"
 
 namespace {
@@ -158,8 +163,8 @@ __attribute__((noinline)) void SoundExpired(Machine& m) {
   if (m.options.soundIntEnabled && (m.ports[5] & 0x20)) m.ports[kStatus] &= ~0x10;
 }
 
-// PC and the counter as the loop holds them; PC may stand one past 0xFFFF
-// until the next fetch wraps it.
+// PC and the counter as the loop holds them; PC may stand 0x10000 off its
+// value until it is stored (the fetch masks instead of wrapping it).
 bool AddressHit(const Machine& m, int pc) { return m.breaks.onAddress && (pc & 0xFFFF) == m.breaks.address; }
 
 bool BreakHit(const Machine& m, int pc, int32_t instructions) {
@@ -212,6 +217,7 @@ struct Run {
 // inside the instruction). True to go on.
 __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
   Cpu& c = m.cpu;
+  c.PC &= 0xFFFF;
   if (c.R > 255) c.R -= 256;
   c.soundSet = 0;
   c.soundCountdown -= c.frameClock - t0;
@@ -231,10 +237,12 @@ __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
 // Passes until the loop must stop or a host call may have changed what the
 // loop is to test. True to go on (with the loop chosen again).
 //
-// PC, the frame clock, R and the instruction counter live in registers
-// here (see z80/xx.h for why) and are stored to the machine before every
-// call that may read them (a request's entry, a prefixed page, a port, the
-// frame and sound events, every exit) and taken back after it. Between
+// PC, the frame clock and the instruction counter live in registers here
+// (see z80/xx.h for why) and are stored to the machine before every call
+// that may read them (a request's entry, a prefixed page, a port, the frame
+// and sound events, every exit) and taken back after it. R is not counted
+// here at all: it moves with the counter, one per instruction, so the loop
+// keeps their difference (`rBase`) and works R out when it stores. Between
 // those calls nothing but the unprefixed page runs, and it cannot change
 // the gate word, the status register or IFF1, so the gate and the status
 // register are tested only after such a call.
@@ -243,197 +251,229 @@ __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
 // clock, so that one test per pass covers the countdown and the frame end;
 // it is stored with the rest. The deadline is taken again from the machine
 // whenever anything but an instruction's T-states moved the clock or the
-// countdown.
+// countdown. The same test sends a pass that must end as after a call (the
+// first, and one that took a request) to the slow path: `next` is set below
+// any clock for it.
+//
+// The hot pass is the few lines from `pass` to its `goto pass`; every other
+// way through a pass leaves it by a jump and comes back by one.
 template <bool kArmed, bool kFull>
 bool Passes(Machine& m, Run& run) {
   Cpu& c = m.cpu;
   // A prefix left pending by a host (the loop itself always ends a pass on
   // the unprefixed page) is taken like a request.
-  bool firstPass = run.firstPass, requested = run.requested || c.prefix != Prefix::None;
+  bool firstPass = run.firstPass;
+  const bool requested = run.requested || c.prefix != Prefix::None;
   run.firstPass = false;
-  int pc = c.PC, r = c.R;
-  int32_t clock = c.frameClock;
-  int32_t count = c.instructions;
-  int64_t deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
-  auto takeDeadline = [&] {
-    deadline = int64_t{clock} + c.soundCountdown;
-    next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1;
-  };
-  // The countdown as it stood when the clock read `mark`.
-  auto store = [&](int32_t mark) {
-    c.PC = pc;
+  constexpr int32_t kAtOnce = INT32_MIN;  // a `next` that every clock reaches
+  int pc = 0;
+  int32_t clock = 0, deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
+  uint32_t count = 0, rBase = 0;              // R = rBase + count once the pass's instruction is done
+  int32_t t0 = 0;                             // the clock before the pass's instruction
+  [[maybe_unused]] int at = 0;                // where the instruction starts, for the watchpoints' words
+  bool entry = true;                          // this pass ends as after a call
+  auto takeDeadline = [&] { deadline = clock + c.soundCountdown; };
+  auto nextEvent = [&] { next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1; };
+  // `done`: the pass's instruction has run (and counted R).
+  auto store = [&](int32_t mark, bool done) {
+    c.PC = pc & 0xFFFF;
     c.frameClock = clock;
-    c.R = r;
-    c.instructions = count;
-    c.soundCountdown = static_cast<int32_t>(deadline - mark);
+    c.R = static_cast<int>((rBase + count - (done ? 0 : 1)) & 0xFF);
+    c.instructions = static_cast<int32_t>(count);
+    c.soundCountdown = deadline - mark;
   };
-  auto load = [&] {
+  auto load = [&](bool done) {
     pc = c.PC;
     clock = c.frameClock;
-    r = c.R;
-    count = c.instructions;
+    count = static_cast<uint32_t>(c.instructions);
+    rBase = static_cast<uint32_t>(c.R) - count + (done ? 0 : 1);
   };
+  // A break stops before the instruction; the first pass of a run goes
+  // ahead so that Run from a break point moves on.
+  auto breakHere = [&] {
+    if (!firstPass && BreakHit(m, pc, static_cast<int32_t>(count))) {
+      store(clock, true);
+      m.breaks.stop = AddressHit(m, pc) ? BreakStop::Address : BreakStop::Count;
+      c.running = 0;
+      RaisePendingInterrupt(m);
+      return true;
+    }
+    if (DebuggerLooks(m, pc)) [[unlikely]] {
+      store(clock, true);
+      if (DebugBeforeInstruction(m, firstPass)) {
+        m.breaks.stop = BreakStop::Debugger;
+        c.running = 0;
+        RaisePendingInterrupt(m);
+        return true;
+      }
+    }
+    firstPass = false;
+    m.watches.pending = 0;  // what the host touched between instructions is no watch hit
+    return false;
+  };
+  // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
+  auto keepQ = [&] {
+    if constexpr (kFull) {
+      c.Q = c.qSet ? c.yx : 0;
+      c.qSet = 0;
+    }
+  };
+
+  load(true);
   takeDeadline();
   // The host may have changed anything before this call (a Step runs with
   // the running flag 0): the first pass ends as after a call.
-  bool entry = true;
-  for (;;) {
-    // A break stops before the instruction; the first pass of a run goes
-    // ahead so that Run from a break point moves on.
-    if constexpr (kArmed) {
-      if (!firstPass && BreakHit(m, pc, count)) {
-        store(clock);
-        m.breaks.stop = AddressHit(m, pc) ? BreakStop::Address : BreakStop::Count;
-        c.running = 0;
-        RaisePendingInterrupt(m);
-        return false;
-      }
-      if (DebuggerLooks(m, pc)) [[unlikely]] {
-        store(clock);
-        if (DebugBeforeInstruction(m, firstPass)) {
-          m.breaks.stop = BreakStop::Debugger;
-          c.running = 0;
-          RaisePendingInterrupt(m);
-          return false;
-        }
-      }
-      firstPass = false;
-      m.watches.pending = 0;  // what the host touched between instructions is no watch hit
-    }
+  next = kAtOnce;
+  if (requested) goto requestPass;
 
-    // The counter is 32 bits and wraps after 2^31 passes (about two hours
-    // at the real speed) instead of overflowing.
-    count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
-    // `called`: a call may have changed the gate word, the status register
-    // or IFF1; `fresh`: the machine holds newer counters than the registers.
-    bool skip = false, prefixed = false, called = entry, fresh = false;
-    entry = false;
-    if (requested) [[unlikely]] {
-      requested = false;
-      called = true;
-      store(clock);
-      if (c.resetRequest | c.nmiRequest | c.intRequest) {
-        // An entry that moved PC meets the address break before the handler
-        // runs; Step still takes the entry and the handler's first instruction.
-        const Entry entry = c.resetRequest ? Entry::Reset : c.nmiRequest ? Entry::Nmi : Entry::Interrupt;
-        if (TakeRequest(m) && kArmed && c.running == 1) {
-          if (AddressHit(m, c.PC))
-            m.breaks.stop = BreakStop::Address;
-          else if (m.breaks.debugger && DebugEntry(m, entry))
-            m.breaks.stop = BreakStop::Debugger;
-          if (m.breaks.stop != BreakStop::None) {
-            c.running = 0;
-            skip = true;
-          }
-        }
-        load();
-        takeDeadline();  // an entry's T-states do not count down
-      }
-      prefixed = c.prefix != Prefix::None;
-    }
-
-    // Prefix steps charge nothing, so one mark before the first step
-    // measures the whole instruction. Most instructions start and end on
-    // the unprefixed page: that step goes first, outside the dispatch.
-    int32_t t0 = clock;
-    [[maybe_unused]] const int at = pc;  // where the instruction starts, for the watchpoints' words
-    if (!skip) [[likely]] {
-      if (!prefixed) [[likely]] {
-        const uint8_t op = MemRead(m, pc);
-        c.opcode = op;
-        Hot h{pc, clock, r};
-        Step step = xxHot(m, op, h);
-        // The common indexed instructions go on here on the same copy.
-        if (step == Step::Prefix && (c.prefix == Prefix::DD || c.prefix == Prefix::FD)) {
-          const uint8_t op2 = MemRead(m, h.pc);
-          c.opcode = op2;
-          const Step s = c.prefix == Prefix::DD ? IndexHot<false>(m, op2, h) : IndexHot<true>(m, op2, h);
-          if (s == Step::Done) step = s;
-        }
-        pc = h.pc;
-        clock = h.clock;
-        r = h.r;
-        if (step != Step::Done) [[unlikely]] {
-          called = fresh = true;
-          store(clock);
-          if (step == Step::Prefix) prefixed = true; else xxOutOfLine(m);
-        }
-      }
-      if (prefixed) [[unlikely]] {
-        // The first prefixed step right here, so that each prefix byte of
-        // the unprefixed page jumps straight to its page; chains after it
-        // (DD CB, FD CB, repeated prefixes) take the loop. The machine's
-        // counters are current here (stored on every way in).
-        called = fresh = true;
-        switch (c.prefix) {
-          case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
-          case Prefix::ED:
-            c.opcode = MemRead(m, c.PC);
-            xxED(m);
-            // A block repeat that nothing can interrupt runs its next
-            // steps here, each a pass as the steps give it.
-            if constexpr (!kArmed) {
-              if (IsBlockRepeat(c.opcode) && c.frameClock - clock == 21 && Gate(c) == kRunningOnly &&
-                  !(c.IFF1 && (m.ports[kStatus] & 0x1F) != 0x1F))
-                RepeatBlock(m, static_cast<int32_t>(next > 0 ? next : 0));
-            }
-            break;
-          case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
-          case Prefix::FD: c.opcode = MemRead(m, c.PC); xxFD(m); break;
-          default: break;
-        }
-        if (c.prefix != Prefix::None) t0 = PrefixSteps(m);
-      }
-    }
-
-    // A watchpoint stops after the instruction that made the access.
-    if constexpr (kArmed) {
-      if (m.watches.pending && !skip) [[unlikely]] {
-        if (!fresh) store(t0);
-        called = fresh = true;
-        if (DebugAfterInstruction(m, at)) {
-          m.breaks.stop = BreakStop::Debugger;
-          c.running = 0;
-        }
-        m.watches.pending = 0;
-      }
-    }
-
-    // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
-    if constexpr (kFull) {
-      c.Q = c.qSet ? static_cast<uint8_t>(c.YF << 5 | c.XF << 3) : 0;
-      c.qSet = 0;
-    }
-
-    if (called) [[unlikely]] {
-      if (!fresh) store(t0);  // EndPass counts the instruction down from t0
-      if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
-      load();
-    }
-
-    if (r > 255) r -= 256;
-
-    if (clock >= next) [[unlikely]] {
-      called = true;
-      store(clock);
-      if (clock >= deadline) SoundExpired(m);
-      if (clock > kFrameLength) {
-        EndFrame(m, run.mark);
-        RaisePendingInterrupt(m);
-        run.requested = c.resetRequest | c.nmiRequest | c.intRequest;
-        return c.running == 1;
-      }
-      takeDeadline();
-    }
-
-    // The status register raises the request only while it can be taken.
-    if (called && (m.ports[kStatus] & 0x1F) != 0x1F) [[unlikely]] {
-      if (c.IFF1) {
-        c.intRequest = 1;
-        requested = true;
-      }
+pass:
+  if constexpr (kArmed) {
+    if (breakHere()) return false;
+  }
+  // The counter is 32 bits and wraps after 2^31 passes (about two hours
+  // at the real speed) instead of overflowing.
+  count += 1;
+fetch:
+  // Prefix steps charge nothing, so one mark before the first step
+  // measures the whole instruction. Most instructions start and end on
+  // the unprefixed page: that step goes first, outside the dispatch.
+  t0 = clock;
+  if constexpr (kArmed) at = pc;
+  {
+    const uint8_t op = MemFetch(m, pc);
+    c.opcode = op;
+    Hot h{pc, clock, 0};
+    Step step = xxHot(m, op, h);
+    // The common indexed instructions go on here on the same copy.
+    if (step == Step::Index) step = IndexStep<false>(m, h);
+    else if (step == Step::IndexY) step = IndexStep<true>(m, h);
+    else if (step == Step::Bits) step = CbStep(m, h);
+    pc = h.pc;
+    if (step == Step::Prefix) [[unlikely]] goto prefixStep;
+    if (step == Step::OutOfLine) [[unlikely]] goto outOfLine;
+    clock = h.clock;
+  }
+  if constexpr (kArmed) {
+    if (m.watches.pending) [[unlikely]] {
+      store(t0, true);
+      goto afterCall;
     }
   }
+  keepQ();
+  if (clock >= next) [[unlikely]] goto event;
+  goto pass;
+
+outOfLine:
+  store(clock, false);
+  xxOutOfLine(m);
+  goto afterCall;
+prefixStep:
+  store(clock, false);
+prefixed:
+  // The first prefixed step right here, so that each prefix byte of the
+  // unprefixed page jumps straight to its page; chains after it (DD CB,
+  // FD CB, repeated prefixes) take the loop. The machine's counters are
+  // current here (stored on every way in).
+  switch (c.prefix) {
+    case Prefix::CB: c.opcode = MemRead(m, c.PC); xxCB(m); break;
+    case Prefix::ED:
+      c.opcode = MemRead(m, c.PC);
+      xxED(m);
+      // A block repeat that nothing can interrupt runs its next steps
+      // here, each a pass as the steps give it.
+      if constexpr (!kArmed) {
+        if (IsBlockRepeat(c.opcode) && c.frameClock - clock == 21 && Gate(c) == kRunningOnly &&
+            !(c.IFF1 && (m.ports[kStatus] & 0x1F) != 0x1F))
+          RepeatBlock(m, next > 0 ? next : 0);
+      }
+      break;
+    case Prefix::DD: c.opcode = MemRead(m, c.PC); xxDD(m); break;
+    case Prefix::FD: c.opcode = MemRead(m, c.PC); xxFD(m); break;
+    default: break;
+  }
+  if (c.prefix != Prefix::None) t0 = PrefixSteps(m);
+afterCall:
+  // The machine holds the counters: the instruction ran on its state.
+  // A watchpoint stops after the instruction that made the access.
+  if constexpr (kArmed) {
+    if (m.watches.pending) [[unlikely]] {
+      if (DebugAfterInstruction(m, at)) {
+        m.breaks.stop = BreakStop::Debugger;
+        c.running = 0;
+      }
+      m.watches.pending = 0;
+    }
+  }
+  keepQ();
+  if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
+  load(true);
+afterLoad:
+  entry = false;
+  nextEvent();
+  if (clock < next) goto status;
+eventDue:
+  store(clock, true);
+  if (clock >= deadline) SoundExpired(m);
+  if (clock > kFrameLength) {
+    EndFrame(m, run.mark);
+    RaisePendingInterrupt(m);
+    run.requested = c.resetRequest | c.nmiRequest | c.intRequest;
+    return c.running == 1;
+  }
+  takeDeadline();
+  nextEvent();
+status:
+  // The status register raises the request only while it can be taken.
+  if ((m.ports[kStatus] & 0x1F) != 0x1F && c.IFF1) [[unlikely]] {
+    c.intRequest = 1;
+    goto requestPass;
+  }
+  goto pass;
+
+event:
+  // An instruction of the hot path reached `next`.
+  if (!entry) goto eventDue;
+  store(t0, true);  // EndPass counts the instruction down from t0
+  if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
+  load(true);
+  goto afterLoad;
+
+requestPass:
+  if constexpr (kArmed) {
+    if (breakHere()) return false;
+  }
+  count += 1;
+  store(clock, false);
+  entry = true;
+  next = kAtOnce;
+  if (c.resetRequest | c.nmiRequest | c.intRequest) {
+    // An entry that moved PC meets the address break (or the debugger)
+    // before the handler runs; Step still takes the entry and the
+    // handler's first instruction.
+    const Entry kind = c.resetRequest ? Entry::Reset : c.nmiRequest ? Entry::Nmi : Entry::Interrupt;
+    const bool moved = TakeRequest(m);
+    load(false);
+    takeDeadline();  // an entry's T-states do not count down
+    if (moved && kArmed && c.running == 1) {
+      if (AddressHit(m, c.PC))
+        m.breaks.stop = BreakStop::Address;
+      else if (m.breaks.debugger && DebugEntry(m, kind))
+        m.breaks.stop = BreakStop::Debugger;
+    }
+    if (moved && kArmed && m.breaks.stop != BreakStop::None) {
+      c.running = 0;
+      t0 = clock;
+      keepQ();
+      store(t0, false);
+      return EndPass(m, run, t0);
+    }
+  }
+  if (c.prefix != Prefix::None) {
+    t0 = clock;
+    if constexpr (kArmed) at = pc;
+    goto prefixed;
+  }
+  goto fetch;
 }
 
 }  // namespace
@@ -447,6 +487,7 @@ void RunLoop(Machine& m) {
     const bool full = m.options.fullZ80;
     const bool more = m.breaks.armed ? (full ? Passes<true, true>(m, run) : Passes<true, false>(m, run))
                                      : (full ? Passes<false, true>(m, run) : Passes<false, false>(m, run));
+    if (!full) m.cpu.qSet = 0;  // the marks of a run without Q are not the next instruction's
     if (!more) break;
   }
   m.host->RedrawMonitor();

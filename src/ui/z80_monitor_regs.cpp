@@ -25,6 +25,24 @@ void SetAlt(Cpu& c, int v) {
   c.alt.*Field = static_cast<std::remove_reference_t<decltype(c.alt.*Field)>>(v);
 }
 
+// One bit of F or F'.
+template <int kBit>
+int GetFlag(const Cpu& c) {
+  return (FlagsByte(c) & kBit) != 0;
+}
+template <int kBit>
+void SetFlag(Cpu& c, int v) {
+  SetFlagsByte(c, v ? FlagsByte(c) | kBit : FlagsByte(c) & ~kBit);
+}
+template <int kBit>
+int GetAltFlag(const Cpu& c) {
+  return (AltFlagsByte(c) & kBit) != 0;
+}
+template <int kBit>
+void SetAltFlag(Cpu& c, int v) {
+  SetAltFlagsByte(c, v ? AltFlagsByte(c) | kBit : AltFlagsByte(c) & ~kBit);
+}
+
 template <auto Field>
 constexpr RegRow Reg(const char* name, RegShow show, int max, bool enabled = true) {
   return {name, show, max, Get<Field>, Set<Field>, enabled};
@@ -32,6 +50,15 @@ constexpr RegRow Reg(const char* name, RegShow show, int max, bool enabled = tru
 template <auto Field>
 constexpr RegRow Alt(const char* name, RegShow show, int max, bool enabled = true) {
   return {name, show, max, GetAlt<Field>, SetAlt<Field>, enabled};
+}
+
+template <int kBit>
+constexpr RegRow Flag(const char* name, bool enabled = true) {
+  return {name, RegShow::Dec, 1, GetFlag<kBit>, SetFlag<kBit>, enabled};
+}
+template <int kBit>
+constexpr RegRow AltFlag(const char* name, bool enabled = true) {
+  return {name, RegShow::Dec, 1, GetAltFlag<kBit>, SetAltFlag<kBit>, enabled};
 }
 
 constexpr RegShow kHex2 = RegShow::Hex2, kHex4 = RegShow::Hex4, kDec = RegShow::Dec;
@@ -47,14 +74,14 @@ const std::array<RegRow, kRegRowCount> kRegRows = {{
     Alt<&AltRegs::B>("B'", kHex2, 255),   Alt<&AltRegs::C>("C'", kHex2, 255),
     Alt<&AltRegs::D>("D'", kHex2, 255),   Alt<&AltRegs::E>("E'", kHex2, 255),
     Alt<&AltRegs::H>("H'", kHex2, 255),   Alt<&AltRegs::L>("L'", kHex2, 255),
-    Reg<&Cpu::SF>("SF", kDec, 1),     Reg<&Cpu::ZF>("ZF", kDec, 1),
-    Reg<&Cpu::YF>("YF", kDec, 1, false),    Reg<&Cpu::HF>("HF", kDec, 1),
-    Reg<&Cpu::XF>("XF", kDec, 1, false),    Reg<&Cpu::PF>("PF", kDec, 1),
-    Reg<&Cpu::NF>("NF", kDec, 1),     Reg<&Cpu::CF>("CF", kDec, 1),
-    Alt<&AltRegs::SF>("SF'", kDec, 1),    Alt<&AltRegs::ZF>("ZF'", kDec, 1),
-    Alt<&AltRegs::YF>("YF'", kDec, 1, false),   Alt<&AltRegs::HF>("HF'", kDec, 1),
-    Alt<&AltRegs::XF>("XF'", kDec, 1, false),   Alt<&AltRegs::PF>("PF'", kDec, 1),
-    Alt<&AltRegs::NF>("NF'", kDec, 1),    Alt<&AltRegs::CF>("CF'", kDec, 1),
+    Flag<kSF>("SF"),     Flag<kZF>("ZF"),
+    Flag<kYF>("YF", false),    Flag<kHF>("HF"),
+    Flag<kXF>("XF", false),    Flag<kPF>("PF"),
+    Flag<kNF>("NF"),     Flag<kCF>("CF"),
+    AltFlag<kSF>("SF'"),    AltFlag<kZF>("ZF'"),
+    AltFlag<kYF>("YF'", false),   AltFlag<kHF>("HF'"),
+    AltFlag<kXF>("XF'", false),   AltFlag<kPF>("PF'"),
+    AltFlag<kNF>("NF'"),    AltFlag<kCF>("CF'"),
     Reg<&Cpu::IX>("IX", kHex4, 0xFFFF), Reg<&Cpu::SP>("SP", kHex4, 0xFFFF),
     Reg<&Cpu::IY>("IY", kHex4, 0xFFFF), Reg<&Cpu::PC>("PC", kHex4, 0xFFFF),
     Reg<&Cpu::I>("I", kHex2, 255),    Reg<&Cpu::R>("R", kHex2, 255),

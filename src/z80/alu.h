@@ -5,10 +5,12 @@
 // processor none of them touches YF or XF: those two change only through
 // POP AF, EX AF,AF' and snapshot loading. With "Full Z80" on, every
 // instruction that sets the flags also sets YF and XF as a Z80 does, through
-// SetYX, which also marks the instruction for the Z80's Q (see SetYX).
+// SetYX or SetF, which also mark the instruction for the Z80's Q.
 //
-// Carries, borrows and overflows come from the unbounded sum or difference
-// computed in int, so each flag is one comparison or one bit test.
+// The common instructions compute F whole and store it once (SetF): SF, ZF
+// and PF of a result from a table, HF from bit 4 of a ^ n ^ r, the carry
+// from the bits above the result, the overflow from the signs, all of the
+// unbounded sum or difference computed in int.
 
 #include <cstdint>
 
@@ -18,7 +20,7 @@
 
 // ---- conversions and tests ----------------------------------------------
 
-inline int Signed8(int x) { return x < 128 ? x : x - 256; }
+inline int Signed8(int x) { return static_cast<int8_t>(x); }
 inline int Signed16(int x) { return x < 0x8000 ? x : x - 0x10000; }
 inline int TestBit(int value, int n) { return (value & kPow2[n]) != 0; }
 
@@ -48,116 +50,125 @@ inline uint8_t Parity(int x) { return z80detail::kParity.even[x & 0xFF]; }
 inline void SetYX(Machine& m, int v) {
   if (m.options.fullZ80) [[unlikely]] {
     Cpu& c = m.cpu;
-    c.YF = v >> 5 & 1;
-    c.XF = v >> 3 & 1;
+    c.yx = static_cast<uint8_t>(v & (kYF | kXF));
     c.qSet = 1;
   }
 }
 
-// SF, ZF and PF of a byte result, the common tail of logic and shifts.
-inline void SetSZP(Cpu& c, int r) {
-  c.SF = static_cast<uint8_t>(r >> 7);
-  c.ZF = r == 0;
-  c.PF = Parity(r);
+namespace z80detail {
+// SF and ZF of a byte; with PF its parity; the flags but CF of INC and
+// DEC of a byte.
+struct SignTables {
+  uint8_t sz[256], szp[256], inc[256], dec[256];
+  constexpr SignTables() : sz(), szp(), inc(), dec() {
+    for (int x = 0; x < 256; ++x) {
+      sz[x] = static_cast<uint8_t>((x & kSF) | (x == 0 ? kZF : 0));
+      szp[x] = static_cast<uint8_t>(sz[x] | (ParityOf(x) ? kPF : 0));
+    }
+    for (int x = 0; x < 256; ++x) {
+      const int up = (x + 1) & 0xFF, down = (x - 1) & 0xFF;
+      inc[x] = static_cast<uint8_t>(sz[up] | ((up & 0x0F) == 0 ? kHF : 0) | (x == 0x7F ? kPF : 0) | (up & 0x28));
+      dec[x] = static_cast<uint8_t>(sz[down] | ((down & 0x0F) == 0x0F ? kHF : 0) | (x == 0x80 ? kPF : 0) | kNF |
+                                    (down & 0x28));
+    }
+  }
+};
+inline constexpr SignTables kSign{};
+}  // namespace z80detail
+
+inline int SZ(int r) { return z80detail::kSign.sz[r & 0xFF]; }
+inline int SZP(int r) { return z80detail::kSign.szp[r & 0xFF]; }
+
+// F from `flags` but for bits 5 and 3, which come from `yx` with "Full Z80"
+// on and are kept with it off; the instruction is marked for Q. Nothing of
+// the old F is read, so one instruction's flags never wait for the last's.
+inline __attribute__((always_inline)) void SetF(Machine& m, int flags, int yx) {
+  Cpu& c = m.cpu;
+  c.flags = static_cast<uint8_t>(flags & ~(kYF | kXF));
+  if (m.options.fullZ80) [[unlikely]] c.yx = static_cast<uint8_t>(yx & (kYF | kXF));
+  c.qSet = 1;  // read only while the option is on
 }
+
+// SF, ZF and PF of a byte result, the common tail of logic and shifts.
+inline void SetSZP(Cpu& c, int r) { c.flags = static_cast<uint8_t>((c.flags & ~(kSF | kZF | kPF)) | SZP(r)); }
 
 // ---- 8-bit arithmetic and logic on A ---------------------------------------
 
-inline __attribute__((always_inline)) void AddWithCarry8(Cpu& c, int n, int carry) {
+// The flags of a + n + carry (NF 0), r being the sum.
+inline __attribute__((always_inline)) int AddFlags8(int a, int n, int r) {
+  return SZ(r) | ((a ^ n ^ r) & kHF) | (((a ^ r) & (n ^ r) & 0x80) >> 5) | (r >> 8 & kCF);
+}
+// The flags of a - n - carry (NF 1), r being the difference.
+inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
+  return SZ(r) | ((a ^ n ^ r) & kHF) | (((a ^ n) & (a ^ r) & 0x80) >> 5) | (r >> 8 & kCF) | kNF;
+}
+inline int Carry(const Cpu& c) { return c.flags & kCF; }
+
+inline __attribute__((always_inline)) void AddA(Machine& m, int n, int carry) {
+  Cpu& c = m.cpu;
   const int a = c.A, r = a + n + carry;
-  c.HF = (a & 0x0F) + (n & 0x0F) + carry > 0x0F;
-  c.PF = ((a ^ r) & (n ^ r) & 0x80) != 0;  // both operands' sign differs from the result's
-  c.CF = r > 0xFF;
   c.A = static_cast<uint8_t>(r);
-  c.SF = c.A >> 7;
-  c.ZF = c.A == 0;
-  c.NF = 0;
+  SetF(m, AddFlags8(a, n, r), r);
 }
-
-// The flags of A - n - carry; returns the byte result.
-inline __attribute__((always_inline)) uint8_t SubFlags8(Cpu& c, int n, int carry) {
+inline __attribute__((always_inline)) void SubA(Machine& m, int n, int carry) {
+  Cpu& c = m.cpu;
   const int a = c.A, r = a - n - carry;
-  c.HF = (a & 0x0F) - (n & 0x0F) - carry < 0;
-  c.PF = ((a ^ n) & (a ^ r) & 0x80) != 0;
-  c.CF = r < 0;
-  const uint8_t b = static_cast<uint8_t>(r);
-  c.SF = b >> 7;
-  c.ZF = b == 0;
-  c.NF = 1;
-  return b;
+  c.A = static_cast<uint8_t>(r);
+  SetF(m, SubFlags8(a, n, r), r);
 }
 
-inline void Add8(Machine& m, int n) { AddWithCarry8(m.cpu, n, 0); SetYX(m, m.cpu.A); }
-inline void Adc8(Machine& m, int n) { AddWithCarry8(m.cpu, n, m.cpu.CF); SetYX(m, m.cpu.A); }
-inline void Sub8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, 0); SetYX(m, m.cpu.A); }
-inline void Sbc8(Machine& m, int n) { m.cpu.A = SubFlags8(m.cpu, n, m.cpu.CF); SetYX(m, m.cpu.A); }
+inline void Add8(Machine& m, int n) { AddA(m, n, 0); }
+inline void Adc8(Machine& m, int n) { AddA(m, n, Carry(m.cpu)); }
+inline void Sub8(Machine& m, int n) { SubA(m, n, 0); }
+inline void Sbc8(Machine& m, int n) { SubA(m, n, Carry(m.cpu)); }
 // YF and XF from the operand, not the difference.
-inline void Cp8(Machine& m, int n) { SubFlags8(m.cpu, n, 0); SetYX(m, n); }
+inline void Cp8(Machine& m, int n) {
+  const int a = m.cpu.A;
+  SetF(m, SubFlags8(a, n, a - n), n);
+}
 
 inline void And8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A &= n;
-  SetSZP(c, c.A);
-  c.HF = 1;
-  c.NF = c.CF = 0;
-  SetYX(m, c.A);
+  SetF(m, SZP(c.A) | kHF, c.A);
 }
 inline void Or8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A |= n;
-  SetSZP(c, c.A);
-  c.HF = c.NF = c.CF = 0;
-  SetYX(m, c.A);
+  SetF(m, SZP(c.A), c.A);
 }
 inline void Xor8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A ^= n;
-  SetSZP(c, c.A);
-  c.HF = c.NF = c.CF = 0;
-  SetYX(m, c.A);
+  SetF(m, SZP(c.A), c.A);
 }
 
 // ---- single-operand byte operations ----------------------------------------
 
+// CF is kept.
 inline uint8_t Inc8(Machine& m, int x) {
-  Cpu& c = m.cpu;
-  const uint8_t r = static_cast<uint8_t>(x + 1);
-  c.SF = r >> 7;
-  c.ZF = r == 0;
-  c.HF = (r & 0x0F) == 0;
-  c.PF = x == 0x7F;
-  c.NF = 0;
-  SetYX(m, r);
-  return r;
+  const int f = z80detail::kSign.inc[x & 0xFF];
+  SetF(m, (m.cpu.flags & kCF) | f, f);
+  return static_cast<uint8_t>(x + 1);
 }
 
 inline uint8_t Dec8(Machine& m, int x) {
-  Cpu& c = m.cpu;
-  const uint8_t r = static_cast<uint8_t>(x - 1);
-  c.SF = r >> 7;
-  c.ZF = r == 0;
-  c.HF = (r & 0x0F) == 0x0F;
-  c.PF = x == 0x80;
-  c.NF = 1;
-  SetYX(m, r);
-  return r;
+  const int f = z80detail::kSign.dec[x & 0xFF];
+  SetF(m, (m.cpu.flags & kCF) | f, f);
+  return static_cast<uint8_t>(x - 1);
 }
 
 // Common tail of the CB rotates and shifts: SF ZF PF from r, HF NF 0, CF given.
 inline uint8_t ShiftResult(Machine& m, int r, int carry) {
-  Cpu& c = m.cpu;
   const uint8_t b = static_cast<uint8_t>(r);
-  SetSZP(c, b);
-  c.HF = c.NF = 0;
-  c.CF = static_cast<uint8_t>(carry);
-  SetYX(m, b);
+  SetF(m, SZP(b) | carry, b);
   return b;
 }
 
 inline uint8_t Rlc(Machine& m, int x) { return ShiftResult(m, x << 1 | x >> 7, x >> 7); }
 inline uint8_t Rrc(Machine& m, int x) { return ShiftResult(m, x >> 1 | (x & 1) << 7, x & 1); }
-inline uint8_t Rl(Machine& m, int x) { return ShiftResult(m, x << 1 | m.cpu.CF, x >> 7); }
-inline uint8_t Rr(Machine& m, int x) { return ShiftResult(m, x >> 1 | m.cpu.CF << 7, x & 1); }
+inline uint8_t Rl(Machine& m, int x) { return ShiftResult(m, x << 1 | Carry(m.cpu), x >> 7); }
+inline uint8_t Rr(Machine& m, int x) { return ShiftResult(m, x >> 1 | Carry(m.cpu) << 7, x & 1); }
 inline uint8_t Sla(Machine& m, int x) { return ShiftResult(m, x << 1, x >> 7); }
 inline uint8_t Sra(Machine& m, int x) { return ShiftResult(m, x >> 1 | (x & 0x80), x & 1); }
 inline uint8_t Srl(Machine& m, int x) { return ShiftResult(m, x >> 1, x & 1); }
@@ -167,15 +178,10 @@ inline uint8_t Sll(Machine& m, int x) { return ShiftResult(m, x << 1 | 1, x >> 7
 // BIT b of x. YF and XF come from `yx`: the operand for a register, the high
 // byte of the internal address register WZ for (HL), and of the address for
 // (IX+d) and (IY+d).
+// CF is kept; SF only for bit 7 set.
 inline void BitTest(Machine& m, int x, int b, int yx) {
-  Cpu& c = m.cpu;
-  const int set = (x & kPow2[b]) != 0;
-  c.SF = b == 7 && set;
-  c.ZF = !set;
-  c.HF = 1;
-  c.PF = c.ZF;
-  c.NF = 0;
-  SetYX(m, yx);
+  const int bit = x & kPow2[b];
+  SetF(m, (m.cpu.flags & kCF) | kHF | (bit & kSF) | (bit ? 0 : kZF | kPF), yx);
 }
 inline uint8_t SetBit(int x, int b) { return static_cast<uint8_t>(x | kPow2[b]); }
 inline uint8_t ResBit(int x, int b) { return static_cast<uint8_t>(x & (255 - kPow2[b])); }
@@ -196,43 +202,33 @@ inline void SetHL(Cpu& c, int v) {
 inline int Add16(Machine& m, int x, int v) {
   Cpu& c = m.cpu;
   const int r = x + v;
-  c.HF = (x & 0x0FFF) + (v & 0x0FFF) > 0x0FFF;
-  c.CF = r > 0xFFFF;
-  c.NF = 0;
   c.WZ = (x + 1) & 0xFFFF;
-  SetYX(m, r >> 8);
+  SetF(m, (c.flags & (kSF | kZF | kPF)) | ((x ^ v ^ r) >> 8 & kHF) | (r >> 16 & kCF), r >> 8);
   return r & 0xFFFF;
 }
 inline void AddHL(Machine& m, int v) { SetHL(m.cpu, Add16(m, HL(m.cpu), v)); }
 inline void AddIX(Machine& m, int v) { m.cpu.IX = Add16(m, m.cpu.IX, v); }
 inline void AddIY(Machine& m, int v) { m.cpu.IY = Add16(m, m.cpu.IY, v); }
 
+// SF and ZF of a 16-bit result, HF from bit 11, CF from bit 15.
+inline int Flags16(int x, int v, int r) {
+  return (r >> 8 & kSF) | ((r & 0xFFFF) == 0 ? kZF : 0) | ((x ^ v ^ r) >> 8 & kHF) | (r >> 16 & kCF);
+}
+
 inline void Adc16(Machine& m, int v) {
   Cpu& c = m.cpu;
-  const int x = HL(c), carry = c.CF, r = x + v + carry;
-  c.HF = (x & 0x0FFF) + (v & 0x0FFF) + carry > 0x0FFF;
-  c.PF = ((x ^ r) & (v ^ r) & 0x8000) != 0;
-  c.CF = r > 0xFFFF;
+  const int x = HL(c), r = x + v + Carry(c);
   c.WZ = (x + 1) & 0xFFFF;
   SetHL(c, r & 0xFFFF);
-  c.SF = c.H >> 7;
-  c.ZF = (r & 0xFFFF) == 0;
-  c.NF = 0;
-  SetYX(m, c.H);
+  SetF(m, Flags16(x, v, r) | (((x ^ r) & (v ^ r) & 0x8000) >> 13), r >> 8);
 }
 
 inline void Sbc16(Machine& m, int v) {
   Cpu& c = m.cpu;
-  const int x = HL(c), carry = c.CF, r = x - v - carry;
-  c.HF = (x & 0x0FFF) - (v & 0x0FFF) - carry < 0;
-  c.PF = ((x ^ v) & (x ^ r) & 0x8000) != 0;
-  c.CF = r < 0;
+  const int x = HL(c), r = x - v - Carry(c);
   c.WZ = (x + 1) & 0xFFFF;
   SetHL(c, r & 0xFFFF);
-  c.SF = c.H >> 7;
-  c.ZF = (r & 0xFFFF) == 0;
-  c.NF = 1;
-  SetYX(m, c.H);
+  SetF(m, Flags16(x, v, r) | (((x ^ v) & (x ^ r) & 0x8000) >> 13) | kNF, r >> 8);
 }
 
 // ---- decimal adjust ----------------------------------------------------------
@@ -295,12 +291,7 @@ inline void Daa(Machine& m) {
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------
 
-inline void NibbleFlags(Machine& m) {
-  Cpu& c = m.cpu;
-  SetSZP(c, c.A);
-  c.HF = c.NF = 0;
-  SetYX(m, c.A);
-}
+inline void NibbleFlags(Machine& m) { SetF(m, SZP(m.cpu.A) | (m.cpu.flags & kCF), m.cpu.A); }
 
 inline void Rld(Machine& m) {
   Cpu& c = m.cpu;
@@ -326,10 +317,8 @@ inline void Rrd(Machine& m) {
 inline uint8_t InC(Machine& m) {
   const uint8_t v = PortIn(m, m.cpu.C);
   Cpu& c = m.cpu;
-  SetSZP(c, v);
-  c.HF = c.NF = 0;
   c.WZ = ((c.B << 8 | c.C) + 1) & 0xFFFF;
-  SetYX(m, v);
+  SetF(m, SZP(v) | (c.flags & kCF), v);
   return v;
 }
 

@@ -5,21 +5,23 @@
 #include "hw/memory.h"
 
 // High byte at the higher address: SP-1 gets v / 256, SP-2 gets v mod 256.
+// The addresses are masked, so the accesses need no wrap of their own (SP
+// may stand at 0x10000 after a pop: one below it is 0xFFFF all the same).
 inline void Push16(Machine& m, int v) {
   Cpu& c = m.cpu;
-  c.SP = c.SP == 0 ? 0xFFFF : c.SP - 1;
-  MemWrite(m, c.SP, static_cast<uint8_t>(v >> 8));
-  c.SP = c.SP == 0 ? 0xFFFF : c.SP - 1;
-  MemWrite(m, c.SP, static_cast<uint8_t>(v & 0xFF));
+  const int hi = (c.SP - 1) & 0xFFFF, lo = (c.SP - 2) & 0xFFFF;
+  MemPoke(m, hi, static_cast<uint8_t>(v >> 8));
+  MemPoke(m, lo, static_cast<uint8_t>(v & 0xFF));
+  c.SP = lo;
 }
 
 // Low byte first; SP + 1 is wrapped by the next access.
 inline int Pop16(Machine& m) {
   Cpu& c = m.cpu;
-  const int lo = MemRead(m, c.SP);
-  ++c.SP;
-  const int hi = MemRead(m, c.SP);
-  ++c.SP;
+  const int at = c.SP & 0xFFFF, next = (at + 1) & 0xFFFF;
+  const int lo = MemPeek(m, at);
+  const int hi = MemPeek(m, next);
+  c.SP = next + 1;
   return hi << 8 | lo;
 }
 

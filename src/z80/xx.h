@@ -52,19 +52,23 @@ KV_INLINE void LdRR(Machine& m, int dst, int src, int& t) {
   }
 }
 
-KV_OUTLINE void PushValue(Machine& m, int v) { Push16(m, v); }
+KV_INLINE void PushValue(Machine& m, int v) { Push16(m, v); }
 // PUSH AF's F: the machine's processor pushes bits 5 and 3 as 0, a Z80 as they are.
 KV_INLINE int PushedFlags(Machine& m) { return FlagsByte(m.cpu) & (m.options.fullZ80 ? 0xFF : 0xD7); }
 // The loop's copies of the three counters every instruction moves.
 struct Hot {
-  int pc;         // PC, in range once the opcode is fetched
+  int pc;         // PC, possibly 0x10000 off (every use masks it)
   int32_t clock;  // the frame clock
   int r;          // R, counted but not folded
 };
 
 // How a step of the page ended: the instruction is complete, a prefix byte
-// names the next page, or the opcode is one for xxOutOfLine.
-enum class Step : uint8_t { Done, Prefix, OutOfLine };
+// names the next page, or the opcode is one for xxOutOfLine. A DD or FD
+// byte names its page without setting the prefix (`Index`, `IndexY`), so
+// that the loop goes on with the common indexed instructions at once; the
+// prefix is set only if the page's step is left to the page itself. So
+// does a CB byte (`Bits`).
+enum class Step : uint8_t { Done, Prefix, OutOfLine, Index, IndexY, Bits };
 
 // The byte at pc + off and the word at pc + 1, pc being in range (the
 // mask wraps exactly as the memory map would).
@@ -78,13 +82,13 @@ KV_INLINE int Relative(int pc, int d) { return pc + 2 + (d < 128 ? d : d - 256);
 // WZ, the Z80's internal address register, is kept as the Z80 keeps it
 // whatever "Full Z80" says (a store where the value is at hand anyway):
 // the target of a jump, call or return, the address after a memory operand.
-KV_OUTLINE int Call(Machine& m, int pc) {
+KV_INLINE int Call(Machine& m, int pc) {
   const int target = Operand16(m, pc);
   Push16(m, (pc + 3) & 0xFFFF);
   m.cpu.WZ = target;
   return target;
 }
-KV_OUTLINE int Restart(Machine& m, int pc, int p) {
+KV_INLINE int Restart(Machine& m, int pc, int p) {
   Push16(m, (pc + 1) & 0xFFFF);
   m.cpu.WZ = p;
   return p;
@@ -121,10 +125,13 @@ KV_INLINE void StoreA(Machine& m, int a) {
   MemPoke(m, a, m.cpu.A);
   m.cpu.WZ = m.cpu.A << 8 | ((a + 1) & 0xFF);
 }
-// SCF and CCF with "Full Z80": YF and XF from (Q XOR F) OR A.
-KV_INLINE void CarryYX(Machine& m) {
-  const Cpu& c = m.cpu;
-  SetYX(m, (c.Q ^ (c.YF << 5 | c.XF << 3)) | c.A);
+// YF and XF of SCF and CCF with "Full Z80": (Q XOR F) OR A.
+KV_INLINE int CarryYX(const Cpu& c) { return (c.Q ^ c.yx) | c.A; }
+// RLCA, RRCA, RLA, RRA: A becomes v; SF, ZF and PF kept, HF and NF 0.
+KV_INLINE void RotateA(Machine& m, int v, int carry) {
+  Cpu& c = m.cpu;
+  c.A = static_cast<uint8_t>(v);
+  SetF(m, (c.flags & (kSF | kZF | kPF)) | carry, c.A);
 }
 KV_OUTLINE void ExchangeStackHL(Machine& m) {
   Cpu& c = m.cpu;
@@ -251,35 +258,21 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0x36: MemPoke(m, HL(c), Operand8(m, h.pc, 1)); len = 2; t = 10; break;
 
     // accumulator rotates: CF, HF and NF only
-    case 0x07: c.CF = c.A >> 7; c.A = static_cast<uint8_t>(c.A << 1 | c.CF); c.HF = c.NF = 0; SetYX(m, c.A); break;
-    case 0x0F: c.CF = c.A & 1; c.A = static_cast<uint8_t>(c.A >> 1 | c.CF << 7); c.HF = c.NF = 0; SetYX(m, c.A); break;
-    case 0x17: {
-      const int out = c.A >> 7;
-      c.A = static_cast<uint8_t>(c.A << 1 | c.CF);
-      c.CF = static_cast<uint8_t>(out);
-      c.HF = c.NF = 0;
-      SetYX(m, c.A);
-      break;
-    }
-    case 0x1F: {
-      const int out = c.A & 1;
-      c.A = static_cast<uint8_t>(c.A >> 1 | c.CF << 7);
-      c.CF = static_cast<uint8_t>(out);
-      c.HF = c.NF = 0;
-      SetYX(m, c.A);
-      break;
-    }
+    case 0x07: RotateA(m, c.A << 1 | c.A >> 7, c.A >> 7); break;
+    case 0x0F: RotateA(m, c.A >> 1 | c.A << 7, c.A & 1); break;
+    case 0x17: RotateA(m, c.A << 1 | Carry(c), c.A >> 7); break;
+    case 0x1F: RotateA(m, c.A >> 1 | Carry(c) << 7, c.A & 1); break;
     case 0x27: Daa(m); break;
-    case 0x2F: c.A ^= 0xFF; c.HF = c.NF = 1; SetYX(m, c.A); break;
-    case 0x37: c.CF = 1; c.HF = c.NF = 0; CarryYX(m); break;
-    case 0x3F: c.HF = c.CF; c.NF = 0; c.CF ^= 1; CarryYX(m); break;
+    case 0x2F: c.A ^= 0xFF; SetF(m, c.flags | kHF | kNF, c.A); break;
+    case 0x37: SetF(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c)); break;
+    case 0x3F: SetF(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c)); break;
 
     // exchanges
     case 0x08: {
       AltRegs& a = c.alt;
       std::swap(c.A, a.A);
-      std::swap(c.SF, a.SF); std::swap(c.ZF, a.ZF); std::swap(c.YF, a.YF); std::swap(c.HF, a.HF);
-      std::swap(c.XF, a.XF); std::swap(c.PF, a.PF); std::swap(c.NF, a.NF); std::swap(c.CF, a.CF);
+      std::swap(c.flags, a.flags);
+      std::swap(c.yx, a.yx);
       break;
     }
     case 0xD9: {
@@ -335,7 +328,7 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0xE1: { const int v = Pop16(m); SetHL(c, v); t = 10; break; }
     case 0xF1: {
       const int v = Pop16(m);
-      SetFlagsByte(c, v & 0xFF);
+      SetFlagsByte(c, v);
       c.A = static_cast<uint8_t>(v >> 8);
       t = 10;
       break;
@@ -351,10 +344,10 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
     case 0xFB: return Step::OutOfLine;  // EI
 
     // prefixes
-    case 0xCB: c.prefix = Prefix::CB; h.pc += 1; return Step::Prefix;
-    case 0xDD: c.prefix = Prefix::DD; h.pc += 1; return Step::Prefix;
+    case 0xCB: h.pc += 1; return Step::Bits;
+    case 0xDD: h.pc += 1; return Step::Index;
     case 0xED: c.prefix = Prefix::ED; h.pc += 1; return Step::Prefix;
-    case 0xFD: c.prefix = Prefix::FD; h.pc += 1; return Step::Prefix;
+    case 0xFD: h.pc += 1; return Step::IndexY;
   }
   h.pc += len;
   h.clock += t;
@@ -372,7 +365,9 @@ inline bool xx(Machine& m) {
   c.frameClock = h.clock;
   c.R = h.r;
   if (s == Step::OutOfLine) xxOutOfLine(m);
-  return s == Step::Prefix;
+  if (s == Step::Index || s == Step::IndexY) c.prefix = s == Step::Index ? Prefix::DD : Prefix::FD;
+  if (s == Step::Bits) c.prefix = Prefix::CB;
+  return s != Step::Done && s != Step::OutOfLine;
 }
 
 #undef KV_LD

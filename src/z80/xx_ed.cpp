@@ -50,24 +50,22 @@ inline bool LoadStep(Machine& m, int dir) {
   if (dir > 0) IncPair(c.D, c.E); else DecPair(c.D, c.E);
   StepHL(c, dir);
   DecPair(c.B, c.C);
-  c.HF = c.NF = 0;
-  c.PF = (c.B | c.C) != 0;
-  SetYX(m, BlockYX(c.A + v));
-  return c.PF;
+  const bool more = (c.B | c.C) != 0;
+  SetF(m, (c.flags & (kSF | kZF | kCF)) | (more ? kPF : 0), BlockYX(c.A + v));
+  return more;
 }
 
 // CPI / CPD; true while BC is not yet 0 and the byte differed from A.
 inline bool CompareStep(Machine& m, int dir) {
   Cpu& c = m.cpu;
-  const uint8_t cf = c.CF, v = MemPeek(m, HL(c));
-  Cp8(m, v);
-  c.CF = cf;
+  const int v = MemPeek(m, HL(c));
+  const int f = SubFlags8(c.A, v, c.A - v);
   StepHL(c, dir);
   DecPair(c.B, c.C);
-  c.PF = (c.B | c.C) != 0;
+  const bool more = (c.B | c.C) != 0;
   c.WZ = (c.WZ + dir) & 0xFFFF;
-  SetYX(m, BlockYX(c.A - v - c.HF));
-  return c.PF && !c.ZF;
+  SetF(m, (f & (kSF | kZF | kHF | kNF)) | (c.flags & kCF) | (more ? kPF : 0), BlockYX(c.A - v - (f & kHF ? 1 : 0)));
+  return more && !(f & kZF);
 }
 
 // A step of a block repeat that repeats: on a Z80, YF and XF come from the
@@ -107,14 +105,9 @@ inline bool OutStep(Machine& m, int dir) {
 
 inline void Neg(Machine& m) {
   Cpu& c = m.cpu;
-  c.CF = c.A != 0;
-  c.PF = c.A == 0x80;
-  c.A = static_cast<uint8_t>(256 - c.A);
-  c.HF = (c.A & 0x0F) != 0;
-  c.SF = c.A >> 7;
-  c.ZF = c.A == 0;
-  c.NF = 1;
-  SetYX(m, c.A);
+  const int n = c.A, r = -n;
+  c.A = static_cast<uint8_t>(r);
+  SetF(m, SubFlags8(0, n, r), c.A);
 }
 
 // OUT (C),r and OUT (C),0.
@@ -155,36 +148,66 @@ KV_OUTLINE void FullZ80Only(Machine& m) {
 
 bool IsBlockRepeat(uint8_t op) { return (op | 0x09) == 0xB9; }
 
+// The steps run on the registers in locals and the bytes straight through
+// the page table; the flags, WZ and the registers are written once, as the
+// last step leaves them (every step sets all the flags it touches from its
+// own values, so the last one alone decides them).
 void RepeatBlock(Machine& m, int32_t limit) {
   Cpu& c = m.cpu;
   const int op = c.opcode, dir = op & 0x08 ? -1 : 1;
   const bool load = !(op & 1);
   const int at = c.PC;  // the ED byte; one below 0 when the opcode stood at 0
   const int first = at & 0xFFFF, second = (at + 1) & 0xFFFF;
-  const uint8_t* const* page = m.mem.page;
+  uint8_t* const* page = m.mem.page;
   int32_t clock = c.frameClock;
-  uint32_t count = static_cast<uint32_t>(c.instructions);
-  int r = c.R;
+  int hl = HL(c), de = DE(c), bc = BC(c), v = 0, steps = 0;
+  bool again = true;
   while (clock < limit) {
-    if (!page[HL(c) >> 12]) break;
+    const uint8_t* from = page[hl >> 12];
+    if (!from) break;
+    v = from[hl & 0xFFF];
     if (load) {
-      const int de = DE(c);
-      if (!page[de >> 12] || de == first || de == second) break;
+      uint8_t* to = page[de >> 12];
+      if (!to || de == first || de == second) break;
+      to[de & 0xFFF] = static_cast<uint8_t>(v);
+      de = (de + dir) & 0xFFFF;
     }
-    const bool again = load ? LoadStep(m, dir) : CompareStep(m, dir);
-    ++count;
-    r = (r & 0xFF) + 1;
+    hl = (hl + dir) & 0xFFFF;
+    bc = (bc - 1) & 0xFFFF;
+    ++steps;
+    again = bc != 0 && (load || c.A != v);
     if (!again) {
       clock += 16;
       c.PC = at + 2;
       break;
     }
-    RepeatYX(m, at);
     clock += 21;
   }
+  if (steps == 0) return;
+  SetHL(c, hl);
+  SetBC(c, bc);
+  const int more = bc != 0 ? kPF : 0;
+  int flags, yx;
+  if (load) {
+    SetDE(c, de);
+    flags = (c.flags & (kSF | kZF | kCF)) | more;
+    yx = BlockYX(c.A + v);
+  } else {
+    const int f = SubFlags8(c.A, v, c.A - v);
+    flags = (f & (kSF | kZF | kHF | kNF)) | (c.flags & kCF) | more;
+    yx = BlockYX(c.A - v - (f & kHF ? 1 : 0));
+    // Each step moved WZ on from at + 1, where the step before left it.
+    if (!again) c.WZ = (at + 1 + dir) & 0xFFFF;
+  }
+  // A step that repeats takes bits 5 and 3 from PC (RepeatYX), and WZ.
+  if (again) {
+    yx = (at & 0xFFFF) >> 8;
+    c.WZ = (at + 1) & 0xFFFF;
+  }
+  SetF(m, flags, yx);
   c.frameClock = clock;
-  c.instructions = static_cast<int32_t>(count);
-  c.R = r;
+  c.instructions = static_cast<int32_t>(static_cast<uint32_t>(c.instructions) + static_cast<uint32_t>(steps));
+  c.R = (c.R + steps) & 0xFF;
 }
 
 void xxED(Machine& m) {

@@ -66,6 +66,7 @@ void IndexPage(Machine& m) {
   {
     Hot h{c.PC, c.frameClock, c.R};
     if (IndexHot<kIY>(m, c.opcode, h) == Step::Done) {
+      c.prefix = Prefix::None;
       c.PC = h.pc;
       c.frameClock = h.clock;
       c.R = h.r;

@@ -5,7 +5,9 @@
 // of the loop's registers, no call, no second dispatch. None of them reaches
 // a port, the host or the requests. Every other opcode of the pages is left
 // to xxDD/xxFD on the machine's own state (Step::OutOfLine, nothing
-// touched), which run these through the same function.
+// touched), which run these through the same function. The prefix is not
+// touched either: the loop comes here with none set, the pages clear
+// theirs when the step is done.
 
 #include "z80/xx.h"
 
@@ -82,7 +84,7 @@ KV_INLINE Step IndexHot(Machine& m, uint8_t op, Hot& h) {
 
     case 0xE1: X = Pop16(m); len = 1; t = 14; break;
     case 0xE5: PushValue(m, X); len = 1; t = 15; break;
-    case 0xE9: c.disp = d; c.prefix = Prefix::None; h.pc = X; h.clock += 8; h.r += 1; return Step::Done;
+    case 0xE9: c.disp = d; h.pc = X; h.clock += 8; h.r += 1; return Step::Done;
     case 0xF9: c.SP = X; len = 1; t = 10; break;
     case 0xCB: {  // DD CB d op, FD CB d op: the memory forms here, the rest on the pages
       const uint8_t last = Operand8(m, h.pc, 2);
@@ -95,11 +97,22 @@ KV_INLINE Step IndexHot(Machine& m, uint8_t op, Hot& h) {
     default: return Step::OutOfLine;
   }
   c.disp = d;
-  c.prefix = Prefix::None;
   h.pc += len;
   h.clock += t;
   h.r += 1;
   return Step::Done;
+}
+
+// The step after a DD (kIY false) or FD byte in the loop, h.pc on the
+// opcode: a common instruction is done here; any other sets the prefix and
+// is left to the page.
+template <bool kIY>
+KV_INLINE Step IndexStep(Machine& m, Hot& h) {
+  const uint8_t op = MemFetch(m, h.pc);
+  m.cpu.opcode = op;
+  if (IndexHot<kIY>(m, op, h) == Step::Done) return Step::Done;
+  m.cpu.prefix = kIY ? Prefix::FD : Prefix::DD;
+  return Step::Prefix;
 }
 
 }  // namespace

@@ -21,10 +21,9 @@ void Scramble(Machine& m, unsigned seed) {
   for (uint8_t* r : {&c.A, &c.B, &c.C, &c.D, &c.E, &c.H, &c.L, &c.alt.A, &c.alt.B, &c.alt.C, &c.alt.D, &c.alt.E,
                      &c.alt.H, &c.alt.L})
     *r = byte();
-  for (uint8_t* f : {&c.SF, &c.ZF, &c.YF, &c.HF, &c.XF, &c.PF, &c.NF, &c.CF, &c.alt.SF, &c.alt.ZF, &c.alt.YF,
-                     &c.alt.HF, &c.alt.XF, &c.alt.PF, &c.alt.NF, &c.alt.CF, &c.IFF1, &c.IFF2, &c.resetRequest,
-                     &c.intRequest, &c.nmiRequest})
-    *f = bit();
+  SetFlagsByte(c, byte());
+  SetAltFlagsByte(c, byte());
+  for (uint8_t* f : {&c.IFF1, &c.IFF2, &c.resetRequest, &c.intRequest, &c.nmiRequest}) *f = bit();
   for (int* r : {&c.IX, &c.IY, &c.SP, &c.PC}) *r = static_cast<int>(rng() & 0xFFFF);
   c.I = byte();
   c.R = byte();

@@ -29,7 +29,7 @@ Seen Look(Machine& m) {
   Seen s{{c.A, FlagsByte(c), c.B, c.C, c.D, c.E, c.H, c.L, c.alt.A, AltFlagsByte(c), c.alt.B, c.alt.C, c.alt.D,
           c.alt.E, c.alt.H, c.alt.L, c.IX, c.IY, c.SP, c.PC, c.I, c.R, c.IM, c.IFF1, c.IFF2, c.intRequest,
           c.nmiRequest, c.frameClock, c.soundCountdown, c.instructions, static_cast<int>(c.cycleTotal / 62500),
-          m.ports[89]},
+          m.ports[89], c.WZ, c.Q},
          2166136261u};
   for (int a = 0; a < 0x10000; ++a) s.memory = (s.memory ^ MemPeek(m, a)) * 16777619u;
   return s;
@@ -133,6 +133,31 @@ const Case kCases[] = {
        f.m.mem.image[0x9000] = 0xB0;  // the byte that lands on 8021h
      },
      3},
+    {"block steps where PC's high byte shows in bits 5 and 3, each followed by its flags and WZ",
+     {0x31, 0x00, 0xF0,   // 8000 LD SP,F000h
+      0xC3, 0xF0, 0x87},  // 8003 JP 87F0h
+     [](FlatMachine& f) {
+       WithInterrupts(f);
+       Fill(f, 0x1000, 0x3000, 5);
+       f.Poke(0x87F0, {0x21, 0x00, 0x10,  // 87F0 LD HL,1000h
+                       0x01, 0x00, 0x08,  // 87F3 LD BC,0800h
+                       0x3E, 0x01,        // 87F6 LD A,01h
+                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                       0xED, 0xB1,        // 87FE CPIR: WZ crosses into 88xx as it ends
+                       0xCB, 0x46,        // 8800 BIT 0,(HL): bits 5 and 3 from WZ
+                       0xF5,              // 8802 PUSH AF
+                       0xC3, 0x00, 0xA8});  // 8803 JP A800h
+       f.Poke(0xA800, {0x21, 0x00, 0x20,  // A800 LD HL,2000h
+                       0x11, 0x00, 0x50,  // A803 LD DE,5000h
+                       0x01, 0x00, 0x10,  // A806 LD BC,1000h
+                       0xED, 0xB0,        // A809 LDIR: repeating steps take A8h
+                       0xF5,              // A80B PUSH AF
+                       0xED, 0xB9,        // A80C CPDR
+                       0xCB, 0x46,        // A80E BIT 0,(HL)
+                       0xF5,              // A810 PUSH AF
+                       0xC3, 0xF0, 0x87});  // A811 JP 87F0h
+     },
+     8},
     {"an LDIR from the expansion memory (no page entry)",
      {0x21, 0x00, 0xF8, 0x11, 0x00, 0xA0, 0x01, 0x00, 0x20,  // LD HL,F800h; LD DE,A000h; LD BC,2000h
       0xED, 0xB0, 0x18, 0xFE},                                // LDIR (on into page 0 at 0000h); JR $
@@ -157,12 +182,16 @@ void Load(FlatMachine& f, LogHost& host, const Case& k) {
   k.setUp(f);
 }
 
+// With "Full Z80" on as well: the steps' bits 5 and 3, WZ and Q.
 TEST(BlockRepeat, RunsAsTheSteppedPassesDo) {
+  for (const bool full : {false, true})
   for (const Case& k : kCases) {
+    SCOPED_TRACE(full ? "Full Z80" : "the machine's processor");
     FlatMachine run, ref;
     LogHost runHost, refHost;
     Load(run, runHost, k);
     Load(ref, refHost, k);
+    run.m.options.fullZ80 = ref.m.options.fullZ80 = full;
     runHost.stopAt = k.frames;
     run.m.cpu.running = 1;
     RunLoop(run.m);

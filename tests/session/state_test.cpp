@@ -179,7 +179,7 @@ TEST(MachineState, DamagedFilesAreRefusedAndChangeNothing) {
     std::string why;
   };
   std::vector<uint8_t> flipped = good;
-  flipped[good.size() / 2] ^= 0x10;
+  flipped[good.size() - 2] ^= 0x10;  // in the checksum that closes the packed data
   std::vector<uint8_t> trailing = good;
   trailing.push_back(0);
   const Case cases[] = {
@@ -190,8 +190,8 @@ TEST(MachineState, DamagedFilesAreRefusedAndChangeNothing) {
       {"cut in the header", cut(kStateHeaderSize - 1), "cut short"},
       {"the header alone", cut(kStateHeaderSize), "cut short"},
       {"cut in the packed data", cut(good.size() - 7), "cut short"},
-      {"a newer version", withHeader(kStateMagicLength, 2),
-       "made by a newer KAVRILON2 (state version 2; this one reads version 1)"},
+      {"a newer version", withHeader(kStateMagicLength, 3),
+       "made by a newer KAVRILON2 (state version 3; this one reads version 2)"},
       {"version 0", withHeader(kStateMagicLength, 0), "state version 0 is not one KAVRILON2 made"},
       {"an unpacked length past the limit", withLength(kLongestUnpackedState + 1),
        "damaged (it says it unpacks to 67108865 bytes)"},
@@ -207,11 +207,14 @@ TEST(MachineState, DamagedFilesAreRefusedAndChangeNothing) {
       {"a memory of the wrong size", repacked([](Sections& s, auto&) { s["memory"].resize(1000); }),
        "damaged (section memory: cut short)"},
       {"a section missing", repacked([](Sections&, auto& order) { order.erase(order.begin() + 3); }),
-       "damaged (section cpu missing (found \"memory\"))"},
+       "damaged (section cpu missing)"},
       {"the last section missing", repacked([](Sections&, auto& order) { order.pop_back(); }),
-       "damaged (section printer: cut short)"},
-      {"a section more", repacked([](Sections& s, auto& order) { order.push_back("joystick"), s["joystick"] = {1}; }),
-       "damaged (bytes after the last section)"},
+       "damaged (section printer missing)"},
+      {"a section of no device",
+       repacked([](Sections& s, auto& order) { order.push_back("joystick"), s["joystick"] = {1}; }),
+       "damaged (a section of no device (\"joystick\"))"},
+      {"a section twice", repacked([](Sections&, auto& order) { order.push_back("uart"); }),
+       "damaged (section uart twice)"},
       // PC's eight bytes follow 30 bytes of registers and flags and IX, IY and SP: PC + 0x10000.
       {"a value out of range", repacked([](Sections& s, auto&) { s["cpu"][30 + 3 * 8 + 2] = 1; }),
        "damaged (section cpu: a value out of range)"},
@@ -238,6 +241,78 @@ TEST(MachineState, DamagedFilesAreRefusedAndChangeNothing) {
   BusyMachine target;
   EXPECT_EQ(RestoreState(target.m, good), "");
   EXPECT_EQ(target.m.cpu.A, 0x99);
+}
+
+// Runs until PC reaches `at` (stopping before that instruction).
+void RunTo(Machine& m, int at) {
+  m.breaks.debug = m.breaks.onAddress = true;
+  m.breaks.address = at;
+  SetBreaks(m.breaks);
+  m.cpu.running = 1;
+  RunLoop(m);
+}
+
+// With "Full Z80" on, flag bits 5 and 3 of the instructions after a load
+// come from the hidden registers the state holds: SCF from Q (set by the
+// BIT just before the state), the BIT n,(HL) after it from WZ.
+TEST(MachineState, FullZ80HiddenRegistersComeBack) {
+  auto program = [](FlatMachine& f) {
+    f.m.options.fullZ80 = true;
+    f.m.cpu.PC = 0x8000;
+    f.Poke(0x8000, {0x3A, 0x00, 0x28,  // LD A,(2800h): WZ = 2801h
+                    0x21, 0x00, 0x90,  // LD HL,9000h
+                    0xAF,              // XOR A: A = 0
+                    0xCB, 0x46,        // 8007 BIT 0,(HL): bits 5 and 3 from WZ's 28h, Q = 28h
+                    0x37,              // 8009 SCF: bits 5 and 3 from (Q ^ F) | A = 0
+                    0xF5,              // PUSH AF
+                    0xCB, 0x46,        // BIT 0,(HL): from WZ again
+                    0xF5,              // PUSH AF
+                    0x76});
+    f.m.cpu.SP = 0xF000;
+  };
+  FlatMachine a;
+  program(a);
+  RunTo(a.m, 0x8009);
+  ASSERT_EQ(a.m.cpu.WZ, 0x2801);
+  ASSERT_EQ(a.m.cpu.Q, 0x28);
+  const std::vector<uint8_t> state = EncodeState(a.m);
+  RunTo(a.m, 0x800E);
+
+  FlatMachine b;
+  program(b);
+  b.m.cpu.WZ = 0x1234;
+  b.m.cpu.Q = 0;
+  ASSERT_EQ(RestoreState(b.m, state), "");
+  EXPECT_EQ(b.m.cpu.WZ, 0x2801);
+  EXPECT_EQ(b.m.cpu.Q, 0x28);
+  RunTo(b.m, 0x800E);
+  const uint8_t* stack = b.m.mem.image.data() + 0xF000;
+  EXPECT_EQ(stack[-2] & 0x28, 0x00) << "SCF";
+  EXPECT_EQ(stack[-4] & 0x28, 0x28) << "BIT 0,(HL)";
+  EXPECT_EQ(SaveDeviceStates(b.m), SaveDeviceStates(a.m));
+}
+
+// A state of version 1 has no WZ and Q: it loads with both 0, all else as saved.
+TEST(MachineState, AVersion1StateLoadsWithoutTheHiddenRegisters) {
+  BusyMachine source;
+  source.m.cpu.WZ = 0x4455;
+  source.m.cpu.Q = 0x28;
+  Sections s = Split(SaveDeviceStates(source.m));
+  s["cpu"].resize(s["cpu"].size() - 16);
+  StateWriter w;
+  for (const Device& d : Devices()) {
+    w.Text(d.name, 64);
+    w.Blob(s[d.name], 1 << 30);
+  }
+  FlatMachine b;
+  b.m.cpu.WZ = 0x1111;
+  b.m.cpu.Q = 0x08;
+  ASSERT_EQ(RestoreState(b.m, PackState(w.bytes, 1)), "");
+  EXPECT_EQ(b.m.cpu.WZ, 0);
+  EXPECT_EQ(b.m.cpu.Q, 0);
+  source.m.cpu.WZ = 0;
+  source.m.cpu.Q = 0;
+  EXPECT_EQ(SaveDeviceStates(b.m), SaveDeviceStates(source.m));
 }
 
 class StateFiles : public ::testing::Test {

@@ -22,10 +22,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // The device sections of a state file by name.
-std::map<std::string, std::vector<uint8_t>> Devices(const std::vector<uint8_t>& file) {
+std::map<std::string, std::vector<uint8_t>> Devices(const fs::path& file) {
   std::vector<uint8_t> sections;
-  EXPECT_EQ(UnpackState(file, sections), "");
+  EXPECT_EQ(UnpackState(ReadAll(file), sections), "") << file;
   std::map<std::string, std::vector<uint8_t>> out;
   StateReader r(sections);
   while (r.ok() && !r.AtEnd()) {
@@ -44,15 +54,13 @@ std::map<std::string, std::vector<uint8_t>> Devices(const std::vector<uint8_t>& 
 // status, and now and then a byte from it (fewer than arrive, so its queue
 // fills); then a short delay.
 std::vector<uint8_t> BusyProgram() {
-  // The SAA1099's registers and values: amplitudes, frequency, octave, tone and noise on, noise mode, envelope, out.
-  constexpr int kSaa[][2] = {{0x00, 0xFF}, {0x01, 0x77}, {0x08, 0x40}, {0x10, 0x23}, {0x14, 0x03},
-                             {0x15, 0x02}, {0x16, 0x01}, {0x18, 0x82}, {0x1C, 0x01}};
   std::vector<uint8_t> p = {0xF3, 0x31, 0x00, 0xF0, 0x21, 0x00, 0x90};  // DI; LD SP,F000; LD HL,9000
-  for (const auto& [reg, value] : kSaa)
+  for (auto [reg, value] : {std::pair{0x00, 0xFF}, {0x01, 0x77}, {0x08, 0x40}, {0x10, 0x23}, {0x14, 0x03},
+                            {0x15, 0x02}, {0x16, 0x01}, {0x18, 0x82}, {0x1C, 0x01}})
     for (int b : {0x3E, reg, 0xD3, 0xFF, 0x3E, value, 0xD3, 0xFE}) p.push_back(static_cast<uint8_t>(b));
   p.insert(p.end(), {0x11, 0x00, 0x00});  // LD DE,0
   const size_t loop = p.size();
-  p.insert(p.end(), {0x1C, 0x20, 0x01, 0x14,                                // INC E; JR NZ,+1; INC D
+  p.insert(p.end(), {0x1C, 0x20, 0x01, 0x14,                              // INC E; JR NZ,+1; INC D
                      0x7A, 0xD3, 0x04,                                      // pitch low = D
                      0x7A, 0xE6, 0x01, 0xEE, 0x01, 0x07, 0x07, 0x07, 0x07,  // enable while D is even,
                      0xF6, 0x03, 0xD3, 0x05,                                // pitch high 3
@@ -70,16 +78,17 @@ std::vector<uint8_t> BusyProgram() {
 
 class TvcrunState : public ::testing::Test {
  protected:
-  TvcrunState() {
-    dir.Write("busy.bin", BusyProgram());
+  TvcrunState() : dir(MakeTempDir("kv_tvcrun_state")) {
+    WriteAll(dir / "busy.bin", BusyProgram());
     std::vector<uint8_t> signal(22050);
     uint32_t x = 1;
     for (auto& s : signal) s = (x = x * 1103515245u + 12345u) >> 16 & 1 ? 230 : 20;
-    dir.Write("tape.wav", MakeWav(signal));
+    WriteAll(dir / "tape.wav", MakeWav(signal));
   }
+  ~TvcrunState() override { fs::remove_all(dir); }
 
   ProcessResult Run(const std::string& args) {
-    return RunProcess("cd " + dir.str() + " && " + TVCRUN_PATH + " " + args + " 2>" + (dir / "err.txt").string());
+    return RunProcess("cd " + dir.string() + " && " + TVCRUN_PATH + " " + args + " 2>" + (dir / "err.txt").string());
   }
   std::string Stderr() {
     std::ifstream f(dir / "err.txt");
@@ -90,11 +99,11 @@ class TvcrunState : public ::testing::Test {
     return "--no-rom --port 2=0xB0 --load busy.bin@0x8000 --reg PC=0x8000 --tape " + (dir / "tape.wav").string();
   }
   std::vector<uint8_t> Samples(const char* wav) {
-    const std::vector<uint8_t> f = dir.Read(wav);
+    const std::vector<uint8_t> f = ReadAll(dir / wav);
     return f.size() > 44 ? std::vector<uint8_t>(f.begin() + 44, f.end()) : std::vector<uint8_t>();
   }
 
-  TempDir dir{"kv_tvcrun_state"};
+  fs::path dir;
 };
 
 TEST_F(TvcrunState, TwoHalvesInTwoProcessesAreTheRunStraightThrough) {
@@ -110,18 +119,16 @@ TEST_F(TvcrunState, TwoHalvesInTwoProcessesAreTheRunStraightThrough) {
   const ProcessResult straight = Run(Start() + serial(straightLine) +
                                      " --frames 72 --wav a.wav --saa-wav a_saa.wav --save-state a.kvstate --dump-regs");
   ASSERT_EQ(straight.status, 0) << Stderr();
-  ASSERT_EQ(
-      Run(Start() + serial(firstLine) + " --frames 36 --wav b1.wav --saa-wav b1_saa.wav --save-state half.kvstate")
-          .status,
-      0)
+  ASSERT_EQ(Run(Start() + serial(firstLine) + " --frames 36 --wav b1.wav --saa-wav b1_saa.wav --save-state half.kvstate")
+                .status,
+            0)
       << Stderr();
   const ProcessResult second = Run("--no-rom --state half.kvstate" + serial(secondLine) +
                                    " --frames 36 --wav b2.wav --saa-wav b2_saa.wav --save-state b.kvstate --dump-regs");
   ASSERT_EQ(second.status, 0) << Stderr();
 
   EXPECT_EQ(second.out, straight.out) << "registers, cycles and the instruction count";
-  const auto whole = Devices(dir.Read("a.kvstate")), halves = Devices(dir.Read("b.kvstate")),
-             half = Devices(dir.Read("half.kvstate"));
+  const auto whole = Devices(dir / "a.kvstate"), halves = Devices(dir / "b.kvstate"), half = Devices(dir / "half.kvstate");
   ASSERT_FALSE(whole.empty());
   for (const auto& [device, bytes] : whole) {
     EXPECT_EQ(halves.at(device), bytes) << device << " differs after the two halves";
@@ -164,7 +171,7 @@ TEST_F(TvcrunState, RewindEndsOnTheMachineOfTheStraightRunSoManyFramesShorter) {
     const ProcessResult b = Run(Start() + " " + c.straight + " --save-state b.kvstate --dump-regs");
     ASSERT_EQ(b.status, 0) << c.straight << ": " << Stderr();
     EXPECT_EQ(a.out, b.out) << c.rewound;
-    const auto rewound = Devices(dir.Read("a.kvstate")), straight = Devices(dir.Read("b.kvstate"));
+    const auto rewound = Devices(dir / "a.kvstate"), straight = Devices(dir / "b.kvstate");
     for (const auto& [device, bytes] : straight) EXPECT_EQ(rewound.at(device), bytes) << c.rewound << ": " << device;
   }
 }
@@ -182,9 +189,8 @@ TEST_F(TvcrunState, RewindPastTheTimelinesReachSaysHowFarBackItGoes) {
 TEST_F(TvcrunState, TheStateBringsItsOptionsAndTheFramesCountAfresh) {
   ASSERT_EQ(Run(Start() + " --full-z80 --frames 3 --save-state s.kvstate").status, 0) << Stderr();
   // ED 54 is a copy of NEG only the whole Z80 runs; without the option it would be "Missing OP".
-  dir.Write("neg.bin", {0x3E, 0x01, 0xED, 0x54, 0xFD, 0xF3});
-  const ProcessResult r =
-      Run("--no-rom --state s.kvstate --load neg.bin@0x8000 --reg PC=0x8000 --frames 5 --dump-regs");
+  WriteAll(dir / "neg.bin", {0x3E, 0x01, 0xED, 0x54, 0xFD, 0xF3});
+  const ProcessResult r = Run("--no-rom --state s.kvstate --load neg.bin@0x8000 --reg PC=0x8000 --frames 5 --dump-regs");
   ASSERT_EQ(r.status, 0) << Stderr();
   EXPECT_NE(r.out.find("\"A\":255"), std::string::npos) << r.out;
   // Without --no-rom the reset before the state looks for the ROM files.
@@ -195,12 +201,12 @@ TEST_F(TvcrunState, TheStateBringsItsOptionsAndTheFramesCountAfresh) {
 
 TEST_F(TvcrunState, StateFilesThatCannotBeReadOrAreRefusedEndTheRun) {
   ASSERT_EQ(Run(Start() + " --frames 2 --save-state good.kvstate").status, 0) << Stderr();
-  std::vector<uint8_t> newer = dir.Read("good.kvstate");
+  std::vector<uint8_t> newer = ReadAll(dir / "good.kvstate");
   newer[kStateMagicLength] = 9;
-  dir.Write("newer.kvstate", newer);
-  std::vector<uint8_t> cut = dir.Read("good.kvstate");
+  WriteAll(dir / "newer.kvstate", newer);
+  std::vector<uint8_t> cut = ReadAll(dir / "good.kvstate");
   cut.resize(cut.size() / 2);
-  dir.Write("cut.kvstate", cut);
+  WriteAll(dir / "cut.kvstate", cut);
   fs::create_directory(dir / "folder.kvstate");
   struct Case {
     std::string args;
@@ -211,8 +217,7 @@ TEST_F(TvcrunState, StateFilesThatCannotBeReadOrAreRefusedEndTheRun) {
       {"--state missing.kvstate", 2, "tvcrun: --state: cannot read missing.kvstate: "},
       {"--state folder.kvstate", 2, "tvcrun: --state: cannot read folder.kvstate: "},
       {"--state newer.kvstate", 1,
-       "tvcrun: cannot load state newer.kvstate: made by a newer KAVRILON2 (state version 9; this one reads version "
-       "1)"},
+       "tvcrun: cannot load state newer.kvstate: made by a newer KAVRILON2 (state version 9; this one reads version 2)"},
       {"--state cut.kvstate", 1, "tvcrun: cannot load state cut.kvstate: cut short"},
       {"--state tape.wav", 1, "tvcrun: cannot load state tape.wav: not a KAVRILON2 state file"},
       {"--state good.kvstate --snapshot x.tvs", 2, "tvcrun: --state and --snapshot both restore the machine"},

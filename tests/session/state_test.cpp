@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -241,6 +242,11 @@ TEST(MachineState, DamagedFilesAreRefusedAndChangeNothing) {
   BusyMachine target;
   EXPECT_EQ(RestoreState(target.m, good), "");
   EXPECT_EQ(target.m.cpu.A, 0x99);
+  // Sections are found by name: a state written in another table order (an older program's) loads the same.
+  BusyMachine reordered;
+  EXPECT_EQ(RestoreState(reordered.m, repacked([](Sections&, auto& order) { std::reverse(order.begin(), order.end()); })),
+            "");
+  EXPECT_EQ(SaveDeviceStates(reordered.m), SaveDeviceStates(target.m));
 }
 
 // Runs until PC reaches `at` (stopping before that instruction).

@@ -76,7 +76,7 @@ BENCHMARK(BM_RunLoopFast)
 // The same mix with the debugger armed, none of its breaks ever stopping:
 // what a breakpoint, a watched 4 KB piece, a port watch and a condition cost.
 void Arm(Debugger& d, BreakKind kind, const char* where, const char* condition = "") {
-  BreakSpec s;
+  BreakRule s;
   s.kind = kind;
   s.where = where;
   s.condition = condition;

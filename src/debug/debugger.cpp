@@ -64,7 +64,7 @@ Debugger::~Debugger() {
 
 // The range of `where` and the condition, parsed against the symbols.
 std::string Debugger::Resolve(Breakpoint& b) {
-  const BreakSpec& s = b.spec;
+  const BreakRule& s = b.rule;
   b.named = false;
   b.condition.reset();
   const bool entry = s.kind == BreakKind::Interrupt || s.kind == BreakKind::Nmi;
@@ -106,9 +106,9 @@ std::string Debugger::ResolveRange(const std::string& where, int top, int& start
   return {};
 }
 
-int Debugger::Add(const BreakSpec& spec, std::string& error) {
+int Debugger::Add(const BreakRule& rule, std::string& error) {
   Breakpoint b;
-  b.spec = spec;
+  b.rule = rule;
   error = Resolve(b);
   if (!error.empty()) return 0;
   b.id = nextId_++;
@@ -117,14 +117,14 @@ int Debugger::Add(const BreakSpec& spec, std::string& error) {
   return breaks_.back().id;
 }
 
-bool Debugger::Change(int id, const BreakSpec& spec, std::string& error) {
+bool Debugger::Change(int id, const BreakRule& rule, std::string& error) {
   auto it = std::find_if(breaks_.begin(), breaks_.end(), [id](const Breakpoint& b) { return b.id == id; });
   if (it == breaks_.end()) {
     error = "no breakpoint " + std::to_string(id);
     return false;
   }
   Breakpoint b;
-  b.spec = spec;
+  b.rule = rule;
   b.id = id;
   error = Resolve(b);
   if (!error.empty()) return false;
@@ -143,9 +143,9 @@ bool Debugger::Remove(int id) {
 bool Debugger::Enable(int id, bool on) {
   for (Breakpoint& b : breaks_)
     if (b.id == id) {
-      b.spec.enabled = on && b.problem.empty();
+      b.rule.enabled = on && b.problem.empty();
       Rebuild();
-      return b.spec.enabled == on;
+      return b.rule.enabled == on;
     }
   return false;
 }
@@ -179,9 +179,9 @@ void Debugger::SetSymbols(Symbols s) {
   symbols_ = std::move(s);
   for (Breakpoint& b : breaks_) {
     if (!b.named && b.problem.empty()) continue;
-    const bool wasEnabled = b.spec.enabled || !b.problem.empty();
+    const bool wasEnabled = b.rule.enabled || !b.problem.empty();
     b.problem = Resolve(b);
-    b.spec.enabled = wasEnabled && b.problem.empty();
+    b.rule.enabled = wasEnabled && b.problem.empty();
   }
   Rebuild();
 }
@@ -193,12 +193,12 @@ void Debugger::Rebuild() {
   bool memory = false, physical = false, ports = false, execute = temp_.kind == Temp::Over || temp_.kind == Temp::To,
        any = false;
   for (const Breakpoint& b : breaks_) {
-    if (!b.spec.enabled) continue;
+    if (!b.rule.enabled) continue;
     any = true;
-    memory |= IsMemoryKind(b.spec.kind);
-    physical |= IsMemoryKind(b.spec.kind) && b.spec.physical;
-    ports |= IsPortKind(b.spec.kind);
-    execute |= b.spec.kind == BreakKind::Execute;
+    memory |= IsMemoryKind(b.rule.kind);
+    physical |= IsMemoryKind(b.rule.kind) && b.rule.physical;
+    ports |= IsPortKind(b.rule.kind);
+    execute |= b.rule.kind == BreakKind::Execute;
   }
   w.logical.assign(memory ? 0x10000 : 0, 0);
   w.physical.assign(physical ? kImageSize : 0, 0);
@@ -207,17 +207,17 @@ void Debugger::Rebuild() {
   w.execute.assign(execute ? 0x10000 : 0, 0);
   w.offMap = 0;
   for (const Breakpoint& b : breaks_) {
-    if (!b.spec.enabled) continue;
-    const uint8_t bits = RowOf(b.spec.kind).access;
+    if (!b.rule.enabled) continue;
+    const uint8_t bits = RowOf(b.rule.kind).access;
     for (int a = b.start; a <= b.end; ++a) {
-      if (b.spec.kind == BreakKind::Execute) {
+      if (b.rule.kind == BreakKind::Execute) {
         w.execute[a] = 1;
-      } else if (IsPortKind(b.spec.kind)) {
+      } else if (IsPortKind(b.rule.kind)) {
         w.port[a] |= bits;
-      } else if (IsMemoryKind(b.spec.kind) && b.spec.physical) {
+      } else if (IsMemoryKind(b.rule.kind) && b.rule.physical) {
         w.physical[a] |= bits;
         w.physicalPieces[a >> 12] = 1;
-      } else if (IsMemoryKind(b.spec.kind)) {
+      } else if (IsMemoryKind(b.rule.kind)) {
         w.logical[a] |= bits;
         w.offMap |= static_cast<uint16_t>(1u << (a >> 12));
       }
@@ -247,11 +247,11 @@ void Debugger::Stopped(int id, std::string words) {
 template <typename Words>
 bool Debugger::Trigger(Breakpoint& b, const Words& where) {
   if (b.condition && !b.condition->Evaluate(m_)) return false;
-  if (++b.count < b.spec.hits) return false;
+  if (++b.count < b.rule.hits) return false;
   std::string words = where();
-  if (b.condition) words += ": " + b.spec.condition;
-  if (b.spec.hits > 1) words += " (hit " + std::to_string(b.count) + ")";
-  if (b.spec.action == BreakAction::Log) {
+  if (b.condition) words += ": " + b.rule.condition;
+  if (b.rule.hits > 1) words += " (hit " + std::to_string(b.count) + ")";
+  if (b.rule.action == BreakAction::Log) {
     if (onLog) onLog(words);
     return false;
   }
@@ -282,7 +282,7 @@ bool Debugger::BeforeInstruction(bool first) {
   }
   stopping_ = stop;
   for (Breakpoint& b : breaks_)
-    if (b.spec.enabled && b.spec.kind == BreakKind::Execute && pc >= b.start && pc <= b.end)
+    if (b.rule.enabled && b.rule.kind == BreakKind::Execute && pc >= b.start && pc <= b.end)
       if (Trigger(b, [&] { return "breakpoint " + std::to_string(b.id) + " at " + H4(pc); })) stop = true;
   return stop;
 }
@@ -293,13 +293,13 @@ bool Debugger::AfterInstruction(int at) {
   bool stop = false;
   stopping_ = false;
   for (Breakpoint& b : breaks_) {
-    if (!b.spec.enabled || b.spec.kind == BreakKind::Execute) continue;
-    const uint8_t bits = RowOf(b.spec.kind).access;
+    if (!b.rule.enabled || b.rule.kind == BreakKind::Execute) continue;
+    const uint8_t bits = RowOf(b.rule.kind).access;
     // One trigger per instruction and watchpoint: the first access it covers.
     for (int i = 0; i < kept; ++i) {
       const WatchedAccess& x = w.noted[i];
       const bool port = x.kind == Access::In || x.kind == Access::Out;
-      if (!(bits & static_cast<uint8_t>(x.kind)) || port != IsPortKind(b.spec.kind) || x.physical != b.spec.physical ||
+      if (!(bits & static_cast<uint8_t>(x.kind)) || port != IsPortKind(b.rule.kind) || x.physical != b.rule.physical ||
           x.address < b.start || x.address > b.end)
         continue;
       const auto words = [&] {
@@ -333,7 +333,7 @@ bool Debugger::OnEntry(Entry e) {
   bool stop = false;
   stopping_ = false;
   for (Breakpoint& b : breaks_)
-    if (b.spec.enabled && b.spec.kind == kind &&
+    if (b.rule.enabled && b.rule.kind == kind &&
         Trigger(b, [&] { return std::string(e == Entry::Nmi ? "NMI" : "interrupt") + " accepted at " + H4(from); }))
       stop = true;
   return stop;

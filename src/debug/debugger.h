@@ -38,7 +38,7 @@ bool IsMemoryKind(BreakKind k);
 bool IsPortKind(BreakKind k);
 
 // A breakpoint as the user gives it.
-struct BreakSpec {
+struct BreakRule {
   BreakKind kind = BreakKind::Execute;
   // "8000h", "LOOP", "LOOP+3", "9000h-90FFh"; a port number for the port
   // kinds; empty for interrupt and NMI breaks.
@@ -55,7 +55,7 @@ struct BreakSpec {
 
 struct Breakpoint {
   int id = 0;
-  BreakSpec spec;
+  BreakRule rule;
   int start = 0, end = 0;  // the range `where` names, inclusive
   bool named = false;      // `where` or the condition uses a symbol: moves when the symbols are loaded again
   int count = 0;           // triggers so far (the condition held)
@@ -74,8 +74,8 @@ class Debugger {
 
   // Arms a breakpoint: its id (1, 2, ...), or 0 with the reason in `error`
   // (a bad address or condition, an unknown symbol).
-  int Add(const BreakSpec& spec, std::string& error);
-  bool Change(int id, const BreakSpec& spec, std::string& error);
+  int Add(const BreakRule& rule, std::string& error);
+  bool Change(int id, const BreakRule& rule, std::string& error);
   bool Remove(int id);
   bool Enable(int id, bool on);
   void Clear();

@@ -67,7 +67,7 @@ uint8_t MachineTarget::PortRead(int port) { return PortIn(m_, static_cast<uint8_
 void MachineTarget::PortWrite(int port, uint8_t value) { PortOut(m_, static_cast<uint8_t>(port), value); }
 
 int MachineTarget::AddBreakpoint(int address, const std::string& condition, std::string& error) {
-  BreakSpec s;
+  BreakRule s;
   s.where = Where(address);
   s.condition = condition;
   s.owner = owner;
@@ -83,7 +83,7 @@ int MachineTarget::AddWatchpoint(int start, int length, WatchKind kind, std::str
     error = "the watched range leaves the 64 KB";
     return 0;
   }
-  BreakSpec s;
+  BreakRule s;
   s.kind = kKinds[static_cast<int>(kind) - 1];
   s.where = Where(start) + (length > 1 ? "-" + Where(last) : "");
   s.owner = owner;
@@ -94,7 +94,7 @@ int MachineTarget::AddWatchpoint(int start, int length, WatchKind kind, std::str
 
 bool MachineTarget::Mine(int id) const {
   const Breakpoint* b = mine_.count(id) ? d_.Find(id) : nullptr;
-  return b && b->spec.owner == owner;
+  return b && b->rule.owner == owner;
 }
 
 bool MachineTarget::Remove(int handle) {
@@ -185,9 +185,9 @@ Stop MachineTarget::Reached(bool trapped, bool stepped) {
     const Breakpoint* b = d_.stopId() ? d_.Find(d_.stopId()) : nullptr;
     if (!b) return {StopWhy::Step, pc, d_.StopReason()};  // a step's own end: step over, run to, step out
     const auto& x = d_.stopAccess();
-    if (x && !x->physical && IsMemoryKind(b->spec.kind)) {
-      const StopWhy why = b->spec.kind == BreakKind::Access ? StopWhy::WatchAccess
-                          : b->spec.kind == BreakKind::Read ? StopWhy::WatchRead
+    if (x && !x->physical && IsMemoryKind(b->rule.kind)) {
+      const StopWhy why = b->rule.kind == BreakKind::Access ? StopWhy::WatchAccess
+                          : b->rule.kind == BreakKind::Read ? StopWhy::WatchRead
                                                             : StopWhy::WatchWrite;
       return {why, x->address, d_.StopReason(), x->kind == Access::Write};
     }

@@ -288,7 +288,7 @@ std::string ArmDebugger(Debugger& d, const TvcrunOptions& o, Symbols labels, con
   labels.Merge(file);  // the file's names win over the assembled source's
   d.SetSymbols(std::move(labels));
   for (const auto& b : o.breaks) {
-    BreakSpec s;
+    BreakRule s;
     s.kind = *BreakKindFromName(b.kind);
     s.where = b.where;
     s.condition = b.condition;

@@ -66,7 +66,7 @@ void Release(QPushButton* b) {
 }
 
 QString HitsText(const Breakpoint& b) {
-  return b.spec.hits > 1 ? QString("%1 of %2").arg(b.count).arg(b.spec.hits) : QString::number(b.count);
+  return b.rule.hits > 1 ? QString("%1 of %2").arg(b.count).arg(b.rule.hits) : QString::number(b.count);
 }
 
 }  // namespace
@@ -207,8 +207,8 @@ BreakpointsWindow::BreakpointsWindow(Debugger& d, QWidget* parent) : QWidget(par
   resize(620, 460);
 }
 
-BreakSpec BreakpointsWindow::FormSpec() const {
-  BreakSpec s;
+BreakRule BreakpointsWindow::FormSpec() const {
+  BreakRule s;
   s.kind = kKinds[std::max(kind_->currentIndex(), 0)];
   s.where = where_->text().trimmed().toStdString();
   s.physical = physical_->isChecked() && IsMemoryKind(s.kind);
@@ -242,8 +242,8 @@ bool BreakpointsWindow::ChangeFromForm() {
     return false;
   }
   std::string error;
-  BreakSpec s = FormSpec();
-  s.enabled = d_.Find(id)->spec.enabled;
+  BreakRule s = FormSpec();
+  s.enabled = d_.Find(id)->rule.enabled;
   const bool ok = d_.Change(id, s, error);
   Say(ok ? tr("breakpoint %1 changed").arg(id) : QString::fromStdString(error));
   Refresh();
@@ -307,12 +307,12 @@ void BreakpointsWindow::ShowInForm(int row) {
   const int id = row >= 0 && list_->item(row, kId) ? list_->item(row, kId)->text().toInt() : 0;
   const Breakpoint* b = id ? d_.Find(id) : nullptr;
   if (!b) return;
-  kind_->setCurrentIndex(static_cast<int>(b->spec.kind));
-  physical_->setChecked(b->spec.physical);
-  where_->setText(QString::fromStdString(b->spec.where));
-  condition_->setText(QString::fromStdString(b->spec.condition));
-  hits_->setValue(b->spec.hits);
-  action_->setCurrentIndex(b->spec.action == BreakAction::Log ? 1 : 0);
+  kind_->setCurrentIndex(static_cast<int>(b->rule.kind));
+  physical_->setChecked(b->rule.physical);
+  where_->setText(QString::fromStdString(b->rule.where));
+  condition_->setText(QString::fromStdString(b->rule.condition));
+  hits_->setValue(b->rule.hits);
+  action_->setCurrentIndex(b->rule.action == BreakAction::Log ? 1 : 0);
   if (!b->problem.empty()) Say(QString::fromStdString(b->problem));
 }
 
@@ -325,12 +325,12 @@ void BreakpointsWindow::Refresh() {
     const Breakpoint& b = all[row];
     const QString texts[] = {QString::number(b.id),
                              "",
-                             tr(kKindCaptions[static_cast<int>(b.spec.kind)]) + (b.spec.physical ? " " + tr("(image)") : QString()),
-                             QString::fromStdString(b.spec.where),
-                             QString::fromStdString(b.spec.condition),
+                             tr(kKindCaptions[static_cast<int>(b.rule.kind)]) + (b.rule.physical ? " " + tr("(image)") : QString()),
+                             QString::fromStdString(b.rule.where),
+                             QString::fromStdString(b.rule.condition),
                              HitsText(b),
-                             (b.spec.action == BreakAction::Log ? tr("log") : tr("stop")) +
-                                 (b.spec.owner.empty() ? QString() : ", " + QString::fromStdString(b.spec.owner))};
+                             (b.rule.action == BreakAction::Log ? tr("log") : tr("stop")) +
+                                 (b.rule.owner.empty() ? QString() : ", " + QString::fromStdString(b.rule.owner))};
     for (int c = 0; c < static_cast<int>(std::size(texts)); ++c) {
       QTableWidgetItem* item = list_->item(row, c);
       if (!item) list_->setItem(row, c, item = new QTableWidgetItem);
@@ -338,7 +338,7 @@ void BreakpointsWindow::Refresh() {
     }
     QTableWidgetItem* on = list_->item(row, kOn);
     on->setFlags(on->flags() | Qt::ItemIsUserCheckable);
-    const Qt::CheckState state = b.spec.enabled ? Qt::Checked : Qt::Unchecked;
+    const Qt::CheckState state = b.rule.enabled ? Qt::Checked : Qt::Unchecked;
     if (on->checkState() != state) on->setCheckState(state);
     on->setToolTip(QString::fromStdString(b.problem));
   }
@@ -353,15 +353,15 @@ void BreakpointsWindow::Save() const {
   s.beginWriteArray("breakpoints/list");
   int i = 0;
   for (const Breakpoint& b : d_.List()) {
-    if (!b.spec.owner.empty()) continue;  // a remote client's: gone with the client
+    if (!b.rule.owner.empty()) continue;  // a remote client's: gone with the client
     s.setArrayIndex(i++);
-    s.setValue("kind", BreakKindName(b.spec.kind));
-    s.setValue("where", QString::fromStdString(b.spec.where));
-    s.setValue("physical", b.spec.physical);
-    s.setValue("condition", QString::fromStdString(b.spec.condition));
-    s.setValue("hits", b.spec.hits);
-    s.setValue("log", b.spec.action == BreakAction::Log);
-    s.setValue("enabled", b.spec.enabled || !b.problem.empty());
+    s.setValue("kind", BreakKindName(b.rule.kind));
+    s.setValue("where", QString::fromStdString(b.rule.where));
+    s.setValue("physical", b.rule.physical);
+    s.setValue("condition", QString::fromStdString(b.rule.condition));
+    s.setValue("hits", b.rule.hits);
+    s.setValue("log", b.rule.action == BreakAction::Log);
+    s.setValue("enabled", b.rule.enabled || !b.problem.empty());
   }
   s.endArray();
 }
@@ -374,7 +374,7 @@ void BreakpointsWindow::Restore() {
   QStringList refused;
   for (int i = 0; i < n; ++i) {
     s.setArrayIndex(i);
-    BreakSpec b;
+    BreakRule b;
     const auto kind = BreakKindFromName(s.value("kind").toString().toStdString());
     if (!kind) continue;
     b.kind = *kind;

@@ -20,7 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
-struct BreakSpec;
+struct BreakRule;
 
 class BreakpointsWindow : public QWidget {
   Q_OBJECT
@@ -57,7 +57,7 @@ class BreakpointsWindow : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
-  BreakSpec FormSpec() const;
+  BreakRule FormSpec() const;
   void ShowInForm(int row);
   void Say(const QString& text);
   int SelectedId() const;

@@ -34,14 +34,14 @@ struct Rig {
     d.onLog = [this](const std::string& line) { logged.push_back(line); };
   }
   Machine& m() { return f.m; }
-  void Arm(const BreakSpec& s) {
+  void Arm(const BreakRule& s) {
     std::string e;
     ASSERT_NE(d.Add(s, e), 0) << e;
   }
 };
 
-BreakSpec Spec(BreakKind kind, std::string where, std::string condition = {}, int hits = 1) {
-  BreakSpec s;
+BreakRule Rule(BreakKind kind, std::string where, std::string condition = {}, int hits = 1) {
+  BreakRule s;
   s.kind = kind;
   s.where = std::move(where);
   s.condition = std::move(condition);
@@ -56,32 +56,32 @@ const std::initializer_list<int> kLoop = {0x06, 0x05, 0x78, 0x32, 0x00, 0x90, 0x
 TEST(Debugger, EachKindStopsAtTheExactInstructionAndSaysWhy) {
   struct Row {
     const char* why;
-    BreakSpec spec;
+    BreakRule rule;
     int pc, b;
     const char* words;
   };
   const Row rows[] = {
-      {"before the instruction", Spec(BreakKind::Execute, "8002h"), 0x8002, 5, "breakpoint 1 at 8002h"},
-      {"condition", Spec(BreakKind::Execute, "0x8002", "B==3"), 0x8002, 3, "breakpoint 1 at 8002h: B==3"},
-      {"memory condition", Spec(BreakKind::Execute, "$800E", "(9000h)==2 && (HL)!=0"), 0x800E, 2,
+      {"before the instruction", Rule(BreakKind::Execute, "8002h"), 0x8002, 5, "breakpoint 1 at 8002h"},
+      {"condition", Rule(BreakKind::Execute, "0x8002", "B==3"), 0x8002, 3, "breakpoint 1 at 8002h: B==3"},
+      {"memory condition", Rule(BreakKind::Execute, "$800E", "(9000h)==2 && (HL)!=0"), 0x800E, 2,
        "breakpoint 1 at 800Eh: (9000h)==2 && (HL)!=0"},
-      {"hit count", Spec(BreakKind::Execute, "32770", "", 4), 0x8002, 2, "breakpoint 1 at 8002h (hit 4)"},
-      {"a range", Spec(BreakKind::Execute, "8009h-800Bh"), 0x8009, 5, "breakpoint 1 at 8009h"},
-      {"write, after the instruction", Spec(BreakKind::Write, "9000h"), 0x8006, 5, "write of 05h to 9000h at 8003h"},
-      {"read through (HL)", Spec(BreakKind::Read, "8FF0h-9000h"), 0x800A, 5, "read of 05h from 9000h at 8009h"},
-      {"either, 2nd hit", Spec(BreakKind::Access, "9000h", "", 2), 0x800A, 5, "read of 05h from 9000h at 8009h (hit 2)"},
-      {"read watch ignores writes", Spec(BreakKind::Read, "9000h", "B==4"), 0x800A, 4,
+      {"hit count", Rule(BreakKind::Execute, "32770", "", 4), 0x8002, 2, "breakpoint 1 at 8002h (hit 4)"},
+      {"a range", Rule(BreakKind::Execute, "8009h-800Bh"), 0x8009, 5, "breakpoint 1 at 8009h"},
+      {"write, after the instruction", Rule(BreakKind::Write, "9000h"), 0x8006, 5, "write of 05h to 9000h at 8003h"},
+      {"read through (HL)", Rule(BreakKind::Read, "8FF0h-9000h"), 0x800A, 5, "read of 05h from 9000h at 8009h"},
+      {"either, 2nd hit", Rule(BreakKind::Access, "9000h", "", 2), 0x800A, 5, "read of 05h from 9000h at 8009h (hit 2)"},
+      {"read watch ignores writes", Rule(BreakKind::Read, "9000h", "B==4"), 0x800A, 4,
        "read of 04h from 9000h at 8009h: B==4"},
-      {"port out", Spec(BreakKind::Out, "1"), 0x800C, 5, "out of 05h to port 01h at 800Ah"},
-      {"port in", Spec(BreakKind::In, "5Ah"), 0x800E, 5, "in of F3h from port 5Ah at 800Ch"},
-      {"port either, range", Spec(BreakKind::Io, "0-5Ah", "", 3), 0x800C, 4, "out of 04h to port 01h at 800Ah (hit 3)"},
-      {"an unwatched port", Spec(BreakKind::Out, "2-0FFh"), 0x8012, 0, ""},
+      {"port out", Rule(BreakKind::Out, "1"), 0x800C, 5, "out of 05h to port 01h at 800Ah"},
+      {"port in", Rule(BreakKind::In, "5Ah"), 0x800E, 5, "in of F3h from port 5Ah at 800Ch"},
+      {"port either, range", Rule(BreakKind::Io, "0-5Ah", "", 3), 0x800C, 4, "out of 04h to port 01h at 800Ah (hit 3)"},
+      {"an unwatched port", Rule(BreakKind::Out, "2-0FFh"), 0x8012, 0, ""},
   };
   for (const Row& r : rows) {
     Rig rig;
     rig.f.Poke(0x8000, kLoop);
     rig.m().cpu.PC = 0x8000;
-    rig.Arm(r.spec);
+    rig.Arm(r.rule);
     Continue(rig.m(), rig.d);
     EXPECT_EQ(rig.m().cpu.PC, r.pc) << r.why;
     EXPECT_EQ(rig.m().cpu.B, r.b) << r.why;
@@ -96,7 +96,7 @@ TEST(Debugger, APhysicalWatchSeesItsByteWhereverThePagingShowsIt) {
   SetPortElement(rig.m(), 2, 0x90);
   // LD A,7 / LD (8000h),A / LD A,0B0h / OUT (2),A / LD A,9 / LD (8000h),A / *BREAK
   rig.f.Poke(0x0000, {0x3E, 0x07, 0x32, 0x00, 0x80, 0x3E, 0xB0, 0xD3, 0x02, 0x3E, 0x09, 0x32, 0x00, 0x80, 0xFD, 0xF3});
-  BreakSpec s = Spec(BreakKind::Write, "10000h");
+  BreakRule s = Rule(BreakKind::Write, "10000h");
   s.physical = true;
   rig.Arm(s);
   Continue(rig.m(), rig.d);
@@ -111,7 +111,7 @@ TEST(Debugger, LogActionWritesALineAndGoesOn) {
   Rig rig;
   rig.f.Poke(0x8000, kLoop);
   rig.m().cpu.PC = 0x8000;
-  BreakSpec s = Spec(BreakKind::Write, "9000h", "B<3");
+  BreakRule s = Rule(BreakKind::Write, "9000h", "B<3");
   s.action = BreakAction::Log;
   rig.Arm(s);
   Continue(rig.m(), rig.d);
@@ -131,8 +131,8 @@ TEST(Debugger, InterruptAndNmiBreaksStopAtTheHandlerEntry) {
     c.IM = 1;
     c.IFF1 = c.IFF2 = 1;
     (nmi ? c.nmiRequest : c.intRequest) = 1;
-    rig.Arm(Spec(nmi ? BreakKind::Nmi : BreakKind::Interrupt, ""));
-    rig.Arm(Spec(nmi ? BreakKind::Interrupt : BreakKind::Nmi, ""));  // the other kind never fires
+    rig.Arm(Rule(nmi ? BreakKind::Nmi : BreakKind::Interrupt, ""));
+    rig.Arm(Rule(nmi ? BreakKind::Interrupt : BreakKind::Nmi, ""));  // the other kind never fires
     Continue(rig.m(), rig.d);
     EXPECT_EQ(c.PC, nmi ? 0x0066 : 0x0038);
     EXPECT_EQ(rig.d.StopReason(), nmi ? "NMI accepted at 8001h" : "interrupt accepted at 8001h");
@@ -183,8 +183,8 @@ TEST(Debugger, NothingArmedLeavesTheFastPathAndThePageMapAsTheyWere) {
   Rig rig;
   uint8_t* before[16];
   std::copy(std::begin(rig.m().mem.page), std::end(rig.m().mem.page), before);
-  rig.Arm(Spec(BreakKind::Write, "9000h-9FFFh"));
-  rig.Arm(Spec(BreakKind::Io, "0-0FFh"));
+  rig.Arm(Rule(BreakKind::Write, "9000h-9FFFh"));
+  rig.Arm(Rule(BreakKind::Io, "0-0FFh"));
   EXPECT_TRUE(rig.m().breaks.armed);
   EXPECT_EQ(rig.m().mem.page[9], nullptr) << "the watched piece takes the decoder";
   EXPECT_NE(rig.m().mem.page[8], nullptr);
@@ -198,25 +198,25 @@ TEST(Debugger, NothingArmedLeavesTheFastPathAndThePageMapAsTheyWere) {
 
 TEST(Debugger, BadAddressesAndConditionsAreRefusedWithTheReason) {
   struct Row {
-    BreakSpec spec;
+    BreakRule rule;
     const char* error;
   };
   const Row rows[] = {
-      {Spec(BreakKind::Execute, "NOWHERE"), "unknown symbol NOWHERE"},
-      {Spec(BreakKind::Execute, ""), "an address is missing"},
-      {Spec(BreakKind::Execute, "10000h"), "10000h is out of range (at most FFFFh)"},
-      {Spec(BreakKind::Out, "100h"), "100h is out of range (at most 00FFh)"},
-      {Spec(BreakKind::Write, "9000h-8000h"), "the range 9000h-8000h ends before it starts"},
-      {Spec(BreakKind::Execute, "HL"), "the address HL depends on the machine"},
-      {Spec(BreakKind::Execute, "0", "B=="), "condition B==: the expression ends too early"},
-      {Spec(BreakKind::Execute, "0", "(HL"), "condition (HL: missing ) at 4"},
-      {Spec(BreakKind::Execute, "0", "B==3 3"), "condition B==3 3: unexpected 3 at 6"},
-      {Spec(BreakKind::Execute, "0", "", 0), "the hit count must be 1 or more"},
+      {Rule(BreakKind::Execute, "NOWHERE"), "unknown symbol NOWHERE"},
+      {Rule(BreakKind::Execute, ""), "an address is missing"},
+      {Rule(BreakKind::Execute, "10000h"), "10000h is out of range (at most FFFFh)"},
+      {Rule(BreakKind::Out, "100h"), "100h is out of range (at most 00FFh)"},
+      {Rule(BreakKind::Write, "9000h-8000h"), "the range 9000h-8000h ends before it starts"},
+      {Rule(BreakKind::Execute, "HL"), "the address HL depends on the machine"},
+      {Rule(BreakKind::Execute, "0", "B=="), "condition B==: the expression ends too early"},
+      {Rule(BreakKind::Execute, "0", "(HL"), "condition (HL: missing ) at 4"},
+      {Rule(BreakKind::Execute, "0", "B==3 3"), "condition B==3 3: unexpected 3 at 6"},
+      {Rule(BreakKind::Execute, "0", "", 0), "the hit count must be 1 or more"},
   };
   Rig rig;
   for (const Row& r : rows) {
     std::string e;
-    EXPECT_EQ(rig.d.Add(r.spec, e), 0);
+    EXPECT_EQ(rig.d.Add(r.rule, e), 0);
     EXPECT_EQ(e, r.error);
   }
   EXPECT_TRUE(rig.d.List().empty());
@@ -273,19 +273,19 @@ TEST(Debugger, SymbolFilesOfThreeAssemblersAndBreakpointsThatFollowTheirNames) {
 
   Rig rig;
   ASSERT_EQ(rig.d.LoadSymbols("LOOP EQU 08003H\nDATA EQU 09000H\n"), "");
-  rig.Arm(Spec(BreakKind::Execute, "LOOP"));
-  rig.Arm(Spec(BreakKind::Execute, "8003h"));
-  rig.Arm(Spec(BreakKind::Write, "DATA-DATA+1"));
+  rig.Arm(Rule(BreakKind::Execute, "LOOP"));
+  rig.Arm(Rule(BreakKind::Execute, "8003h"));
+  rig.Arm(Rule(BreakKind::Write, "DATA-DATA+1"));
   ASSERT_EQ(rig.d.LoadSymbols("LOOP EQU 08010H\nDATA EQU 09100H\n"), "");  // re-assembled
   EXPECT_EQ(rig.d.Find(1)->start, 0x8010);
   EXPECT_EQ(rig.d.Find(2)->start, 0x8003) << "set by number: stays";
   EXPECT_EQ(rig.d.Find(3)->start, 0x9100);
   EXPECT_EQ(rig.d.Find(3)->end, 0x9101);
   ASSERT_EQ(rig.d.LoadSymbols("DATA EQU 09100H\n"), "");
-  EXPECT_FALSE(rig.d.Find(1)->spec.enabled);
+  EXPECT_FALSE(rig.d.Find(1)->rule.enabled);
   EXPECT_EQ(rig.d.Find(1)->problem, "unknown symbol LOOP");
   ASSERT_EQ(rig.d.LoadSymbols("LOOP EQU 08020H\n"), "");  // the name is back: so is the breakpoint
-  EXPECT_TRUE(rig.d.Find(1)->spec.enabled);
+  EXPECT_TRUE(rig.d.Find(1)->rule.enabled);
   EXPECT_EQ(rig.d.Find(1)->start, 0x8020);
 }
 

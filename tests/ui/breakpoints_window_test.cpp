@@ -133,7 +133,7 @@ TEST_F(BreakpointsTest, TheListEditsAndComesBackAtTheNextStart) {
   Get(window.get(), "condition")->setText("A!=0");
   ASSERT_TRUE(window->ChangeFromForm());
   window->list()->item(2, 1)->setCheckState(Qt::Unchecked);
-  EXPECT_FALSE(mon.debugger().Find(3)->spec.enabled);
+  EXPECT_FALSE(mon.debugger().Find(3)->rule.enabled);
   window->list()->setCurrentCell(0, 0);
   Click(window.get(), "Delete");
   ASSERT_EQ(window->list()->rowCount(), 2);
@@ -147,14 +147,14 @@ TEST_F(BreakpointsTest, TheListEditsAndComesBackAtTheNextStart) {
   BreakpointsWindow again(monitor.debugger());
   const auto& list = monitor.debugger().List();
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].spec.kind, BreakKind::Access);
-  EXPECT_TRUE(list[0].spec.physical);
-  EXPECT_EQ(list[0].spec.where, "9000h-90FFh");
-  EXPECT_EQ(list[0].spec.condition, "A!=0");
-  EXPECT_EQ(list[0].spec.hits, 3);
-  EXPECT_EQ(list[0].spec.action, BreakAction::Log);
-  EXPECT_EQ(list[1].spec.kind, BreakKind::Out);
-  EXPECT_FALSE(list[1].spec.enabled);
+  EXPECT_EQ(list[0].rule.kind, BreakKind::Access);
+  EXPECT_TRUE(list[0].rule.physical);
+  EXPECT_EQ(list[0].rule.where, "9000h-90FFh");
+  EXPECT_EQ(list[0].rule.condition, "A!=0");
+  EXPECT_EQ(list[0].rule.hits, 3);
+  EXPECT_EQ(list[0].rule.action, BreakAction::Log);
+  EXPECT_EQ(list[1].rule.kind, BreakKind::Out);
+  EXPECT_FALSE(list[1].rule.enabled);
   EXPECT_EQ(monitor.debugger().symbols().Find("SUB"), 0x8010) << "the symbol file comes back too";
 }
 

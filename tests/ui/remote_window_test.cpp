@@ -101,7 +101,7 @@ TEST_F(RemoteWindow, GdbBreaksIntoTheMachineAndTheStatusBarShowsTheClient) {
 // condition GDB cannot see) stops the client's continue, and the detach takes
 // the client's away and leaves the user's.
 TEST_F(RemoteWindow, TheClientsBreakpointsShowInTheBreakpointsWindowAndGoWithTheClient) {
-  BreakSpec user;
+  BreakRule user;
   user.where = "8010h";
   user.condition = "A==3";
   std::string error;
@@ -132,7 +132,7 @@ TEST_F(RemoteWindow, TheClientsBreakpointsShowInTheBreakpointsWindowAndGoWithThe
     Z80Monitor nextMonitor(next);
     BreakpointsWindow again(nextMonitor.debugger());
     ASSERT_EQ(nextMonitor.debugger().List().size(), 1u);
-    EXPECT_EQ(nextMonitor.debugger().List()[0].spec.condition, "A==3");
+    EXPECT_EQ(nextMonitor.debugger().List()[0].rule.condition, "A==3");
   }
 
   ask({"c", "z2,9000,1", "c", "z0,8008,1", "z0,8010,1", "c", "p5", "Z0,8005,1", "D"});

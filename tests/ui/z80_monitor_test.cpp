@@ -507,10 +507,10 @@ TEST_F(MonitorTest, TheRedrawReadsWithoutTheMachinesSideEffects) {
     Debugger& d = mon.debugger();
     d.Clear();
     std::string error;
-    BreakSpec spec;
-    spec.kind = c.kind;
-    spec.where = c.where;
-    ASSERT_NE(d.Add(spec, error), 0) << error;
+    BreakRule rule;
+    rule.kind = c.kind;
+    rule.where = c.where;
+    ASSERT_NE(d.Add(rule, error), 0) << error;
     m.watches.pending = 0;
     ASSERT_TRUE(mon.GoTo("8000h"));
     Get<QScrollBar>("portScroll")->setValue(5);

@@ -81,8 +81,9 @@ void BM_TimelineRecordOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineRecordOneFrame)->Unit(benchmark::kMicrosecond);
 
-// 60 seconds recorded, then one second back, over and over (each time from the newest frame).
-void BM_TimelineOneSecondBack(benchmark::State& state) {
+// 60 seconds recorded, then `frames` back from the newest frame, over and
+// over, at `spread` different places within reach.
+void SeekBack(benchmark::State& state, int64_t frames, int64_t spread) {
   Writer w;
   w.timeline.Start(*w.m);
   for (int i = 0; i < 60 * kTimelineFramesPerSecond; ++i) {
@@ -92,29 +93,19 @@ void BM_TimelineOneSecondBack(benchmark::State& state) {
   const int64_t newest = w.timeline.Newest();
   int64_t back = 0;
   for (auto _ : state) {
-    back = back % 40 + 1;  // various places within their second
-    if (!w.timeline.Seek(*w.m, newest - 50 - back).empty()) state.SkipWithError("seek failed");
+    back = back % spread + 1;
+    if (!w.timeline.Seek(*w.m, newest - frames - back).empty()) state.SkipWithError("seek failed");
   }
   state.counters["history_MB"] = double(w.timeline.Bytes()) / 1e6;
   state.counters["process_resident_MB"] = ResidentMegabytes();
 }
+
+// One second back, at various places within that second.
+void BM_TimelineOneSecondBack(benchmark::State& state) { SeekBack(state, 50, 40); }
 BENCHMARK(BM_TimelineOneSecondBack)->Unit(benchmark::kMillisecond);
 
 // Back into the thinned seconds (half a minute back), where frames are run again.
-void BM_TimelineThirtySecondsBack(benchmark::State& state) {
-  Writer w;
-  w.timeline.Start(*w.m);
-  for (int i = 0; i < 60 * kTimelineFramesPerSecond; ++i) {
-    w.Frame();
-    w.timeline.Record(*w.m);
-  }
-  const int64_t newest = w.timeline.Newest();
-  int64_t back = 0;
-  for (auto _ : state) {
-    back = back % 4 + 1;
-    if (!w.timeline.Seek(*w.m, newest - 1500 - back).empty()) state.SkipWithError("seek failed");
-  }
-}
+void BM_TimelineThirtySecondsBack(benchmark::State& state) { SeekBack(state, 1500, 4); }
 BENCHMARK(BM_TimelineThirtySecondsBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,13 +24,15 @@ bool HoldsRomSet(const std::string& folder, const RomNames& names) {
   return true;
 }
 
-std::string UserRomFolder() {
+std::string UserDataFolder(const std::string& name) {
   const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return std::string(data) + "/kavrilon2/roms";
+  if (data && data[0] == '/') return std::string(data) + "/kavrilon2/" + name;
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.local/share/kavrilon2/roms";
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/kavrilon2/" + name;
   return {};
 }
+
+std::string UserRomFolder() { return UserDataFolder("roms"); }
 
 RomSearch FindRomFolder(const std::string& chosen, const RomNames& names) {
   std::vector<std::string> candidates;

@@ -12,8 +12,11 @@ using RomNames = std::vector<std::string>;
 // True when `folder` (empty: the current folder) holds every file of `names` as a regular file.
 bool HoldsRomSet(const std::string& folder, const RomNames& names);
 
-// `$XDG_DATA_HOME/kavrilon2/roms`, with `$HOME/.local/share` standing in for
+// `$XDG_DATA_HOME/kavrilon2/<name>`, with `$HOME/.local/share` standing in for
 // an unset or relative XDG_DATA_HOME; empty when neither is usable.
+std::string UserDataFolder(const std::string& name);
+
+// The user's ROM folder: UserDataFolder("roms").
 std::string UserRomFolder();
 
 struct RomSearch {

@@ -1,11 +1,11 @@
 #include "session/quick_slots.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/rom_folder.h"
 #include "session/media_files.h"
 #include "session/state_codec.h"
 #include "session/state_file.h"
@@ -33,13 +33,7 @@ std::string ReadIfThere(const std::string& path, std::vector<uint8_t>& bytes, si
 
 }  // namespace
 
-std::string UserSlotFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return std::string(data) + "/kavrilon2/slots";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.local/share/kavrilon2/slots";
-  return {};
-}
+std::string UserSlotFolder() { return UserDataFolder("slots"); }
 
 std::string SetUpKey(const Machine& m) {
   uint32_t hash = 2166136261u;  // FNV-1a over the ROM regions in use

@@ -85,8 +85,11 @@ inline int SZP(int r) { return z80detail::kSign.szp[r & 0xFF]; }
 inline __attribute__((always_inline)) void SetF(Machine& m, int flags, int yx) {
   Cpu& c = m.cpu;
   c.flags = static_cast<uint8_t>(flags & ~(kYF | kXF));
-  if (m.options.fullZ80) [[unlikely]] c.yx = static_cast<uint8_t>(yx & (kYF | kXF));
-  c.qSet = 1;  // read only while the option is on
+  // The mark is read only while the option is on: set with bits 5 and 3.
+  if (m.options.fullZ80) [[unlikely]] {
+    c.yx = static_cast<uint8_t>(yx & (kYF | kXF));
+    c.qSet = 1;
+  }
 }
 
 // SF, ZF and PF of a byte result, the common tail of logic and shifts.
@@ -248,7 +251,7 @@ inline constexpr DaaRow kDaaRows[] = {
 };
 
 // The row of the table that A and the flags select, or null when none does.
-inline const DaaRow* FindDaaRow(int a, int nf, int cf, int hf) {
+constexpr const DaaRow* FindDaaRow(int a, int nf, int cf, int hf) {
   const int hi = a >> 4, lo = a & 0x0F;
   for (const DaaRow& row : kDaaRows)
     if (row.nf == nf && row.cf == cf && row.hf == hf && hi >= row.hiMin && hi <= row.hiMax &&
@@ -260,33 +263,53 @@ inline const DaaRow* FindDaaRow(int a, int nf, int cf, int hf) {
 // The Z80's own rule, which agrees with every row of the table and also
 // covers the values outside them: 6 for a low digit past 9 or a half carry,
 // 0x60 (and CF) for a value past 0x99 or a carry; subtracted after a
-// subtraction.
-inline void DaaOutsideTable(Cpu& c) {
+// subtraction. Returns A and sets cf.
+constexpr int DaaOutsideTable(int a, int nf, int hf, int& cf) {
   int correction = 0;
-  if (c.HF || (c.A & 0x0F) > 9) correction |= 0x06;
-  if (c.CF || c.A > 0x99) {
+  if (hf || (a & 0x0F) > 9) correction |= 0x06;
+  if (cf || a > 0x99) {
     correction |= 0x60;
-    c.CF = 1;
+    cf = 1;
   }
-  c.A = static_cast<uint8_t>(c.NF ? c.A - correction : c.A + correction);
+  return (nf ? a - correction : a + correction) & 0xFF;
 }
 
+namespace z80detail {
+// DAA's result for every A, CF, HF and NF (index A | CF << 8 | HF << 9 |
+// NF << 10): the new A in the low byte, F without bits 5 and 3 above it.
 // HF follows the real instruction: after an addition it is the carry out of
 // the low nibble's correction, after a subtraction the borrow. Outside the
-// table's rows the machine's processor leaves A and CF alone; with "Full
-// Z80" the Z80's rule applies there too.
+// table's rows the machine's processor leaves A and CF alone (`machine`);
+// with "Full Z80" the Z80's rule applies there too (`full`).
+struct DaaTables {
+  uint16_t machine[2048], full[2048];
+  constexpr DaaTables() : machine(), full() {
+    for (int i = 0; i < 2048; ++i) {
+      const int a = i & 0xFF, cf = i >> 8 & 1, hf = i >> 9 & 1, nf = i >> 10 & 1, lo = a & 0x0F;
+      const int newHF = nf ? (hf && lo < 6) : lo > 9;
+      for (int z80 = 0; z80 < 2; ++z80) {
+        int r = a, newCF = cf;
+        if (const DaaRow* row = FindDaaRow(a, nf, cf, hf)) {
+          r = (a + row->correction) & 0xFF;
+          newCF = row->newCF;
+        } else if (z80) {
+          r = DaaOutsideTable(a, nf, hf, newCF);
+        }
+        const int f = kSign.szp[r] | (newHF ? kHF : 0) | (nf ? kNF : 0) | (newCF ? kCF : 0);
+        (z80 ? full : machine)[i] = static_cast<uint16_t>(r | f << 8);
+      }
+    }
+  }
+};
+inline constexpr DaaTables kDaa{};
+}  // namespace z80detail
+
 inline void Daa(Machine& m) {
   Cpu& c = m.cpu;
-  const int lo = c.A & 0x0F;
-  if (const DaaRow* row = FindDaaRow(c.A, c.NF, c.CF, c.HF)) {
-    c.A = static_cast<uint8_t>(c.A + row->correction);
-    c.CF = row->newCF;
-  } else if (m.options.fullZ80) {
-    DaaOutsideTable(c);
-  }
-  c.HF = c.NF ? (c.HF && lo < 6) : lo > 9;
-  SetSZP(c, c.A);
-  SetYX(m, c.A);
+  const int i = c.A | (c.flags & kCF) << 8 | (c.flags & kHF) << 5 | (c.flags & kNF) << 9;
+  const int v = (m.options.fullZ80 ? z80detail::kDaa.full : z80detail::kDaa.machine)[i];
+  c.A = static_cast<uint8_t>(v);
+  SetF(m, v >> 8, v);
 }
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------

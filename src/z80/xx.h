@@ -1,14 +1,11 @@
 #pragma once
-// The unprefixed page. Each case does the operation and sets the length
-// and T-states when they differ from the common 1 byte / 4 T-states; the
-// tail advances PC, charges the frame clock and counts R once. Jumps, calls
-// and returns set PC themselves and a length of 0. The four prefix bytes
-// step PC onto the next byte and return without charging anything: the
-// prefixed page charges the whole instruction.
-//
-// The regular blocks (LD r,r' and the ALU group) expand through macros
-// into one case per opcode, so the register numbers are constants and the
-// compiler emits direct loads and stores.
+// The unprefixed page (its opcodes in z80/xx_ops.h). Each opcode does the
+// operation and sets the length and T-states when they differ from the
+// common 1 byte / 4 T-states; the tail advances PC, charges the frame clock
+// and counts R once. Jumps, calls and returns set PC themselves and a
+// length of 0. The four prefix bytes step PC onto the next byte and return
+// without charging anything: the prefixed page charges the whole
+// instruction.
 //
 // Most instructions start and end on this page, so it lives in a header and
 // the run loop takes it into its own loop (no call, the opcode in a
@@ -144,25 +141,6 @@ KV_OUTLINE void ExchangeStackHL(Machine& m) {
   c.WZ = h << 8 | l;
 }
 
-// One case per opcode also for the families whose register, operation or
-// condition field is not in the low bits: with the field a constant, no
-// second jump table is left inside the case.
-#define KV_LD(op) case op: LdRR(m, (op) >> 3 & 7, (op) & 7, t); break;
-#define KV_ALU(op) case op: Alu(m, (op) >> 3 & 7, Source(m, (op) & 7, t)); break;
-#define KV_ALU_N(op) case op: Alu(m, (op) >> 3 & 7, Operand8(m, h.pc, 1)); len = 2; t = 7; break;
-#define KV_JR(op) \
-  case op: \
-    if (Condition(c, ((op) >> 3) - 4)) { h.pc = TakeRelative(m, h.pc); len = 0; t = 12; } else { len = 2; t = 7; } \
-    break;
-#define KV_RET(op) \
-  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Return(m); len = 0; t = 11; } else { t = 5; } break;
-#define KV_JP(op) \
-  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Jump(m, h.pc); len = 0; } else { UntakenWZ(m, h.pc); len = 3; } t = 10; break;
-#define KV_CALL(op) \
-  case op: if (Condition(c, (op) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { UntakenWZ(m, h.pc); len = 3; t = 10; } break;
-#define KV_RST(op) case op: h.pc = Restart(m, h.pc, (op) & 0x38); len = 0; t = 11; break;
-#define KV_COL8(M, b) M(b) M(b + 8) M(b + 16) M(b + 24) M(b + 32) M(b + 40) M(b + 48) M(b + 56)
-
 // Internal to the files that include the page: the run loop, and the index
 // pages, which run it after a prefix that has no form for the opcode.
 
@@ -196,158 +174,40 @@ KV_OUTLINE void xxOutOfLine(Machine& m) {
   c.R += 1;
 }
 
+// EX AF,AF', EXX and POP AF.
+KV_INLINE void ExchangeAF(Cpu& c) {
+  AltRegs& a = c.alt;
+  std::swap(c.A, a.A);
+  std::swap(c.flags, a.flags);
+  std::swap(c.yx, a.yx);
+}
+KV_INLINE void Exx(Cpu& c) {
+  AltRegs& a = c.alt;
+  std::swap(c.B, a.B);
+  std::swap(c.C, a.C);
+  std::swap(c.D, a.D);
+  std::swap(c.E, a.E);
+  std::swap(c.H, a.H);
+  std::swap(c.L, a.L);
+}
+KV_INLINE void PopAF(Machine& m) {
+  const int v = Pop16(m);
+  SetFlagsByte(m.cpu, v);
+  m.cpu.A = static_cast<uint8_t>(v >> 8);
+}
+
+// One step of the page on `h`: the opcodes of z80/xx_ops.h as cases.
 KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
   Cpu& c = m.cpu;
   int len = 1, t = 4;
   switch (op) {
-    case 0x00: break;  // NOP
-
-    // 16-bit loads and arithmetic
-    case 0x01: c.C = Operand8(m, h.pc, 1); c.B = Operand8(m, h.pc, 2); len = 3; t = 10; break;
-    case 0x11: c.E = Operand8(m, h.pc, 1); c.D = Operand8(m, h.pc, 2); len = 3; t = 10; break;
-    case 0x21: c.L = Operand8(m, h.pc, 1); c.H = Operand8(m, h.pc, 2); len = 3; t = 10; break;
-    case 0x31: c.SP = Operand16(m, h.pc); len = 3; t = 10; break;
-    case 0x09: AddHL(m, BC(c)); t = 11; break;
-    case 0x19: AddHL(m, DE(c)); t = 11; break;
-    case 0x29: AddHL(m, HL(c)); t = 11; break;
-    case 0x39: AddHL(m, SPv(c)); t = 11; break;
-    case 0x03: IncPair(c.B, c.C); t = 6; break;
-    case 0x13: IncPair(c.D, c.E); t = 6; break;
-    case 0x23: IncPair(c.H, c.L); t = 6; break;
-    case 0x33: IncPair(c.SP); t = 6; break;
-    case 0x0B: DecPair(c.B, c.C); t = 6; break;
-    case 0x1B: DecPair(c.D, c.E); t = 6; break;
-    case 0x2B: DecPair(c.H, c.L); t = 6; break;
-    case 0x3B: DecPair(c.SP); t = 6; break;
-    case 0x22: StoreHL(m, h.pc); len = 3; t = 16; break;
-    case 0x2A: LoadHL(m, h.pc); len = 3; t = 16; break;
-    case 0xF9: c.SP = HL(c); t = 6; break;
-
-    // accumulator loads through memory
-    case 0x02: StoreA(m, BC(c)); t = 7; break;
-    case 0x12: StoreA(m, DE(c)); t = 7; break;
-    case 0x0A: LoadA(m, BC(c)); t = 7; break;
-    case 0x1A: LoadA(m, DE(c)); t = 7; break;
-    case 0x32: StoreA(m, Operand16(m, h.pc)); len = 3; t = 13; break;
-    case 0x3A: LoadA(m, Operand16(m, h.pc)); len = 3; t = 13; break;
-
-    // INC r, DEC r, LD r,n
-    case 0x04: c.B = Inc8(m, c.B); break;
-    case 0x0C: c.C = Inc8(m, c.C); break;
-    case 0x14: c.D = Inc8(m, c.D); break;
-    case 0x1C: c.E = Inc8(m, c.E); break;
-    case 0x24: c.H = Inc8(m, c.H); break;
-    case 0x2C: c.L = Inc8(m, c.L); break;
-    case 0x3C: c.A = Inc8(m, c.A); break;
-    case 0x05: c.B = Dec8(m, c.B); break;
-    case 0x0D: c.C = Dec8(m, c.C); break;
-    case 0x15: c.D = Dec8(m, c.D); break;
-    case 0x1D: c.E = Dec8(m, c.E); break;
-    case 0x25: c.H = Dec8(m, c.H); break;
-    case 0x2D: c.L = Dec8(m, c.L); break;
-    case 0x3D: c.A = Dec8(m, c.A); break;
-    case 0x34: MemPoke(m, HL(c), Inc8(m, ReadHL(m))); t = 11; break;
-    case 0x35: MemPoke(m, HL(c), Dec8(m, ReadHL(m))); t = 11; break;
-    case 0x06: c.B = Operand8(m, h.pc, 1); len = 2; t = 7; break;
-    case 0x0E: c.C = Operand8(m, h.pc, 1); len = 2; t = 7; break;
-    case 0x16: c.D = Operand8(m, h.pc, 1); len = 2; t = 7; break;
-    case 0x1E: c.E = Operand8(m, h.pc, 1); len = 2; t = 7; break;
-    case 0x26: c.H = Operand8(m, h.pc, 1); len = 2; t = 7; break;
-    case 0x2E: c.L = Operand8(m, h.pc, 1); len = 2; t = 7; break;
-    case 0x3E: c.A = Operand8(m, h.pc, 1); len = 2; t = 7; break;
-    case 0x36: MemPoke(m, HL(c), Operand8(m, h.pc, 1)); len = 2; t = 10; break;
-
-    // accumulator rotates: CF, HF and NF only
-    case 0x07: RotateA(m, c.A << 1 | c.A >> 7, c.A >> 7); break;
-    case 0x0F: RotateA(m, c.A >> 1 | c.A << 7, c.A & 1); break;
-    case 0x17: RotateA(m, c.A << 1 | Carry(c), c.A >> 7); break;
-    case 0x1F: RotateA(m, c.A >> 1 | Carry(c) << 7, c.A & 1); break;
-    case 0x27: Daa(m); break;
-    case 0x2F: c.A ^= 0xFF; SetF(m, c.flags | kHF | kNF, c.A); break;
-    case 0x37: SetF(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c)); break;
-    case 0x3F: SetF(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c)); break;
-
-    // exchanges
-    case 0x08: {
-      AltRegs& a = c.alt;
-      std::swap(c.A, a.A);
-      std::swap(c.flags, a.flags);
-      std::swap(c.yx, a.yx);
-      break;
-    }
-    case 0xD9: {
-      AltRegs& a = c.alt;
-      std::swap(c.B, a.B); std::swap(c.C, a.C); std::swap(c.D, a.D);
-      std::swap(c.E, a.E); std::swap(c.H, a.H); std::swap(c.L, a.L);
-      break;
-    }
-    case 0xEB: std::swap(c.D, c.H); std::swap(c.E, c.L); break;
-    case 0xE3: ExchangeStackHL(m); t = 19; break;
-
-    // relative jumps
-    case 0x10:
-      c.B = static_cast<uint8_t>(c.B - 1);
-      if (c.B) { h.pc = TakeRelative(m, h.pc); len = 0; t = 13; } else { len = 2; t = 8; }
-      break;
-    case 0x18: h.pc = TakeRelative(m, h.pc); len = 0; t = 12; break;
-    KV_JR(0x20) KV_JR(0x28) KV_JR(0x30) KV_JR(0x38)
-
-    KV_ROW8(KV_LD, 0x40)
-    KV_ROW8(KV_LD, 0x48)
-    KV_ROW8(KV_LD, 0x50)
-    KV_ROW8(KV_LD, 0x58)
-    KV_ROW8(KV_LD, 0x60)
-    KV_ROW8(KV_LD, 0x68)
-    KV_LD(0x70) KV_LD(0x71) KV_LD(0x72) KV_LD(0x73) KV_LD(0x74) KV_LD(0x75) KV_LD(0x77)
-    case 0x76: len = 0; break;  // HALT: stays on its byte until an interrupt moves PC past it
-    KV_ROW8(KV_LD, 0x78)
-
-    KV_ROW8(KV_ALU, 0x80)
-    KV_ROW8(KV_ALU, 0x88)
-    KV_ROW8(KV_ALU, 0x90)
-    KV_ROW8(KV_ALU, 0x98)
-    KV_ROW8(KV_ALU, 0xA0)
-    KV_ROW8(KV_ALU, 0xA8)
-    KV_ROW8(KV_ALU, 0xB0)
-    KV_ROW8(KV_ALU, 0xB8)
-    KV_COL8(KV_ALU_N, 0xC6)
-
-    // returns, jumps, calls, restarts
-    KV_COL8(KV_RET, 0xC0)
-    case 0xC9: h.pc = Return(m); len = 0; t = 10; break;
-    KV_COL8(KV_JP, 0xC2)
-    case 0xC3: h.pc = Jump(m, h.pc); len = 0; t = 10; break;
-    case 0xE9: h.pc = HL(c); len = 0; break;
-    KV_COL8(KV_CALL, 0xC4)
-    case 0xCD: h.pc = Call(m, h.pc); len = 0; t = 17; break;
-    KV_COL8(KV_RST, 0xC7)
-
-    // stack
-    case 0xC1: { const int v = Pop16(m); SetBC(c, v); t = 10; break; }
-    case 0xD1: { const int v = Pop16(m); SetDE(c, v); t = 10; break; }
-    case 0xE1: { const int v = Pop16(m); SetHL(c, v); t = 10; break; }
-    case 0xF1: {
-      const int v = Pop16(m);
-      SetFlagsByte(c, v);
-      c.A = static_cast<uint8_t>(v >> 8);
-      t = 10;
-      break;
-    }
-    case 0xC5: PushValue(m, BC(c)); t = 11; break;
-    case 0xD5: PushValue(m, DE(c)); t = 11; break;
-    case 0xE5: PushValue(m, HL(c)); t = 11; break;
-    case 0xF5: PushValue(m, c.A << 8 | PushedFlags(m)); t = 11; break;
-
-    // ports and interrupts
-    case 0xD3: case 0xDB: return Step::OutOfLine;  // IN A,(n), OUT (n),A
-    case 0xF3: c.IFF1 = c.IFF2 = 0; break;
-    case 0xFB: return Step::OutOfLine;  // EI
-
-    // prefixes
-    case 0xCB: h.pc += 1; return Step::Bits;
-    case 0xDD: h.pc += 1; return Step::Index;
-    case 0xED: c.prefix = Prefix::ED; h.pc += 1; return Step::Prefix;
-    case 0xFD: h.pc += 1; return Step::IndexY;
+#define KV_OP(x) case 0x##x:
+#define KV_NEXT break
+#define KV_LEAVE(s) return Step::s
+#include "z80/xx_ops.h"
+#undef KV_OP
+#undef KV_NEXT
+#undef KV_LEAVE
   }
   h.pc += len;
   h.clock += t;
@@ -369,15 +229,5 @@ inline bool xx(Machine& m) {
   if (s == Step::Bits) c.prefix = Prefix::CB;
   return s != Step::Done && s != Step::OutOfLine;
 }
-
-#undef KV_LD
-#undef KV_ALU
-#undef KV_ALU_N
-#undef KV_JR
-#undef KV_RET
-#undef KV_JP
-#undef KV_CALL
-#undef KV_RST
-#undef KV_COL8
 
 }  // namespace

@@ -1,0 +1,184 @@
+// The unprefixed page's opcodes, one entry each, for the two places that
+// run them: xxHot (z80/xx.h), a switch on the machine's state, and the run
+// loop, where every entry is a label of its own and ends with its own tail
+// (the next opcode's fetch and jump), so that each opcode's length and
+// T-states are constants there and no shared dispatch sits between two
+// instructions. The includer defines:
+//   KV_OP(x)     the start of opcode 0x<x> (x two hex digits), which sets
+//                the defaults len = 1 and t = 4
+//   KV_NEXT      the end of a complete instruction: PC moves on by len
+//                (jumps, calls and returns set PC themselves and len 0), t
+//                T-states are charged
+//   KV_LEAVE(s)  the end of an opcode left to the caller as Step::s (the
+//                four prefix bytes step PC onto the next byte first)
+// and has m (Machine&), c (Cpu&), h (Hot), len and t in scope. No include
+// guard: it is meant to be read twice.
+//
+// The regular blocks (LD r,r' and the ALU group) expand through macros
+// into one entry per opcode, so the register numbers are constants and the
+// compiler emits direct loads and stores; so do the families whose
+// register, operation or condition field is not in the low bits.
+
+// The row macros name opcodes by their two hex digits: hi the high digit.
+#define KV_LO8(M, hi) M(hi##0) M(hi##1) M(hi##2) M(hi##3) M(hi##4) M(hi##5) M(hi##6) M(hi##7)
+#define KV_HI8(M, hi) M(hi##8) M(hi##9) M(hi##A) M(hi##B) M(hi##C) M(hi##D) M(hi##E) M(hi##F)
+// One column of the top quarter: opcodes Cl0, Cl8, Dl0, ... Fl8.
+#define KV_COL8(M, l0, l8) M(C##l0) M(C##l8) M(D##l0) M(D##l8) M(E##l0) M(E##l8) M(F##l0) M(F##l8)
+
+#define KV_LD(x) KV_OP(x) LdRR(m, (0x##x) >> 3 & 7, (0x##x) & 7, t); KV_NEXT;
+#define KV_ALU(x) KV_OP(x) Alu(m, (0x##x) >> 3 & 7, Source(m, (0x##x) & 7, t)); KV_NEXT;
+#define KV_ALU_N(x) KV_OP(x) Alu(m, (0x##x) >> 3 & 7, Operand8(m, h.pc, 1)); len = 2; t = 7; KV_NEXT;
+#define KV_JR(x) \
+  KV_OP(x) \
+  if (Condition(c, ((0x##x) >> 3) - 4)) { h.pc = TakeRelative(m, h.pc); len = 0; t = 12; } else { len = 2; t = 7; } \
+  KV_NEXT;
+#define KV_RET(x) \
+  KV_OP(x) if (Condition(c, (0x##x) >> 3 & 7)) { h.pc = Return(m); len = 0; t = 11; } else { t = 5; } KV_NEXT;
+#define KV_JP(x) \
+  KV_OP(x) \
+  if (Condition(c, (0x##x) >> 3 & 7)) { h.pc = Jump(m, h.pc); len = 0; } else { UntakenWZ(m, h.pc); len = 3; } \
+  t = 10; \
+  KV_NEXT;
+#define KV_CALL(x) \
+  KV_OP(x) \
+  if (Condition(c, (0x##x) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { UntakenWZ(m, h.pc); len = 3; t = 10; } \
+  KV_NEXT;
+#define KV_RST(x) KV_OP(x) h.pc = Restart(m, h.pc, (0x##x) & 0x38); len = 0; t = 11; KV_NEXT;
+
+KV_OP(00) KV_NEXT;  // NOP
+
+// 16-bit loads and arithmetic
+KV_OP(01) c.C = Operand8(m, h.pc, 1); c.B = Operand8(m, h.pc, 2); len = 3; t = 10; KV_NEXT;
+KV_OP(11) c.E = Operand8(m, h.pc, 1); c.D = Operand8(m, h.pc, 2); len = 3; t = 10; KV_NEXT;
+KV_OP(21) c.L = Operand8(m, h.pc, 1); c.H = Operand8(m, h.pc, 2); len = 3; t = 10; KV_NEXT;
+KV_OP(31) c.SP = Operand16(m, h.pc); len = 3; t = 10; KV_NEXT;
+KV_OP(09) AddHL(m, BC(c)); t = 11; KV_NEXT;
+KV_OP(19) AddHL(m, DE(c)); t = 11; KV_NEXT;
+KV_OP(29) AddHL(m, HL(c)); t = 11; KV_NEXT;
+KV_OP(39) AddHL(m, SPv(c)); t = 11; KV_NEXT;
+KV_OP(03) IncPair(c.B, c.C); t = 6; KV_NEXT;
+KV_OP(13) IncPair(c.D, c.E); t = 6; KV_NEXT;
+KV_OP(23) IncPair(c.H, c.L); t = 6; KV_NEXT;
+KV_OP(33) IncPair(c.SP); t = 6; KV_NEXT;
+KV_OP(0B) DecPair(c.B, c.C); t = 6; KV_NEXT;
+KV_OP(1B) DecPair(c.D, c.E); t = 6; KV_NEXT;
+KV_OP(2B) DecPair(c.H, c.L); t = 6; KV_NEXT;
+KV_OP(3B) DecPair(c.SP); t = 6; KV_NEXT;
+KV_OP(22) StoreHL(m, h.pc); len = 3; t = 16; KV_NEXT;
+KV_OP(2A) LoadHL(m, h.pc); len = 3; t = 16; KV_NEXT;
+KV_OP(F9) c.SP = HL(c); t = 6; KV_NEXT;
+
+// accumulator loads through memory
+KV_OP(02) StoreA(m, BC(c)); t = 7; KV_NEXT;
+KV_OP(12) StoreA(m, DE(c)); t = 7; KV_NEXT;
+KV_OP(0A) LoadA(m, BC(c)); t = 7; KV_NEXT;
+KV_OP(1A) LoadA(m, DE(c)); t = 7; KV_NEXT;
+KV_OP(32) StoreA(m, Operand16(m, h.pc)); len = 3; t = 13; KV_NEXT;
+KV_OP(3A) LoadA(m, Operand16(m, h.pc)); len = 3; t = 13; KV_NEXT;
+
+// INC r, DEC r, LD r,n
+KV_OP(04) c.B = Inc8(m, c.B); KV_NEXT;
+KV_OP(0C) c.C = Inc8(m, c.C); KV_NEXT;
+KV_OP(14) c.D = Inc8(m, c.D); KV_NEXT;
+KV_OP(1C) c.E = Inc8(m, c.E); KV_NEXT;
+KV_OP(24) c.H = Inc8(m, c.H); KV_NEXT;
+KV_OP(2C) c.L = Inc8(m, c.L); KV_NEXT;
+KV_OP(3C) c.A = Inc8(m, c.A); KV_NEXT;
+KV_OP(05) c.B = Dec8(m, c.B); KV_NEXT;
+KV_OP(0D) c.C = Dec8(m, c.C); KV_NEXT;
+KV_OP(15) c.D = Dec8(m, c.D); KV_NEXT;
+KV_OP(1D) c.E = Dec8(m, c.E); KV_NEXT;
+KV_OP(25) c.H = Dec8(m, c.H); KV_NEXT;
+KV_OP(2D) c.L = Dec8(m, c.L); KV_NEXT;
+KV_OP(3D) c.A = Dec8(m, c.A); KV_NEXT;
+KV_OP(34) MemPoke(m, HL(c), Inc8(m, ReadHL(m))); t = 11; KV_NEXT;
+KV_OP(35) MemPoke(m, HL(c), Dec8(m, ReadHL(m))); t = 11; KV_NEXT;
+KV_OP(06) c.B = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(0E) c.C = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(16) c.D = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(1E) c.E = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(26) c.H = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(2E) c.L = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(3E) c.A = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(36) MemPoke(m, HL(c), Operand8(m, h.pc, 1)); len = 2; t = 10; KV_NEXT;
+
+// accumulator rotates: CF, HF and NF only
+KV_OP(07) RotateA(m, c.A << 1 | c.A >> 7, c.A >> 7); KV_NEXT;
+KV_OP(0F) RotateA(m, c.A >> 1 | c.A << 7, c.A & 1); KV_NEXT;
+KV_OP(17) RotateA(m, c.A << 1 | Carry(c), c.A >> 7); KV_NEXT;
+KV_OP(1F) RotateA(m, c.A >> 1 | Carry(c) << 7, c.A & 1); KV_NEXT;
+KV_OP(27) Daa(m); KV_NEXT;
+KV_OP(2F) c.A ^= 0xFF; SetF(m, c.flags | kHF | kNF, c.A); KV_NEXT;
+KV_OP(37) SetF(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c)); KV_NEXT;
+KV_OP(3F) SetF(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c)); KV_NEXT;
+
+// exchanges
+KV_OP(08) ExchangeAF(c); KV_NEXT;
+KV_OP(D9) Exx(c); KV_NEXT;
+KV_OP(EB) std::swap(c.D, c.H); std::swap(c.E, c.L); KV_NEXT;
+KV_OP(E3) ExchangeStackHL(m); t = 19; KV_NEXT;
+
+// relative jumps
+KV_OP(10)
+  c.B = static_cast<uint8_t>(c.B - 1);
+  if (c.B) { h.pc = TakeRelative(m, h.pc); len = 0; t = 13; } else { len = 2; t = 8; }
+  KV_NEXT;
+KV_OP(18) h.pc = TakeRelative(m, h.pc); len = 0; t = 12; KV_NEXT;
+KV_JR(20) KV_JR(28) KV_JR(30) KV_JR(38)
+
+KV_LO8(KV_LD, 4) KV_HI8(KV_LD, 4)
+KV_LO8(KV_LD, 5) KV_HI8(KV_LD, 5)
+KV_LO8(KV_LD, 6) KV_HI8(KV_LD, 6)
+KV_LD(70) KV_LD(71) KV_LD(72) KV_LD(73) KV_LD(74) KV_LD(75) KV_LD(77)
+KV_OP(76) len = 0; KV_NEXT;  // HALT: stays on its byte until an interrupt moves PC past it
+KV_HI8(KV_LD, 7)
+
+KV_LO8(KV_ALU, 8) KV_HI8(KV_ALU, 8)
+KV_LO8(KV_ALU, 9) KV_HI8(KV_ALU, 9)
+KV_LO8(KV_ALU, A) KV_HI8(KV_ALU, A)
+KV_LO8(KV_ALU, B) KV_HI8(KV_ALU, B)
+KV_COL8(KV_ALU_N, 6, E)
+
+// returns, jumps, calls, restarts
+KV_COL8(KV_RET, 0, 8)
+KV_OP(C9) h.pc = Return(m); len = 0; t = 10; KV_NEXT;
+KV_COL8(KV_JP, 2, A)
+KV_OP(C3) h.pc = Jump(m, h.pc); len = 0; t = 10; KV_NEXT;
+KV_OP(E9) h.pc = HL(c); len = 0; KV_NEXT;
+KV_COL8(KV_CALL, 4, C)
+KV_OP(CD) h.pc = Call(m, h.pc); len = 0; t = 17; KV_NEXT;
+KV_COL8(KV_RST, 7, F)
+
+// stack
+KV_OP(C1) SetBC(c, Pop16(m)); t = 10; KV_NEXT;
+KV_OP(D1) SetDE(c, Pop16(m)); t = 10; KV_NEXT;
+KV_OP(E1) SetHL(c, Pop16(m)); t = 10; KV_NEXT;
+KV_OP(F1) PopAF(m); t = 10; KV_NEXT;
+KV_OP(C5) PushValue(m, BC(c)); t = 11; KV_NEXT;
+KV_OP(D5) PushValue(m, DE(c)); t = 11; KV_NEXT;
+KV_OP(E5) PushValue(m, HL(c)); t = 11; KV_NEXT;
+KV_OP(F5) PushValue(m, c.A << 8 | PushedFlags(m)); t = 11; KV_NEXT;
+
+// ports and interrupts
+KV_OP(D3) KV_LEAVE(OutOfLine);  // OUT (n),A
+KV_OP(DB) KV_LEAVE(OutOfLine);  // IN A,(n)
+KV_OP(F3) c.IFF1 = c.IFF2 = 0; KV_NEXT;
+KV_OP(FB) KV_LEAVE(OutOfLine);  // EI
+
+// prefixes
+KV_OP(CB) h.pc += 1; KV_LEAVE(Bits);
+KV_OP(DD) h.pc += 1; KV_LEAVE(Index);
+KV_OP(ED) c.prefix = Prefix::ED; h.pc += 1; KV_LEAVE(Prefix);
+KV_OP(FD) h.pc += 1; KV_LEAVE(IndexY);
+
+#undef KV_LD
+#undef KV_ALU
+#undef KV_ALU_N
+#undef KV_JR
+#undef KV_RET
+#undef KV_JP
+#undef KV_CALL
+#undef KV_RST
+#undef KV_LO8
+#undef KV_HI8
+#undef KV_COL8

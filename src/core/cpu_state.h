@@ -83,6 +83,14 @@ struct Cpu {
   uint8_t soundSet = 0;  // set by SetSoundCountdown until the run loop has read the countdown
   uint8_t gateSpare[2] = {};
 
+  // The run loop's own marks while it runs (run/run_loop.cpp), in memory
+  // by design; no part of the machine's state.
+  struct Loop {
+    int32_t next = 0, deadline = 0;
+    uint32_t rBase = 0;
+    uint8_t entry = 0;
+  } loop;
+
   // Where the last missing opcode stood: its address and its bytes (prefixes first).
   int missedAt = 0;
   uint8_t missedBytes[4] = {};

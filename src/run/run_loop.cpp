@@ -60,6 +60,11 @@ constexpr uint8_t kHalt = 0x76;
 constexpr int kFramePeriodMs = 20;
 constexpr int kNmiVector = 0x0066, kMode1Vector = 0x0038;
 
+// The loop's helpers are lambdas on its registers; one of them left as a
+// call would move PC, the clock and the counter into memory for the whole
+// loop.
+#define KV_LOOP_INLINE __attribute__((always_inline))
+
 // The gate word: running flag 1 and nothing else set reads as 1.
 static_assert(offsetof(Cpu, resetRequest) == offsetof(Cpu, running) + 1 &&
               offsetof(Cpu, intRequest) == offsetof(Cpu, running) + 2 &&
@@ -266,31 +271,52 @@ bool Passes(Machine& m, Run& run) {
   const bool requested = run.requested || c.prefix != Prefix::None;
   run.firstPass = false;
   constexpr int32_t kAtOnce = INT32_MIN;  // a `next` that every clock reaches
+  // In registers: PC, the frame clock, the counter. The marks that only the
+  // event and the calls read stay in the machine (Cpu::loop): kept in
+  // registers too, they would push the three into memory.
   int pc = 0;
-  int32_t clock = 0, deadline = 0, next = 0;  // the countdown runs out at `deadline`; first event at `next`
-  uint32_t count = 0, rBase = 0;              // R = rBase + count once the pass's instruction is done
-  int32_t t0 = 0;                             // the clock before the pass's instruction
-  [[maybe_unused]] int at = 0;                // where the instruction starts, for the watchpoints' words
-  bool entry = true;                          // this pass ends as after a call
-  auto takeDeadline = [&] { deadline = clock + c.soundCountdown; };
-  auto nextEvent = [&] { next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1; };
+  int32_t clock = 0;
+  uint32_t count = 0;
+  int32_t& deadline = c.loop.deadline;  // the countdown runs out at `deadline`
+  int32_t& next = c.loop.next;          // the first event
+  uint32_t& rBase = c.loop.rBase;       // R = rBase + count once the pass's instruction is done
+  uint8_t& entry = c.loop.entry;        // this pass ends as after a call
+  int32_t t0 = 0;                       // the clock before the pass's instruction
+  [[maybe_unused]] int at = 0;          // where the instruction starts, for the watchpoints' words
+  entry = 1;
+  uint8_t op = 0;                             // the opcode of the unprefixed page
+  int len = 1, t = 4;                         // its length and T-states (xx_ops.h)
+#define KV_AT(x) &&op_##x,
+#define KV_AT16(hi)                                                                                              \
+  KV_AT(hi##0) KV_AT(hi##1) KV_AT(hi##2) KV_AT(hi##3) KV_AT(hi##4) KV_AT(hi##5) KV_AT(hi##6) KV_AT(hi##7) \
+  KV_AT(hi##8) KV_AT(hi##9) KV_AT(hi##A) KV_AT(hi##B) KV_AT(hi##C) KV_AT(hi##D) KV_AT(hi##E) KV_AT(hi##F)
+  static const void* const kOps[256] = {KV_AT16(0) KV_AT16(1) KV_AT16(2) KV_AT16(3) KV_AT16(4) KV_AT16(5)
+                                            KV_AT16(6) KV_AT16(7) KV_AT16(8) KV_AT16(9) KV_AT16(A) KV_AT16(B)
+                                                KV_AT16(C) KV_AT16(D) KV_AT16(E) KV_AT16(F)};
+#undef KV_AT16
+#undef KV_AT
+  auto takeDeadline = [&]() KV_LOOP_INLINE { deadline = clock + c.soundCountdown; };
+  auto nextEvent = [&]() KV_LOOP_INLINE { next = deadline < kFrameLength + 1 ? deadline : kFrameLength + 1; };
   // `done`: the pass's instruction has run (and counted R).
-  auto store = [&](int32_t mark, bool done) {
+  auto store = [&](int32_t mark, bool done) KV_LOOP_INLINE {
     c.PC = pc & 0xFFFF;
     c.frameClock = clock;
     c.R = static_cast<int>((rBase + count - (done ? 0 : 1)) & 0xFF);
     c.instructions = static_cast<int32_t>(count);
     c.soundCountdown = deadline - mark;
   };
-  auto load = [&](bool done) {
+  auto load = [&](bool done) KV_LOOP_INLINE {
     pc = c.PC;
     clock = c.frameClock;
     count = static_cast<uint32_t>(c.instructions);
     rBase = static_cast<uint32_t>(c.R) - count + (done ? 0 : 1);
   };
   // A break stops before the instruction; the first pass of a run goes
-  // ahead so that Run from a break point moves on.
-  auto breakHere = [&] {
+  // ahead so that Run from a break point moves on. The loop's registers
+  // come as arguments: a lambda that captures them by reference and is
+  // built without being called (it is, outside the debugger's passes) would
+  // keep them in memory.
+  auto breakHere = [&m, &c, &firstPass](auto& store, int pc, uint32_t count, int32_t clock) KV_LOOP_INLINE {
     if (!firstPass && BreakHit(m, pc, static_cast<int32_t>(count))) {
       store(clock, true);
       m.breaks.stop = AddressHit(m, pc) ? BreakStop::Address : BreakStop::Count;
@@ -312,7 +338,7 @@ bool Passes(Machine& m, Run& run) {
     return false;
   };
   // "Full Z80" keeps the Z80's Q after every instruction (z80/alu.h, SetYX).
-  auto keepQ = [&] {
+  auto keepQ = [&]() KV_LOOP_INLINE {
     if constexpr (kFull) {
       c.Q = c.qSet ? c.yx : 0;
       c.qSet = 0;
@@ -328,7 +354,7 @@ bool Passes(Machine& m, Run& run) {
 
 pass:
   if constexpr (kArmed) {
-    if (breakHere()) return false;
+    if (breakHere(store, pc, count, clock)) return false;
   }
   // The counter is 32 bits and wraps after 2^31 passes (about two hours
   // at the real speed) instead of overflowing.
@@ -336,23 +362,88 @@ pass:
 fetch:
   // Prefix steps charge nothing, so one mark before the first step
   // measures the whole instruction. Most instructions start and end on
-  // the unprefixed page: that step goes first, outside the dispatch.
+  // the unprefixed page: its opcodes are labels here (kOps), and each one
+  // that completes there ends with its own copy of the pass's tail, so
+  // that the next opcode is fetched and jumped to without a return to a
+  // shared dispatch. Only the debugger's armed passes take every
+  // instruction through `pass`.
   t0 = clock;
   if constexpr (kArmed) at = pc;
+  op = MemFetch(m, pc);
+  c.opcode = op;
+  goto *kOps[op];
+
+#define KV_OP(x) \
+  op_##x:        \
+  len = 1;       \
+  t = 4;
+// The tail: PC and the clock move on; outside the debugger's passes the
+// next event is tested (`t0` worked back for it) and the next opcode
+// fetched and jumped to, as `done`, `pass` and `fetch` would.
+#define KV_NEXT                               \
+  do {                                        \
+    pc += len;                                \
+    clock += t;                               \
+    if constexpr (kArmed) {                   \
+      goto done;                              \
+    } else {                                  \
+      keepQ();                                \
+      if (clock >= next) [[unlikely]] {       \
+        t0 = clock - t;                       \
+        goto event;                           \
+      }                                       \
+      count += 1;                             \
+      op = MemFetch(m, pc);                   \
+      c.opcode = op;                          \
+      goto *kOps[op];                         \
+    }                                         \
+  } while (0)
+#define KV_LEAVE(s) goto leave##s
+#include "z80/xx_ops.h"
+#undef KV_OP
+#undef KV_NEXT
+#undef KV_LEAVE
+
+  // The page left these to the loop, the clock not charged yet.
+leaveIndex:
+  t0 = clock;
   {
-    const uint8_t op = MemFetch(m, pc);
-    c.opcode = op;
     Hot h{pc, clock, 0};
-    Step step = xxHot(m, op, h);
-    // The common indexed instructions go on here on the same copy.
-    if (step == Step::Index) step = IndexStep<false>(m, h);
-    else if (step == Step::IndexY) step = IndexStep<true>(m, h);
-    else if (step == Step::Bits) step = CbStep(m, h);
+    const Step step = IndexStep<false>(m, h);
     pc = h.pc;
-    if (step == Step::Prefix) [[unlikely]] goto prefixStep;
-    if (step == Step::OutOfLine) [[unlikely]] goto outOfLine;
     clock = h.clock;
+    if (step == Step::Prefix) goto prefixStep;
   }
+  goto done;
+leaveIndexY:
+  t0 = clock;
+  {
+    Hot h{pc, clock, 0};
+    const Step step = IndexStep<true>(m, h);
+    pc = h.pc;
+    clock = h.clock;
+    if (step == Step::Prefix) goto prefixStep;
+  }
+  goto done;
+leaveBits:
+  t0 = clock;
+  {
+    Hot h{pc, clock, 0};
+    const Step step = CbStep(m, h);
+    pc = h.pc;
+    clock = h.clock;
+    if (step == Step::Prefix) goto prefixStep;
+  }
+  goto done;
+leavePrefix:
+  t0 = clock;
+  goto prefixStep;
+leaveOutOfLine:
+  t0 = clock;
+  goto outOfLine;
+
+done:
+  // A complete instruction, the clock before it in t0.
   if constexpr (kArmed) {
     if (m.watches.pending) [[unlikely]] {
       store(t0, true);
@@ -408,7 +499,7 @@ afterCall:
   if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
   load(true);
 afterLoad:
-  entry = false;
+  entry = 0;
   nextEvent();
   if (clock < next) goto status;
 eventDue:
@@ -440,11 +531,11 @@ event:
 
 requestPass:
   if constexpr (kArmed) {
-    if (breakHere()) return false;
+    if (breakHere(store, pc, count, clock)) return false;
   }
   count += 1;
   store(clock, false);
-  entry = true;
+  entry = 1;
   next = kAtOnce;
   if (c.resetRequest | c.nmiRequest | c.intRequest) {
     // An entry that moved PC meets the address break (or the debugger)

@@ -199,17 +199,19 @@ KV_INLINE void PopAF(Machine& m) {
 // One step of the page on `h`: the opcodes of z80/xx_ops.h as cases.
 KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
   Cpu& c = m.cpu;
-  int len = 1, t = 4;
+  int pc = h.pc, len = 1, t = 4;
   switch (op) {
 #define KV_OP(x) case 0x##x:
 #define KV_NEXT break
-#define KV_LEAVE(s) return Step::s
+#define KV_LEAVE(s) \
+  h.pc = pc;        \
+  return Step::s
 #include "z80/xx_ops.h"
 #undef KV_OP
 #undef KV_NEXT
 #undef KV_LEAVE
   }
-  h.pc += len;
+  h.pc = pc + len;
   h.clock += t;
   h.r += 1;
   return Step::Done;

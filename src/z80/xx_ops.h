@@ -11,7 +11,8 @@
 //                T-states are charged
 //   KV_LEAVE(s)  the end of an opcode left to the caller as Step::s (the
 //                four prefix bytes step PC onto the next byte first)
-// and has m (Machine&), c (Cpu&), h (Hot), len and t in scope. No include
+// and has m (Machine&), c (Cpu&), pc (PC, possibly 0x10000 off), len and t
+// in scope. No include
 // guard: it is meant to be read twice.
 //
 // The regular blocks (LD r,r' and the ALU group) expand through macros
@@ -27,31 +28,31 @@
 
 #define KV_LD(x) KV_OP(x) LdRR(m, (0x##x) >> 3 & 7, (0x##x) & 7, t); KV_NEXT;
 #define KV_ALU(x) KV_OP(x) Alu(m, (0x##x) >> 3 & 7, Source(m, (0x##x) & 7, t)); KV_NEXT;
-#define KV_ALU_N(x) KV_OP(x) Alu(m, (0x##x) >> 3 & 7, Operand8(m, h.pc, 1)); len = 2; t = 7; KV_NEXT;
+#define KV_ALU_N(x) KV_OP(x) Alu(m, (0x##x) >> 3 & 7, Operand8(m, pc, 1)); len = 2; t = 7; KV_NEXT;
 #define KV_JR(x) \
   KV_OP(x) \
-  if (Condition(c, ((0x##x) >> 3) - 4)) { h.pc = TakeRelative(m, h.pc); len = 0; t = 12; } else { len = 2; t = 7; } \
+  if (Condition(c, ((0x##x) >> 3) - 4)) { pc = TakeRelative(m, pc); len = 0; t = 12; } else { len = 2; t = 7; } \
   KV_NEXT;
 #define KV_RET(x) \
-  KV_OP(x) if (Condition(c, (0x##x) >> 3 & 7)) { h.pc = Return(m); len = 0; t = 11; } else { t = 5; } KV_NEXT;
+  KV_OP(x) if (Condition(c, (0x##x) >> 3 & 7)) { pc = Return(m); len = 0; t = 11; } else { t = 5; } KV_NEXT;
 #define KV_JP(x) \
   KV_OP(x) \
-  if (Condition(c, (0x##x) >> 3 & 7)) { h.pc = Jump(m, h.pc); len = 0; } else { UntakenWZ(m, h.pc); len = 3; } \
+  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Jump(m, pc); len = 0; } else { UntakenWZ(m, pc); len = 3; } \
   t = 10; \
   KV_NEXT;
 #define KV_CALL(x) \
   KV_OP(x) \
-  if (Condition(c, (0x##x) >> 3 & 7)) { h.pc = Call(m, h.pc); len = 0; t = 17; } else { UntakenWZ(m, h.pc); len = 3; t = 10; } \
+  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Call(m, pc); len = 0; t = 17; } else { UntakenWZ(m, pc); len = 3; t = 10; } \
   KV_NEXT;
-#define KV_RST(x) KV_OP(x) h.pc = Restart(m, h.pc, (0x##x) & 0x38); len = 0; t = 11; KV_NEXT;
+#define KV_RST(x) KV_OP(x) pc = Restart(m, pc, (0x##x) & 0x38); len = 0; t = 11; KV_NEXT;
 
 KV_OP(00) KV_NEXT;  // NOP
 
 // 16-bit loads and arithmetic
-KV_OP(01) c.C = Operand8(m, h.pc, 1); c.B = Operand8(m, h.pc, 2); len = 3; t = 10; KV_NEXT;
-KV_OP(11) c.E = Operand8(m, h.pc, 1); c.D = Operand8(m, h.pc, 2); len = 3; t = 10; KV_NEXT;
-KV_OP(21) c.L = Operand8(m, h.pc, 1); c.H = Operand8(m, h.pc, 2); len = 3; t = 10; KV_NEXT;
-KV_OP(31) c.SP = Operand16(m, h.pc); len = 3; t = 10; KV_NEXT;
+KV_OP(01) c.C = Operand8(m, pc, 1); c.B = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
+KV_OP(11) c.E = Operand8(m, pc, 1); c.D = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
+KV_OP(21) c.L = Operand8(m, pc, 1); c.H = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
+KV_OP(31) c.SP = Operand16(m, pc); len = 3; t = 10; KV_NEXT;
 KV_OP(09) AddHL(m, BC(c)); t = 11; KV_NEXT;
 KV_OP(19) AddHL(m, DE(c)); t = 11; KV_NEXT;
 KV_OP(29) AddHL(m, HL(c)); t = 11; KV_NEXT;
@@ -64,8 +65,8 @@ KV_OP(0B) DecPair(c.B, c.C); t = 6; KV_NEXT;
 KV_OP(1B) DecPair(c.D, c.E); t = 6; KV_NEXT;
 KV_OP(2B) DecPair(c.H, c.L); t = 6; KV_NEXT;
 KV_OP(3B) DecPair(c.SP); t = 6; KV_NEXT;
-KV_OP(22) StoreHL(m, h.pc); len = 3; t = 16; KV_NEXT;
-KV_OP(2A) LoadHL(m, h.pc); len = 3; t = 16; KV_NEXT;
+KV_OP(22) StoreHL(m, pc); len = 3; t = 16; KV_NEXT;
+KV_OP(2A) LoadHL(m, pc); len = 3; t = 16; KV_NEXT;
 KV_OP(F9) c.SP = HL(c); t = 6; KV_NEXT;
 
 // accumulator loads through memory
@@ -73,8 +74,8 @@ KV_OP(02) StoreA(m, BC(c)); t = 7; KV_NEXT;
 KV_OP(12) StoreA(m, DE(c)); t = 7; KV_NEXT;
 KV_OP(0A) LoadA(m, BC(c)); t = 7; KV_NEXT;
 KV_OP(1A) LoadA(m, DE(c)); t = 7; KV_NEXT;
-KV_OP(32) StoreA(m, Operand16(m, h.pc)); len = 3; t = 13; KV_NEXT;
-KV_OP(3A) LoadA(m, Operand16(m, h.pc)); len = 3; t = 13; KV_NEXT;
+KV_OP(32) StoreA(m, Operand16(m, pc)); len = 3; t = 13; KV_NEXT;
+KV_OP(3A) LoadA(m, Operand16(m, pc)); len = 3; t = 13; KV_NEXT;
 
 // INC r, DEC r, LD r,n
 KV_OP(04) c.B = Inc8(m, c.B); KV_NEXT;
@@ -93,14 +94,14 @@ KV_OP(2D) c.L = Dec8(m, c.L); KV_NEXT;
 KV_OP(3D) c.A = Dec8(m, c.A); KV_NEXT;
 KV_OP(34) MemPoke(m, HL(c), Inc8(m, ReadHL(m))); t = 11; KV_NEXT;
 KV_OP(35) MemPoke(m, HL(c), Dec8(m, ReadHL(m))); t = 11; KV_NEXT;
-KV_OP(06) c.B = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(0E) c.C = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(16) c.D = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(1E) c.E = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(26) c.H = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(2E) c.L = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(3E) c.A = Operand8(m, h.pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(36) MemPoke(m, HL(c), Operand8(m, h.pc, 1)); len = 2; t = 10; KV_NEXT;
+KV_OP(06) c.B = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(0E) c.C = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(16) c.D = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(1E) c.E = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(26) c.H = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(2E) c.L = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(3E) c.A = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
+KV_OP(36) MemPoke(m, HL(c), Operand8(m, pc, 1)); len = 2; t = 10; KV_NEXT;
 
 // accumulator rotates: CF, HF and NF only
 KV_OP(07) RotateA(m, c.A << 1 | c.A >> 7, c.A >> 7); KV_NEXT;
@@ -121,9 +122,9 @@ KV_OP(E3) ExchangeStackHL(m); t = 19; KV_NEXT;
 // relative jumps
 KV_OP(10)
   c.B = static_cast<uint8_t>(c.B - 1);
-  if (c.B) { h.pc = TakeRelative(m, h.pc); len = 0; t = 13; } else { len = 2; t = 8; }
+  if (c.B) { pc = TakeRelative(m, pc); len = 0; t = 13; } else { len = 2; t = 8; }
   KV_NEXT;
-KV_OP(18) h.pc = TakeRelative(m, h.pc); len = 0; t = 12; KV_NEXT;
+KV_OP(18) pc = TakeRelative(m, pc); len = 0; t = 12; KV_NEXT;
 KV_JR(20) KV_JR(28) KV_JR(30) KV_JR(38)
 
 KV_LO8(KV_LD, 4) KV_HI8(KV_LD, 4)
@@ -141,12 +142,12 @@ KV_COL8(KV_ALU_N, 6, E)
 
 // returns, jumps, calls, restarts
 KV_COL8(KV_RET, 0, 8)
-KV_OP(C9) h.pc = Return(m); len = 0; t = 10; KV_NEXT;
+KV_OP(C9) pc = Return(m); len = 0; t = 10; KV_NEXT;
 KV_COL8(KV_JP, 2, A)
-KV_OP(C3) h.pc = Jump(m, h.pc); len = 0; t = 10; KV_NEXT;
-KV_OP(E9) h.pc = HL(c); len = 0; KV_NEXT;
+KV_OP(C3) pc = Jump(m, pc); len = 0; t = 10; KV_NEXT;
+KV_OP(E9) pc = HL(c); len = 0; KV_NEXT;
 KV_COL8(KV_CALL, 4, C)
-KV_OP(CD) h.pc = Call(m, h.pc); len = 0; t = 17; KV_NEXT;
+KV_OP(CD) pc = Call(m, pc); len = 0; t = 17; KV_NEXT;
 KV_COL8(KV_RST, 7, F)
 
 // stack
@@ -166,10 +167,10 @@ KV_OP(F3) c.IFF1 = c.IFF2 = 0; KV_NEXT;
 KV_OP(FB) KV_LEAVE(OutOfLine);  // EI
 
 // prefixes
-KV_OP(CB) h.pc += 1; KV_LEAVE(Bits);
-KV_OP(DD) h.pc += 1; KV_LEAVE(Index);
-KV_OP(ED) c.prefix = Prefix::ED; h.pc += 1; KV_LEAVE(Prefix);
-KV_OP(FD) h.pc += 1; KV_LEAVE(IndexY);
+KV_OP(CB) pc += 1; KV_LEAVE(Bits);
+KV_OP(DD) pc += 1; KV_LEAVE(Index);
+KV_OP(ED) c.prefix = Prefix::ED; pc += 1; KV_LEAVE(Prefix);
+KV_OP(FD) pc += 1; KV_LEAVE(IndexY);
 
 #undef KV_LD
 #undef KV_ALU

@@ -89,6 +89,7 @@ struct Cpu {
     int32_t next = 0, deadline = 0;
     uint32_t rBase = 0;
     uint8_t entry = 0;
+    void* run = nullptr;  // what the loop carries from one call to the next
   } loop;
 
   // Where the last missing opcode stood: its address and its bytes (prefixes first).

@@ -263,13 +263,18 @@ __attribute__((noinline)) bool EndPass(Machine& m, Run& run, int32_t t0) {
 // The hot pass is the few lines from `pass` to its `goto pass`; every other
 // way through a pass leaves it by a jump and comes back by one.
 template <bool kArmed, bool kFull>
-bool Passes(Machine& m, Run& run) {
+bool Passes(Machine& m, Run& runArg) {
   Cpu& c = m.cpu;
+  // The run's marks are reached through the machine: the reference itself,
+  // live through the whole loop, would hold a register that PC, the clock,
+  // the counter or the machine need more.
+  c.loop.run = &runArg;
+  auto theRun = [&c]() KV_LOOP_INLINE -> Run& { return *static_cast<Run*>(c.loop.run); };
   // A prefix left pending by a host (the loop itself always ends a pass on
   // the unprefixed page) is taken like a request.
-  bool firstPass = run.firstPass;
-  const bool requested = run.requested || c.prefix != Prefix::None;
-  run.firstPass = false;
+  bool firstPass = theRun().firstPass;
+  const bool requested = theRun().requested || c.prefix != Prefix::None;
+  theRun().firstPass = false;
   constexpr int32_t kAtOnce = INT32_MIN;  // a `next` that every clock reaches
   // In registers: PC, the frame clock, the counter. The marks that only the
   // event and the calls read stay in the machine (Cpu::loop): kept in
@@ -286,6 +291,7 @@ bool Passes(Machine& m, Run& run) {
   entry = 1;
   uint8_t op = 0;                             // the opcode of the unprefixed page
   int len = 1, t = 4;                         // its length and T-states (xx_ops.h)
+  int last = 0;                               // t of the instruction that reached an event
 #define KV_AT(x) &&op_##x,
 #define KV_AT16(hi)                                                                                              \
   KV_AT(hi##0) KV_AT(hi##1) KV_AT(hi##2) KV_AT(hi##3) KV_AT(hi##4) KV_AT(hi##5) KV_AT(hi##6) KV_AT(hi##7) \
@@ -378,8 +384,8 @@ fetch:
   len = 1;       \
   t = 4;
 // The tail: PC and the clock move on; outside the debugger's passes the
-// next event is tested (`t0` worked back for it) and the next opcode
-// fetched and jumped to, as `done`, `pass` and `fetch` would.
+// next event is tested and the next opcode fetched and jumped to, as
+// `done`, `pass` and `fetch` would.
 #define KV_NEXT                               \
   do {                                        \
     pc += len;                                \
@@ -389,8 +395,8 @@ fetch:
     } else {                                  \
       keepQ();                                \
       if (clock >= next) [[unlikely]] {       \
-        t0 = clock - t;                       \
-        goto event;                           \
+        last = t;                             \
+        goto hotEvent;                        \
       }                                       \
       count += 1;                             \
       op = MemFetch(m, pc);                   \
@@ -496,7 +502,7 @@ afterCall:
     }
   }
   keepQ();
-  if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
+  if (Gate(c) != kRunningOnly) return EndPass(m, theRun(), t0);
   load(true);
 afterLoad:
   entry = 0;
@@ -506,9 +512,9 @@ eventDue:
   store(clock, true);
   if (clock >= deadline) SoundExpired(m);
   if (clock > kFrameLength) {
-    EndFrame(m, run.mark);
+    EndFrame(m, theRun().mark);
     RaisePendingInterrupt(m);
-    run.requested = c.resetRequest | c.nmiRequest | c.intRequest;
+    theRun().requested = c.resetRequest | c.nmiRequest | c.intRequest;
     return c.running == 1;
   }
   takeDeadline();
@@ -521,11 +527,16 @@ status:
   }
   goto pass;
 
+hotEvent:
+  // From an opcode's own tail: its T-states were `last`. (The clock before
+  // the instruction is worked back here, not there, so that the old clock
+  // does not stay live beside the new one in every tail.)
+  t0 = clock - last;
 event:
   // An instruction of the hot path reached `next`.
   if (!entry) goto eventDue;
   store(t0, true);  // EndPass counts the instruction down from t0
-  if (Gate(c) != kRunningOnly) return EndPass(m, run, t0);
+  if (Gate(c) != kRunningOnly) return EndPass(m, theRun(), t0);
   load(true);
   goto afterLoad;
 
@@ -556,7 +567,7 @@ requestPass:
       t0 = clock;
       keepQ();
       store(t0, false);
-      return EndPass(m, run, t0);
+      return EndPass(m, theRun(), t0);
     }
   }
   if (c.prefix != Prefix::None) {

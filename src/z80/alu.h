@@ -57,10 +57,16 @@ inline void SetYX(Machine& m, int v) {
 
 namespace z80detail {
 // SF and ZF of a byte; with PF its parity; the flags but CF of INC and
-// DEC of a byte.
+// DEC of a byte. `hvc`: HF, PF (overflow) and CF of a byte sum or
+// difference r of a and n, from bits 4 to 8 of a ^ n ^ r, the carries (or
+// borrows) into each bit of r: bit 4 is the half carry, bit 8 the carry out
+// of bit 7, and the overflow is the carry into bit 7 (bit 7) differing from
+// the carry out of it. One table, so that one base address serves them all.
 struct SignTables {
-  uint8_t sz[256], szp[256], inc[256], dec[256];
-  constexpr SignTables() : sz(), szp(), inc(), dec() {
+  uint8_t sz[256], szp[256], inc[256], dec[256], hvc[32];
+  constexpr SignTables() : sz(), szp(), inc(), dec(), hvc() {
+    for (int i = 0; i < 32; ++i)
+      hvc[i] = static_cast<uint8_t>((i & 1 ? kHF : 0) | (((i >> 3) ^ (i >> 4)) & 1 ? kPF : 0) | (i >> 4 ? kCF : 0));
     for (int x = 0; x < 256; ++x) {
       sz[x] = static_cast<uint8_t>((x & kSF) | (x == 0 ? kZF : 0));
       szp[x] = static_cast<uint8_t>(sz[x] | (ParityOf(x) ? kPF : 0));
@@ -92,18 +98,30 @@ inline __attribute__((always_inline)) void SetF(Machine& m, int flags, int yx) {
   }
 }
 
+// SetF for flags that have bits 5 and 3 clear already (the tables' and the
+// sums' flags below): the same store without the mask.
+inline __attribute__((always_inline)) void SetFClear(Machine& m, int flags, int yx) {
+  Cpu& c = m.cpu;
+  c.flags = static_cast<uint8_t>(flags);
+  if (m.options.fullZ80) [[unlikely]] {
+    c.yx = static_cast<uint8_t>(yx & (kYF | kXF));
+    c.qSet = 1;
+  }
+}
+
 // SF, ZF and PF of a byte result, the common tail of logic and shifts.
 inline void SetSZP(Cpu& c, int r) { c.flags = static_cast<uint8_t>((c.flags & ~(kSF | kZF | kPF)) | SZP(r)); }
 
 // ---- 8-bit arithmetic and logic on A ---------------------------------------
 
+
 // The flags of a + n + carry (NF 0), r being the sum.
 inline __attribute__((always_inline)) int AddFlags8(int a, int n, int r) {
-  return SZ(r) | ((a ^ n ^ r) & kHF) | (((a ^ r) & (n ^ r) & 0x80) >> 5) | (r >> 8 & kCF);
+  return SZ(r) | z80detail::kSign.hvc[((a ^ n ^ r) >> 4) & 0x1F];
 }
 // The flags of a - n - carry (NF 1), r being the difference.
 inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
-  return SZ(r) | ((a ^ n ^ r) & kHF) | (((a ^ n) & (a ^ r) & 0x80) >> 5) | (r >> 8 & kCF) | kNF;
+  return SZ(r) | z80detail::kSign.hvc[((a ^ n ^ r) >> 4) & 0x1F] | kNF;
 }
 inline int Carry(const Cpu& c) { return c.flags & kCF; }
 
@@ -111,13 +129,13 @@ inline __attribute__((always_inline)) void AddA(Machine& m, int n, int carry) {
   Cpu& c = m.cpu;
   const int a = c.A, r = a + n + carry;
   c.A = static_cast<uint8_t>(r);
-  SetF(m, AddFlags8(a, n, r), r);
+  SetFClear(m, AddFlags8(a, n, r), r);
 }
 inline __attribute__((always_inline)) void SubA(Machine& m, int n, int carry) {
   Cpu& c = m.cpu;
   const int a = c.A, r = a - n - carry;
   c.A = static_cast<uint8_t>(r);
-  SetF(m, SubFlags8(a, n, r), r);
+  SetFClear(m, SubFlags8(a, n, r), r);
 }
 
 inline void Add8(Machine& m, int n) { AddA(m, n, 0); }
@@ -127,23 +145,23 @@ inline void Sbc8(Machine& m, int n) { SubA(m, n, Carry(m.cpu)); }
 // YF and XF from the operand, not the difference.
 inline void Cp8(Machine& m, int n) {
   const int a = m.cpu.A;
-  SetF(m, SubFlags8(a, n, a - n), n);
+  SetFClear(m, SubFlags8(a, n, a - n), n);
 }
 
 inline void And8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A &= n;
-  SetF(m, SZP(c.A) | kHF, c.A);
+  SetFClear(m, SZP(c.A) | kHF, c.A);
 }
 inline void Or8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A |= n;
-  SetF(m, SZP(c.A), c.A);
+  SetFClear(m, SZP(c.A), c.A);
 }
 inline void Xor8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A ^= n;
-  SetF(m, SZP(c.A), c.A);
+  SetFClear(m, SZP(c.A), c.A);
 }
 
 // ---- single-operand byte operations ----------------------------------------

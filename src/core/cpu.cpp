@@ -7,6 +7,7 @@ Cpu PowerOnCpu(const Cpu& now) {
   c.nmiRequest = now.nmiRequest;
   c.disp = now.disp;
   c.soundCountdown = now.soundCountdown;
+  c.loop = now.loop;  // a reset from inside a run leaves the run's own marks
   return c;
 }
 

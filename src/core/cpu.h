@@ -2,8 +2,8 @@
 #include "core/machine.h"
 
 // The registers, flags and counters at power-on; the running flag, the INT
-// and NMI requests, the displacement and the sound countdown carried over
-// from `now`. Shared by CpuInit and the hardware reset.
+// and NMI requests, the displacement, the sound countdown and the run
+// loop's marks carried over from `now`. Shared by CpuInit and the hardware reset.
 Cpu PowerOnCpu(const Cpu& now);
 
 // Power-on state of the processor and the run loop's counters.

@@ -84,7 +84,8 @@ struct Cpu {
   uint8_t gateSpare[2] = {};
 
   // The run loop's own marks while it runs (run/run_loop.cpp), in memory
-  // by design; no part of the machine's state.
+  // by design; no part of the machine's state. A reset keeps them, and a
+  // run gives them back as it found them when it ends.
   struct Loop {
     int32_t next = 0, deadline = 0;
     uint32_t rBase = 0;

@@ -581,6 +581,9 @@ requestPass:
 }  // namespace
 
 void RunLoop(Machine& m) {
+  // A run started from a host call inside another run of this machine (a
+  // deferred action between frames) gives the outer run its marks back.
+  const Cpu::Loop outer = m.cpu.loop;
   Run run;
   m.breaks.stop = BreakStop::None;
   run.requested = m.cpu.resetRequest | m.cpu.nmiRequest | m.cpu.intRequest;
@@ -592,5 +595,6 @@ void RunLoop(Machine& m) {
     if (!full) m.cpu.qSet = 0;  // the marks of a run without Q are not the next instruction's
     if (!more) break;
   }
+  m.cpu.loop = outer;
   m.host->RedrawMonitor();
 }

@@ -410,7 +410,22 @@ fetch:
 #undef KV_NEXT
 #undef KV_LEAVE
 
-  // The page left these to the loop, the clock not charged yet.
+  // The page left these to the loop, the clock not charged yet. A
+  // completed CB, DD or FD instruction ends with a tail of its page's own.
+#define KV_PAGE_NEXT                      \
+  do {                                    \
+    if constexpr (kArmed) {               \
+      goto done;                          \
+    } else {                              \
+      keepQ();                            \
+      if (clock >= next) [[unlikely]]     \
+        goto event;                       \
+      count += 1;                         \
+      op = MemFetch(m, pc);               \
+      c.opcode = op;                      \
+      goto *kOps[op];                     \
+    }                                     \
+  } while (0)
 leaveIndex:
   t0 = clock;
   {
@@ -420,7 +435,7 @@ leaveIndex:
     clock = h.clock;
     if (step == Step::Prefix) goto prefixStep;
   }
-  goto done;
+  KV_PAGE_NEXT;
 leaveIndexY:
   t0 = clock;
   {
@@ -430,7 +445,7 @@ leaveIndexY:
     clock = h.clock;
     if (step == Step::Prefix) goto prefixStep;
   }
-  goto done;
+  KV_PAGE_NEXT;
 leaveBits:
   t0 = clock;
   {
@@ -440,13 +455,14 @@ leaveBits:
     clock = h.clock;
     if (step == Step::Prefix) goto prefixStep;
   }
-  goto done;
+  KV_PAGE_NEXT;
 leavePrefix:
   t0 = clock;
   goto prefixStep;
 leaveOutOfLine:
   t0 = clock;
   goto outOfLine;
+#undef KV_PAGE_NEXT
 
 done:
   // A complete instruction, the clock before it in t0.

@@ -65,7 +65,7 @@ void IndexPage(Machine& m) {
   Cpu& c = m.cpu;
   {
     Hot h{c.PC, c.frameClock, c.R};
-    if (IndexHot<kIY>(m, c.opcode, h) == Step::Done) {
+    if (IndexHot<kIY>(m, c.opcode, Imm8(m, 1), h) == Step::Done) {
       c.prefix = Prefix::None;
       c.PC = h.pc;
       c.frameClock = h.clock;

@@ -33,13 +33,14 @@ KV_INLINE int IndexCb(Machine& m, int op, int at) {
   }
 }
 
-// `op` is the opcode after the DD or FD byte, h.pc its address (in range).
-// The displacement byte after it is read first, whatever the opcode.
+// `op` is the opcode after the DD or FD byte, h.pc its address (in range),
+// `next` the byte after it, the displacement of the (Ix+d) forms, read
+// first whatever the opcode.
 template <bool kIY>
-KV_INLINE Step IndexHot(Machine& m, uint8_t op, Hot& h) {
+KV_INLINE Step IndexHot(Machine& m, uint8_t op, uint8_t next, Hot& h) {
   Cpu& c = m.cpu;
   int& X = kIY ? c.IY : c.IX;
-  const int d = Signed8(Operand8(m, h.pc, 1));
+  const int d = Signed8(next);
   const int at = (X + d) & 0xFFFF;  // the (Ix+d) address, wrapped
   int len = 2, t = 19;
   switch (op) {
@@ -88,9 +89,22 @@ KV_INLINE Step IndexHot(Machine& m, uint8_t op, Hot& h) {
     case 0xF9: c.SP = X; len = 1; t = 10; break;
     case 0xCB: {  // DD CB d op, FD CB d op: the memory forms here, the rest on the pages
       const uint8_t last = Operand8(m, h.pc, 2);
-      if ((last & 7) != 6 || last == 0x36) return Step::OutOfLine;
+      // One case per memory form (low three bits 6), so that its operation
+      // and bit number are constants; SLL (0x36) and the register forms go
+      // to the pages.
+      switch (last) {
+#define KV_XCB(o) \
+  case o: t = IndexCb(m, o, at); break;
+#define KV_XCB8(b) \
+  KV_XCB((b) + 0x06) KV_XCB((b) + 0x0E) KV_XCB((b) + 0x16) KV_XCB((b) + 0x1E) KV_XCB((b) + 0x26) KV_XCB((b) + 0x2E) \
+  KV_XCB((b) + 0x3E)
+        KV_XCB8(0x00) KV_XCB(0x46) KV_XCB(0x4E) KV_XCB(0x56) KV_XCB(0x5E) KV_XCB(0x66) KV_XCB(0x6E) KV_XCB(0x76)
+        KV_XCB(0x7E) KV_XCB8(0x80) KV_XCB(0xB6) KV_XCB8(0xC0) KV_XCB(0xF6)
+#undef KV_XCB8
+#undef KV_XCB
+        default: return Step::OutOfLine;
+      }
       c.opcode = last;
-      t = IndexCb(m, last, at);
       len = 3;
       break;
     }
@@ -106,11 +120,22 @@ KV_INLINE Step IndexHot(Machine& m, uint8_t op, Hot& h) {
 // The step after a DD (kIY false) or FD byte in the loop, h.pc on the
 // opcode: a common instruction is done here; any other sets the prefix and
 // is left to the page.
+// The opcode and the byte after it are read through one look at the page
+// map when both lie in one mapped piece.
 template <bool kIY>
 KV_INLINE Step IndexStep(Machine& m, Hot& h) {
-  const uint8_t op = MemFetch(m, h.pc);
+  const uint8_t* p = m.mem.page[(static_cast<unsigned>(h.pc) >> 12) & 0xF];
+  const int at = h.pc & 0xFFF;
+  uint8_t op, next;
+  if (p && at != 0xFFF) [[likely]] {
+    op = p[at];
+    next = p[at + 1];
+  } else {
+    op = MemFetch(m, h.pc);
+    next = Operand8(m, h.pc, 1);
+  }
   m.cpu.opcode = op;
-  if (IndexHot<kIY>(m, op, h) == Step::Done) return Step::Done;
+  if (IndexHot<kIY>(m, op, next, h) == Step::Done) return Step::Done;
   m.cpu.prefix = kIY ? Prefix::FD : Prefix::DD;
   return Step::Prefix;
 }

@@ -124,8 +124,25 @@ class StateReader {
     s.assign(n, '\0');
     Copy(reinterpret_cast<uint8_t*>(s.data()), n);
   }
+  // A Blob's bytes where they stand, not copied: they live as long as the
+  // reader's bytes.
+  void Section(std::span<const uint8_t>& v, size_t max) {
+    const size_t n = Length(max);
+    v = Skip(n) ? bytes_.subspan(at_ - n, n) : std::span<const uint8_t>();
+  }
   template <class T>
   void Derived(const T&) {}
+
+ protected:
+  // Steps over `n` bytes; false (and cut short) when they are not there.
+  bool Skip(size_t n) {
+    if (!ok() || n > bytes_.size() - at_) {
+      if (ok()) Cut();
+      return false;
+    }
+    at_ += n;
+    return true;
+  }
 
  private:
   template <class T>
@@ -150,13 +167,10 @@ class StateReader {
   }
   void Copy(uint8_t* out, size_t n) {
     if (n == 0) return;  // an empty vector's data() may be null
-    if (!ok() || n > bytes_.size() - at_) {
-      if (ok()) Cut();
+    if (Skip(n))
+      std::memcpy(out, bytes_.data() + at_ - n, n);
+    else
       std::memset(out, 0, n);
-      return;
-    }
-    std::memcpy(out, bytes_.data() + at_, n);
-    at_ += n;
   }
   uint64_t Raw(int n) {
     if (!ok() || static_cast<size_t>(n) > bytes_.size() - at_) {
@@ -172,6 +186,17 @@ class StateReader {
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;
   std::string why_;
+};
+
+// The reader of the check before a load (devices/devices.cpp): the fields
+// go into a StagedMachine, and a memory of fixed size is only checked to be
+// there, neither copied nor given room.
+struct StagedMachine;  // core/staged_machine.h
+
+class StateChecker : public StateReader {
+ public:
+  using StateReader::StateReader;
+  void Fixed(std::vector<uint8_t>& /*v*/, size_t size) { Skip(size); }
 };
 
 // The type a device's field description takes: `Machine` when loading,

@@ -4,6 +4,8 @@
 
 #include "media/tape.h"
 
+#include "core/staged_machine.h"
+
 namespace {
 
 template <class Io, class M>
@@ -19,3 +21,4 @@ void TapeFields(Io& io, M& m) {
 
 void SaveTapeState(const Machine& m, StateWriter& w) { TapeFields(w, m); }
 void LoadTapeState(Machine& m, StateReader& r) { TapeFields(r, m); }
+void CheckTapeState(StagedMachine& s, StateChecker& r) { TapeFields(r, s); }

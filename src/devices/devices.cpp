@@ -142,9 +142,3 @@ std::string LoadDeviceStates(Machine& m, std::span<const uint8_t> bytes) {
   // A load reads what its check read, so none of them fails now.
   return ReadSections(sections, m, &Device::load);
 }
-
-std::string LoadOwnDeviceStates(Machine& m, std::span<const uint8_t> bytes) {
-  Sections sections;
-  if (std::string why = FindSections(bytes, sections); !why.empty()) return why;
-  return ReadSections(sections, m, &Device::load);
-}

@@ -47,7 +47,3 @@ std::vector<uint8_t> SaveDeviceStates(const Machine& m);
 // The program's own fields (host, folder, links, breaks, speed, --no-rom)
 // and the running flag are kept.
 std::string LoadDeviceStates(Machine& m, std::span<const uint8_t> bytes);
-// The same without the check, for bytes SaveDeviceStates gave this program
-// and that never left its memory (the timeline's): each section is loaded
-// as it is read, so a fault in them would leave the machine half loaded.
-std::string LoadOwnDeviceStates(Machine& m, std::span<const uint8_t> bytes);

@@ -221,6 +221,8 @@ std::string Timeline::Reach(int64_t frame) const {
 std::string Timeline::Restore(Machine& m, const std::vector<uint8_t>& state) {
   const std::string tape = m.tape.playName, disk = m.floppy.diskFile;
   const bool hadDisk = !m.floppy.diskA.empty();
+  // The history's own bytes take the checked load too: the check reads no
+  // memory and costs under 1% of a step back, too little to trust them for.
   if (std::string why = LoadDeviceStates(m, state); !why.empty()) return "the history is damaged (" + why + ")";
   // The tape stays open and the disk image loaded where the file is the
   // same; the tape winds to the state's place either way.

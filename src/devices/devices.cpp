@@ -121,15 +121,23 @@ const Device* PortOwner(uint8_t port, bool in) {
   return nullptr;
 }
 
-std::vector<uint8_t> SaveDeviceStates(const Machine& m) {
-  StateWriter out;
+void SaveDeviceStates(const Machine& m, std::vector<uint8_t>& out) {
+  StateWriter w;
+  w.bytes = std::move(out);
+  w.bytes.clear();
   for (const Device& d : kDevices) {
-    StateWriter section;
-    d.save(m, section);
-    out.Text(d.name, kLongestName);
-    out.Blob(section.bytes, section.bytes.size());
+    w.Text(d.name, kLongestName);
+    const size_t section = w.Open();
+    d.save(m, w);
+    w.Close(section);
   }
-  return std::move(out.bytes);
+  out = std::move(w.bytes);
+}
+
+std::vector<uint8_t> SaveDeviceStates(const Machine& m) {
+  std::vector<uint8_t> out;
+  SaveDeviceStates(m, out);
+  return out;
 }
 
 std::string LoadDeviceStates(Machine& m, std::span<const uint8_t> bytes) {

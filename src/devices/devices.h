@@ -40,6 +40,8 @@ const Device* PortOwner(uint8_t port, bool in);
 
 // Every device's state, one section each in the table's order.
 std::vector<uint8_t> SaveDeviceStates(const Machine& m);
+// The same into `out`, whose room is kept: a save each frame allocates nothing.
+void SaveDeviceStates(const Machine& m, std::vector<uint8_t>& out);
 // Restores every device from SaveDeviceStates' bytes. Empty when done;
 // otherwise the reason ("section tape: cut short"), and the machine is as
 // it was: every section is checked (into a StagedMachine, without the

@@ -14,6 +14,7 @@
 #include "core/machine.h"
 #include "platform/files.h"
 #include "sound/saa.h"
+#include "session/user_files.h"
 #include "ui/supplied_files.h"
 
 namespace {
@@ -187,7 +188,7 @@ void SaaPanel::ToggleRecord() {
   // missing template leaves 44 zero bytes there. The build puts it beside
   // the program, which is seldom the folder the machine runs in.
   std::vector<uint8_t> header;
-  ReadSuppliedFile(m_, kTemplate, header, kHeaderBytes, Oversize::Cut, appDir_);  // none read: empty
+  ReadSuppliedFile(m_, kTemplate, SuppliedFolderNames(appDir_), header, kHeaderBytes, Oversize::Cut);  // none read: empty
   header.resize(kHeaderBytes, 0);
   const std::string path = MachinePath(m_, kRecording);
   auto file = std::make_unique<AppendFile>();

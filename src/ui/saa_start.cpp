@@ -6,10 +6,10 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "platform/files.h"
 #include "platform/process_start.h"
 #include "sound/saa.h"
 #include "sound/saa_tones.h"
+#include "session/user_files.h"
 #include "ui/supplied_files.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::string AppFile(const char* name) {
 
 bool TonesFileValid(const Machine& m) {
   std::vector<uint8_t> bytes;
-  return ReadSuppliedFile(m, "saatones.dat", bytes) && SaaTonesValid(std::string(bytes.begin(), bytes.end()));
+  return ReadSuppliedFile(m, "saatones.dat", SuppliedFolderNames(), bytes) && SaaTonesValid(std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

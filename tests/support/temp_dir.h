@@ -12,6 +12,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef QT_CORE_LIB
+#include <QString>
+#endif
+
 inline std::filesystem::path MakeTempDir(const std::string& stem) {
   std::string pattern = (std::filesystem::temp_directory_path() / (stem + "_XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return {};
@@ -34,6 +38,11 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   std::string str() const { return path_.string(); }
+#ifdef QT_CORE_LIB
+  // The same for the window tests, as Qt names files.
+  QString qPath() const { return QString::fromStdString(path_.string()); }
+  QString filePath(const QString& name) const { return qPath() + "/" + name; }
+#endif
 
   // Writes `bytes` to the file `name` in the folder; its whole path.
   std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {

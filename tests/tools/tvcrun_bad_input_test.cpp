@@ -61,6 +61,7 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
   const std::string prog = Write("prog.bin", kPrinting);
   Write("long.bin", std::string(65537, '\0'));
   Write("whole.bin", std::string(65536, '\0'));
+  Write("big.map", std::string((1 << 20) + 1, ' '));
   // A ROM folder whose system ROM is a FIFO, and one whose floppy ROM is.
   fs::create_directory(dir / "roms");
   for (const char* n : {"TVC12_D3.rom", "TVC12_D7.rom"}) Write(std::string("roms/") + n, "");
@@ -80,6 +81,11 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
       {"--load /dev/zero@0", 2, "--load: cannot read /dev/zero: not a regular file"},
       {"--load " + Path("long.bin") + "@0", 2, "longer than 65536 bytes"},
       {"--load " + Path("missing") + "@0", 2, "No such file or directory"},
+      // The key map, the source and the symbols as the windows read them.
+      {"--key-map " + fifo, 2, "--key-map: cannot read " + fifo + ": not a regular file"},
+      {"--key-map " + Path("big.map"), 2, "--key-map: cannot read " + Path("big.map") + ": longer than 1048576 bytes"},
+      {"--asm " + fifo, 2, "--asm: cannot read " + fifo + ": not a regular file"},
+      {"--symbols " + folder, 2, "--symbols: cannot read " + folder + ": is a folder, not a regular file"},
       {"--dir " + prog, 2, "--dir " + prog + ": not a folder"},
       {"--dir " + Path("missing"), 2, ": not a folder"},
       {"--rom-dir " + prog, 2, "--rom-dir " + prog + ": not a folder"},

@@ -40,6 +40,11 @@ bool ReadSuppliedFile(const Machine& m, const std::string& name, const std::vect
   return false;
 }
 
+std::string StartRecordingFile(const std::string& path, const std::vector<uint8_t>& header, AppendFile& file) {
+  if (std::string e = WriteFileAtomic(path, header); !e.empty()) return e;
+  return file.Open(path);
+}
+
 std::string MediaFileUnreadable(const Machine& m, const std::string& name) {
   std::vector<uint8_t> probe;
   return ReadRegularFile(MachinePath(m, name), probe, 0, Oversize::Cut);

@@ -56,6 +56,10 @@ std::string WritePrintout(const std::string& path, const std::string& text);
 bool ReadSuppliedFile(const Machine& m, const std::string& name, const std::vector<std::string>& folders,
                       std::vector<uint8_t>& bytes, size_t limit = kNoSizeLimit, Oversize oversize = Oversize::Refuse);
 
+// The SAA1099 panel's recording: `path` made anew with `header` in front,
+// then opened in `file` for the blocks to be appended.
+std::string StartRecordingFile(const std::string& path, const std::vector<uint8_t>& header, AppendFile& file);
+
 // Whether the media file `name` (relative to the machine's folder) can be
 // read at all: empty, else the reason. For a file whose loading waits (a
 // cassette named on the command line waits for BASIC), so that a bad name

@@ -16,18 +16,12 @@
 #include <QString>
 #endif
 
-inline std::filesystem::path MakeTempDir(const std::string& stem) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (stem + "_XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
-}
-
 // The temporary folder of one test: made fresh, removed with everything in
 // it when the test ends, with the small file helpers the tests that make
 // files share.
 class TempDir {
  public:
-  explicit TempDir(const std::string& stem = "kv_test") : path_(MakeTempDir(stem)) {}
+  explicit TempDir(const std::string& stem = "kv_test") : path_(Make(stem)) {}
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
@@ -35,7 +29,11 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  // Stands wherever a path does; empty when the folder could not be made.
+  operator const std::filesystem::path&() const { return path_; }
   const std::filesystem::path& path() const { return path_; }
+  bool empty() const { return path_.empty(); }
+  const char* c_str() const { return path_.c_str(); }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
   std::string str() const { return path_.string(); }
 #ifdef QT_CORE_LIB
@@ -58,5 +56,10 @@ class TempDir {
   }
 
  private:
+  static std::filesystem::path Make(const std::string& stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "_XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+  }
   std::filesystem::path path_;
 };

@@ -29,13 +29,9 @@ const std::string kFlat = "--no-rom --frames 5 --port 2=0xB0 ";
 
 class TvcrunBadInput : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_bad");
-    ASSERT_FALSE(dir.empty());
-  }
+  // The full disk goes before its folder does.
   void TearDown() override {
     if (mounted) umount2(full.c_str(), MNT_DETACH);
-    fs::remove_all(dir);
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -51,7 +47,8 @@ class TvcrunBadInput : public testing::Test {
     return RunProcess(prefix + "timeout 20 " + TVCRUN_PATH + " " + args + " 2>&1 >/dev/null");
   }
 
-  fs::path dir, full;
+  TempDir dir{"kv_tvcrun_bad"};
+  fs::path full;
   bool mounted = false;
 };
 

@@ -25,14 +25,12 @@ const std::vector<uint8_t> kLoop = {0x3E, 0x00, 0x21, 0x00, 0x90, 0x3C, 0x77, 0x
 class RemoteRun : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_remote");
     ASSERT_FALSE(dir.empty());
     std::ofstream f(dir / "loop.bin", std::ios::binary);
     f.write(reinterpret_cast<const char*>(kLoop.data()), static_cast<std::streamsize>(kLoop.size()));
   }
   void TearDown() override {
     process.reset();
-    fs::remove_all(dir);
   }
   // tvcrun on the loop with the given options; the port it serves on.
   int Start(const std::vector<std::string>& options) {
@@ -47,7 +45,7 @@ class RemoteRun : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  fs::path dir;
+  TempDir dir{"kv_remote"};
   std::unique_ptr<BackgroundProcess> process;
 };
 

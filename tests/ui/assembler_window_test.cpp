@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <fstream>
 
 #include "core/cpu.h"
@@ -22,6 +21,7 @@
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "ui/z80_monitor_pane.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ class AssemblerWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    m.dir = folder.path().toStdString();
+    ASSERT_FALSE(folder.empty());
+    m.dir = folder.str();
     m.host = &host;
     m.options.noRom = m.options.fast = true;
     SetPortElement(m, 2, 0xB0);
@@ -55,7 +55,7 @@ class AssemblerWindowTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  QTemporaryDir folder;
+  TempDir folder;
   Machine m;
   FrameHost host;
   Z80Monitor monitor{m};

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@
 #include "video/light_pen.h"
 #include "session/disk_files.h"
 #include "session/commands.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -338,10 +340,10 @@ TEST(MainWindowDeathTest, CloseDuringRunEndsTheProgram) {
   EXPECT_EXIT(
       {
         EnsureApplication();
-        QTemporaryDir dir;
-        WriteRomSet(dir.path().toStdString());
+        TempDir dir;
+        WriteRomSet(dir.str());
         Machine m;
-        m.dir = dir.path().toStdString();
+        m.dir = dir.str();
         QtHost host([](const std::string&, const std::string&, Icon) {}, [](int status) { std::_Exit(status); });
         m.host = &host;
         UseDiskFiles(m);

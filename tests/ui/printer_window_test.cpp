@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "core/machine.h"
 #include "core/display_chars.h"
@@ -18,6 +17,7 @@
 #include "ui/printer_window.h"
 #include "ui/qt_host.h"
 #include "ui/ui_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class PrinterTest : public ::testing::Test {
   std::vector<Shown> messages;
   QtHost host;
   Machine m;
-  QTemporaryDir dir;
+  TempDir dir;
 };
 
 TEST_F(PrinterTest, CharactersAreTranslatedAsTheyArrive) {

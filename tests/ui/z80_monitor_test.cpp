@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -35,6 +34,7 @@
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_mem_pane.h"
 #include "ui/z80_monitor_pane.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -551,8 +551,8 @@ class LoadBinTest : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    ASSERT_TRUE(dir.isValid());
-    mon.SetAppDir(dir.path());
+    ASSERT_FALSE(dir.empty());
+    mon.SetAppDir(dir.qPath());
     std::fill(m.mem.image.begin(), m.mem.image.end(), 0xEE);
     before = m.mem.image;
   }
@@ -563,7 +563,7 @@ class LoadBinTest : public MonitorTest {
     for (int i = 0; i < size; ++i) data[i] = char(i * 7 + 1);
     f.write(data);
   }
-  QTemporaryDir dir;
+  TempDir dir;
   std::vector<uint8_t> before;
 };
 
@@ -601,7 +601,7 @@ TEST_F(LoadBinTest, ListShowsTheLoadableFilesAndAClickLoads) {
 }
 
 TEST_F(LoadBinTest, UnreadableFileIsReportedAndChangesNothing) {
-  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bin"));
+  ASSERT_TRUE(QDir(dir.qPath()).mkdir("folder.bin"));
   ASSERT_EQ(mkfifo(dir.filePath("fifo.bin").toLocal8Bit().constData(), 0600), 0);  // would block a plain open
   for (const char* name : {"missing.bin", "folder.bin", "fifo.bin"}) {
     SCOPED_TRACE(name);

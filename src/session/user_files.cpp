@@ -1,5 +1,8 @@
 #include "session/user_files.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 std::string ReadText(const std::string& path, std::string& text, size_t limit) {
@@ -19,7 +22,13 @@ KeyMapRead ReadKeyMapFile(const std::string& path) {
   return r;
 }
 
-std::string WriteKeyMapFile(const std::string& path, const KeyMap& map) { return WriteFileAtomic(path, map.Text()); }
+std::string WriteKeyMapFile(const std::string& path, const KeyMap& map) {
+  // The default map lies in the user's settings folder, which a first save makes.
+  std::error_code ec;
+  if (const std::filesystem::path folder = std::filesystem::path(path).parent_path(); !folder.empty())
+    std::filesystem::create_directories(folder, ec);  // a folder that cannot be made fails the write below
+  return WriteFileAtomic(path, map.Text());
+}
 
 std::string ReadBinaryImage(const std::string& path, std::vector<uint8_t>& bytes) {
   return ReadRegularFile(path, bytes, kBinaryImageLimit, Oversize::Cut);

@@ -37,6 +37,7 @@ struct KeyMapRead {
   std::string wrong;       // what is wrong in it ("line 3: unknown key F99")
 };
 KeyMapRead ReadKeyMapFile(const std::string& path);
+// Makes the file's folder first when it is not there.
 std::string WriteKeyMapFile(const std::string& path, const KeyMap& map);
 
 // At most the first kBinaryImageLimit bytes.

@@ -147,6 +147,18 @@ TEST_F(WindowFiles, LoadBinTakesTheFirst64KBOfALongImage) {
   EXPECT_TRUE(std::equal(m.mem.image.begin(), m.mem.image.begin() + kBinaryImageLimit, image.begin()));
 }
 
+// The first save of a map makes its folder (the default one lies in the
+// user's settings folder, which may not be there yet).
+TEST_F(WindowFiles, AKeyMapIsSavedIntoAFolderMadeForIt) {
+  const QString file = dir.filePath("settings/kavrilon2/keys.map");
+  keyboard->fileBox()->setText(file);
+  keyboard->useButton()->click();
+  EXPECT_EQ(input->preset(), Input::Preset::User) << keyboard->notice()->text().toStdString();
+  const KeyMapRead read = ReadKeyMapFile(file.toStdString());
+  ASSERT_TRUE(read.map) << read.unreadable << read.wrong;
+  EXPECT_EQ(*read.map, input->map());
+}
+
 // A save aimed where nothing can be written: a folder, a folder that is a
 // file, and each of them behind the one writer.
 struct Target {

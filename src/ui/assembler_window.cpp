@@ -5,12 +5,12 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 

@@ -7,9 +7,9 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "session/user_files.h"
 #include "platform/text_printer.h"
 #include "serial/printer.h"
+#include "session/user_files.h"
 #include "ui/terminal_font.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "platform/files.h"
-#include "sound/saa.h"
 #include "session/user_files.h"
+#include "sound/saa.h"
 #include "ui/supplied_files.h"
 
 namespace {
@@ -189,7 +189,8 @@ void SaaPanel::ToggleRecord() {
   // missing template leaves 44 zero bytes there. The build puts it beside
   // the program, which is seldom the folder the machine runs in.
   std::vector<uint8_t> header;
-  ReadSuppliedFile(m_, kTemplate, SuppliedFolderNames(appDir_), header, kHeaderBytes, Oversize::Cut);  // none read: empty
+  // None read: empty.
+  ReadSuppliedFile(m_, kTemplate, SuppliedFolderNames(appDir_), header, kHeaderBytes, Oversize::Cut);
   header.resize(kHeaderBytes, 0);
   const std::string path = MachinePath(m_, kRecording);
   auto file = std::make_unique<AppendFile>();

@@ -21,13 +21,13 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "session/disk_files.h"
+#include "support/temp_dir.h"
 #include "support/x_display.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
 #include "ui/ui_fixture.h"
 #include "video/renderer.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -24,7 +24,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStringList>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>

@@ -14,7 +14,6 @@ namespace {
 
 class TvcrunCasSnapshot : public testing::Test {
  protected:
-
   std::string Path(const std::string& name) { return (dir / name).string(); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream f(dir / name, std::ios::binary);

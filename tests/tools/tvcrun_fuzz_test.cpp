@@ -25,7 +25,6 @@ constexpr int kMaxInstructions = 100000;
 
 class TvcrunFuzz : public testing::Test {
  protected:
-
   std::string RandomFile(const std::string& name, size_t size) {
     std::string bytes(size, '\0');
     for (char& b : bytes) b = static_cast<char>(rng() & 0xFF);

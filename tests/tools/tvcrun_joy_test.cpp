@@ -63,9 +63,9 @@ TEST_F(TvcrunJoy, LinesAndMappedKeysReachRowEight) {
 
 TEST_F(TvcrunJoy, BadValuesAreUsageErrors) {
   std::ofstream(Path("bad.map")) << "A 4 6\nF99 1 1\n";
-  for (const std::string& args : std::vector<std::string>{"--joy 1:jump:down", "--joy 1:fire:press", "--joy x:fire:down", "--joy fire:down",
-                                 "--key-map " + Path("missing.map"), "--key-map " + Path("bad.map"),
-                                 "--key-map " + dir.str()}) {
+  for (const std::string& args : std::vector<std::string>{
+           "--joy 1:jump:down", "--joy 1:fire:press", "--joy x:fire:down", "--joy fire:down",
+           "--key-map " + Path("missing.map"), "--key-map " + Path("bad.map"), "--key-map " + dir.str()}) {
     int64_t frame = 0;
     EXPECT_EQ(Run(args, frame), 2) << args;
   }

@@ -18,7 +18,6 @@ namespace {
 
 class TvcrunMedia : public testing::Test {
  protected:
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

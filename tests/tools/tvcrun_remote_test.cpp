@@ -29,9 +29,7 @@ class RemoteRun : public testing::Test {
     std::ofstream f(dir / "loop.bin", std::ios::binary);
     f.write(reinterpret_cast<const char*>(kLoop.data()), static_cast<std::streamsize>(kLoop.size()));
   }
-  void TearDown() override {
-    process.reset();
-  }
+  void TearDown() override { process.reset(); }
   // tvcrun on the loop with the given options; the port it serves on.
   int Start(const std::vector<std::string>& options) {
     std::vector<std::string> argv = {TVCRUN_PATH, "--no-rom", "--port", "2=0xB0", "--load", (dir / "loop.bin").string() + "@0x8000",

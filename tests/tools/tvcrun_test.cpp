@@ -14,7 +14,6 @@ namespace {
 
 class Tvcrun : public testing::Test {
  protected:
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream f(dir / name, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

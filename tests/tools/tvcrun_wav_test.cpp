@@ -24,7 +24,6 @@ std::vector<uint8_t> ReadAll(const fs::path& file) {
 
 class TvcrunWav : public testing::Test {
  protected:
-
   // Runs a program from 0x8000 in flat RAM and returns the WAV's samples
   // after checking its header.
   std::vector<uint8_t> Heard(const std::vector<uint8_t>& program, const std::string& more = "") {

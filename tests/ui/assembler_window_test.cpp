@@ -2,6 +2,8 @@
 // editor, its buttons pressed, its file list clicked, with the Z80 monitor
 // beside it showing the result.
 
+#include "ui/assembler_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,12 +18,11 @@
 #include "core/machine.h"
 #include "debug/assembler.h"
 #include "hw/ports.h"
-#include "ui/assembler_window.h"
+#include "support/temp_dir.h"
 #include "ui/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "ui/z80_monitor_pane.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // would: a breakpoint typed into the form stops a run of the monitor, which
 // comes forward and says why; the list edits, and comes back at the next start.
 
+#include "ui/breakpoints_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -18,11 +20,10 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/ports.h"
-#include "ui/breakpoints_window.h"
+#include "support/temp_dir.h"
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "ui/z80_monitor_pane.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -19,16 +19,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTableWidget>
-#include <QTranslator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QTableWidget>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include "platform/serial_device.h"
 #include "platform/translation.h"
+#include "support/temp_dir.h"
 #include "ui/breakpoints_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
@@ -43,7 +44,6 @@
 #include "ui/tape_window.h"
 #include "ui/uart_window.h"
 #include "ui/z80_monitor.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "session/disk_files.h"
+#include "support/temp_dir.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/ui_fixture.h"
-#include "session/disk_files.h"
-#include "support/temp_dir.h"
 
 struct Shown {
   std::string text, title;

@@ -1,3 +1,5 @@
+#include "ui/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,17 +17,16 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
+#include "session/commands.h"
+#include "session/disk_files.h"
+#include "support/temp_dir.h"
 #include "ui/help_panel.h"
-#include "ui/main_window.h"
+#include "ui/main_window_fixture.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
-#include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "video/light_pen.h"
-#include "session/disk_files.h"
-#include "session/commands.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // arriving through the host, the translation, Clear, Print into a real PDF
 // read back with pdftotext, Save…, and the window's life across a close.
 
+#include "ui/printer_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,13 +13,12 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "core/machine.h"
 #include "core/display_chars.h"
+#include "core/machine.h"
 #include "platform/text_printer.h"
-#include "ui/printer_window.h"
+#include "support/temp_dir.h"
 #include "ui/qt_host.h"
 #include "ui/ui_fixture.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/single_instance.h"
-#include "ui/ui_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/ui_fixture.h"
 
 namespace {
 

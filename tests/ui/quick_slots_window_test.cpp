@@ -15,10 +15,10 @@
 #include "platform/files.h"
 #include "run/run_loop.h"
 #include "session/quick_slots.h"
+#include "support/temp_dir.h"
 #include "ui/main_window_fixture.h"
 #include "ui/quick_slot_menus.h"
 #include "ui/screen_picture.h"
-#include "support/temp_dir.h"
 
 namespace {
 

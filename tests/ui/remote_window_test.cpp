@@ -7,29 +7,28 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QFileInfo>
-#include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTimer>
 #include <atomic>
 #include <thread>
 
-#include <QTableWidget>
-
 #include "debug/debugger.h"
 #include "hw/ports.h"
-#include "support/remote_client.h"
 #include "platform/tcp_server.h"
+#include "support/remote_client.h"
+#include "support/temp_dir.h"
+#include "ui/breakpoints_window.h"
 #include "ui/main_window_fixture.h"
 #include "ui/remote_control.h"
-#include "ui/breakpoints_window.h"
 #include "ui/remote_dialog.h"
 #include "ui/z80_monitor.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "hw/memory.h"
-#include "ui/main_window_fixture.h"
-#include "ui/rom_folder_setting.h"
 #include "session/disk_files.h"
 #include "support/temp_dir.h"
+#include "ui/main_window_fixture.h"
+#include "ui/rom_folder_setting.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The SAA1099 panel and the card's start-up, through the real windows.
 
+#include "ui/saa_panel.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,10 +16,9 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "sound/saa.h"
-#include "ui/saa_panel.h"
+#include "support/temp_dir.h"
 #include "ui/saa_start.h"
 #include "ui/ui_fixture.h"
-#include "support/temp_dir.h"
 
 namespace {
 

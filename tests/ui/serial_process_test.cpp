@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/pty_pair.h"
-#include "ui/ui_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/ui_fixture.h"
 
 namespace {
 

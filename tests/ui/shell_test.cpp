@@ -8,16 +8,16 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QLineEdit>
-#include <QScrollBar>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <chrono>
 #include <fstream>
@@ -29,6 +29,7 @@
 #include "platform/audio_output.h"
 #include "run/run_loop.h"
 #include "sound/saa.h"
+#include "support/temp_dir.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
 #include "ui/key_translation.h"
@@ -40,7 +41,6 @@
 #include "ui/tool_placement.h"
 #include "ui/ui_fixture.h"
 #include "video/renderer.h"
-#include "support/temp_dir.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "ui/tape_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -10,10 +12,9 @@
 
 #include "core/machine.h"
 #include "media/tape.h"
-#include "support/wav_file.h"
-#include "ui/tape_window.h"
-#include "ui/ui_fixture.h"
 #include "support/temp_dir.h"
+#include "support/wav_file.h"
+#include "ui/ui_fixture.h"
 
 namespace {
 

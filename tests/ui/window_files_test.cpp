@@ -84,7 +84,7 @@ struct Use {
   size_t limit;      // the size refused; 0: a longer file is cut (Load Bin takes the first 64 KB)
   // Tries the file (its whole path) as the user does.
   std::function<void(WindowFiles&, const QString& path)> use;
-  std::function<QString(WindowFiles&)> line;   // the window's own line, where it tells there
+  std::function<QString(WindowFiles&)> line;       // the window's own line, where it tells there
   std::function<std::string(WindowFiles&)> state;  // what the attempt must leave as it was
 };
 

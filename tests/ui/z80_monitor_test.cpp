@@ -2,18 +2,19 @@
 // pressing its buttons, moving its scroll bars, with the machine running
 // the placeholder executors (every opcode a 4 T-state NOP).
 
+#include "ui/z80_monitor.h"
+
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 
-#include <iconv.h>
-
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,11 +31,10 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
-#include "ui/z80_monitor.h"
+#include "support/temp_dir.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_mem_pane.h"
 #include "ui/z80_monitor_pane.h"
-#include "support/temp_dir.h"
 
 namespace {
 

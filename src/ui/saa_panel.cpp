@@ -189,7 +189,6 @@ void SaaPanel::ToggleRecord() {
   // missing template leaves 44 zero bytes there. The build puts it beside
   // the program, which is seldom the folder the machine runs in.
   std::vector<uint8_t> header;
-  // None read: empty.
   ReadSuppliedFile(m_, kTemplate, SuppliedFolderNames(appDir_), header, kHeaderBytes, Oversize::Cut);
   header.resize(kHeaderBytes, 0);
   const std::string path = MachinePath(m_, kRecording);

@@ -84,7 +84,8 @@ std::string FindSections(std::span<const uint8_t> bytes, Sections& out) {
     std::span<const uint8_t> body;
     outer.Section(body, bytes.size());
     if (!outer.ok()) return "section " + (name.empty() ? std::string("names") : name) + ": " + outer.why();
-    const auto row = std::find_if(std::begin(kDevices), std::end(kDevices), [&](const Device& d) { return name == d.name; });
+    const auto row =
+        std::find_if(std::begin(kDevices), std::end(kDevices), [&](const Device& d) { return name == d.name; });
     if (row == std::end(kDevices)) return "a section of no device (\"" + name + "\")";
     const auto i = static_cast<size_t>(row - std::begin(kDevices));
     if (out.found[i]) return "section " + name + " twice";

@@ -2,9 +2,8 @@
 // position of its next sample, and the output side. The samples are read
 // again from the file by name.
 
-#include "media/tape.h"
-
 #include "core/staged_machine.h"
+#include "media/tape.h"
 
 namespace {
 

@@ -7,5 +7,7 @@
 
 void SaveCpuState(const Machine& m, StateWriter& w);
 void LoadCpuState(Machine& m, StateReader& r);
+void CheckCpuState(StagedMachine& s, StateChecker& r);
 void SaveOptionsState(const Machine& m, StateWriter& w);
 void LoadOptionsState(Machine& m, StateReader& r);
+void CheckOptionsState(StagedMachine& s, StateChecker& r);

@@ -6,5 +6,7 @@
 
 void SaveMemoryState(const Machine& m, StateWriter& w);
 void LoadMemoryState(Machine& m, StateReader& r);
+void CheckMemoryState(StagedMachine& s, StateChecker& r);
 void SavePortsState(const Machine& m, StateWriter& w);
 void LoadPortsState(Machine& m, StateReader& r);
+void CheckPortsState(StagedMachine& s, StateChecker& r);

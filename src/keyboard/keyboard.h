@@ -34,3 +34,4 @@ inline void MatrixSet(Machine& m, int row, int bit, bool down) {
 // The keyboard matrix in the whole-machine state.
 void SaveKeyboardState(const Machine& m, StateWriter& w);
 void LoadKeyboardState(Machine& m, StateReader& r);
+void CheckKeyboardState(StagedMachine& s, StateChecker& r);

@@ -25,3 +25,4 @@ void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file);
 // "mex4mb.crt", the expansion memory.
 void SaveCartridgeState(const Machine& m, StateWriter& w);
 void LoadCartridgeState(Machine& m, StateReader& r);
+void CheckCartridgeState(StagedMachine& s, StateChecker& r);

@@ -33,6 +33,7 @@ void FdcEject(Machine& m);
 // m.floppy.diskLoaded whether drive A is to hold its disk again.
 void SaveFloppyState(const Machine& m, StateWriter& w);
 void LoadFloppyState(Machine& m, StateReader& r);
+void CheckFloppyState(StagedMachine& s, StateChecker& r);
 
 // What the hardware monitor's "FDD" and "Disk info" frames show, taken by
 // its timer while it is visible. Register traffic reaches its command log

@@ -42,3 +42,4 @@ void TapeEject(Machine& m);
 // The tape deck in the whole-machine state (the samples are read again by name).
 void SaveTapeState(const Machine& m, StateWriter& w);
 void LoadTapeState(Machine& m, StateReader& r);
+void CheckTapeState(StagedMachine& s, StateChecker& r);

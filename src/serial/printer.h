@@ -19,3 +19,4 @@ char32_t PrinterChar(uint8_t k);
 // The printer latch and its sound flag in the whole-machine state.
 void SavePrinterState(const Machine& m, StateWriter& w);
 void LoadPrinterState(Machine& m, StateReader& r);
+void CheckPrinterState(StagedMachine& s, StateChecker& r);

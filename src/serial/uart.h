@@ -53,3 +53,4 @@ inline std::string UartIncoming(const Machine& m) { return m.uart.in.substr(m.ua
 // The UART's queues in the whole-machine state.
 void SaveUartState(const Machine& m, StateWriter& w);
 void LoadUartState(Machine& m, StateReader& r);
+void CheckUartState(StagedMachine& s, StateChecker& r);

@@ -57,3 +57,4 @@ void SaaFrame(Machine& m);
 // the noise generator and the block being filled.
 void SaveSaaState(const Machine& m, StateWriter& w);
 void LoadSaaState(Machine& m, StateReader& r);
+void CheckSaaState(StagedMachine& s, StateChecker& r);

@@ -49,5 +49,6 @@ int SoundSlot(Machine& m);
 // update's memory and the output's place in the image.
 void SaveToneState(const Machine& m, StateWriter& w);
 void LoadToneState(Machine& m, StateReader& r);
+void CheckToneState(StagedMachine& s, StateChecker& r);
 // After a load: the host plays the image on from where the saved output stood.
 void ResumeSound(Machine& m);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/staged_machine.h"
 #include "video/colours.h"
 #include "video/renderer.h"
 
@@ -44,3 +45,4 @@ void VideoFields(Io& io, M& m) {
 
 void SaveVideoState(const Machine& m, StateWriter& w) { VideoFields(w, m); }
 void LoadVideoState(Machine& m, StateReader& r) { VideoFields(r, m); }
+void CheckVideoState(StagedMachine& s, StateChecker& r) { VideoFields(r, s); }

@@ -14,3 +14,4 @@ void BorderRestore(Machine& m);
 // The video part of the whole-machine state: CRTC, border slots, screen noise, light pen.
 void SaveVideoState(const Machine& m, StateWriter& w);
 void LoadVideoState(Machine& m, StateReader& r);
+void CheckVideoState(StagedMachine& s, StateChecker& r);

@@ -62,7 +62,10 @@ struct Cpu {
   int WZ = 0;
   uint8_t Q = 0, qSet = 0;
 
-  uint8_t opcode = 0;  // the byte the run loop fetched for the executor
+  // The byte the run loop fetched for an executor that runs on this state
+  // (a prefixed page, or an unprefixed opcode left out of line); the
+  // unprefixed opcodes the loop runs itself do not store theirs.
+  uint8_t opcode = 0;
   int disp = 0;        // signed displacement d of (IX+d)/(IY+d)
   Prefix prefix = Prefix::None;
 

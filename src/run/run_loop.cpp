@@ -376,7 +376,6 @@ fetch:
   t0 = clock;
   if constexpr (kArmed) at = pc;
   op = MemFetch(m, pc);
-  c.opcode = op;
   goto *kOps[op];
 
 #define KV_OP(x) \
@@ -400,7 +399,6 @@ fetch:
       }                                       \
       count += 1;                             \
       op = MemFetch(m, pc);                   \
-      c.opcode = op;                          \
       goto *kOps[op];                         \
     }                                         \
   } while (0)
@@ -422,7 +420,6 @@ fetch:
         goto event;                       \
       count += 1;                         \
       op = MemFetch(m, pc);               \
-      c.opcode = op;                      \
       goto *kOps[op];                     \
     }                                     \
   } while (0)
@@ -461,6 +458,7 @@ leavePrefix:
   goto prefixStep;
 leaveOutOfLine:
   t0 = clock;
+  c.opcode = op;  // xxOutOfLine reads it (the loop's own opcodes do not store theirs)
   goto outOfLine;
 #undef KV_PAGE_NEXT
 

@@ -403,7 +403,9 @@ fetch:
     }                                         \
   } while (0)
 #define KV_LEAVE(s) goto leave##s
+#define KV_FULL (kFull ? 1 : 0)
 #include "z80/xx_ops.h"
+#undef KV_FULL
 #undef KV_OP
 #undef KV_NEXT
 #undef KV_LEAVE

@@ -42,6 +42,18 @@ inline constexpr ParityTable kParity{};
 // 1 when the byte has an even number of 1 bits.
 inline uint8_t Parity(int x) { return z80detail::kParity.even[x & 0xFF]; }
 
+// "Full Z80" as a helper's caller knows it: kAskFull reads the machine's
+// option; the run loop, built once for each setting, names it (0 or 1), so
+// that its own instructions test nothing.
+inline constexpr int kAskFull = -1;
+template <int kFull>
+inline __attribute__((always_inline)) bool FullZ80(const Machine& m) {
+  if constexpr (kFull < 0)
+    return m.options.fullZ80;
+  else
+    return kFull != 0;
+}
+
 // With "Full Z80" on: YF and XF from bits 5 and 3 of `v`, and the mark that
 // this instruction set the flags. The run loop turns the mark into Q after
 // each instruction: bits 5 and 3 of F when the instruction set the flags,
@@ -88,11 +100,12 @@ inline int SZP(int r) { return z80detail::kSign.szp[r & 0xFF]; }
 // F from `flags` but for bits 5 and 3, which come from `yx` with "Full Z80"
 // on and are kept with it off; the instruction is marked for Q. Nothing of
 // the old F is read, so one instruction's flags never wait for the last's.
+template <int kFull = kAskFull>
 inline __attribute__((always_inline)) void SetF(Machine& m, int flags, int yx) {
   Cpu& c = m.cpu;
   c.flags = static_cast<uint8_t>(flags & ~(kYF | kXF));
   // The mark is read only while the option is on: set with bits 5 and 3.
-  if (m.options.fullZ80) [[unlikely]] {
+  if (FullZ80<kFull>(m)) [[unlikely]] {
     c.yx = static_cast<uint8_t>(yx & (kYF | kXF));
     c.qSet = 1;
   }
@@ -100,10 +113,11 @@ inline __attribute__((always_inline)) void SetF(Machine& m, int flags, int yx) {
 
 // SetF for flags that have bits 5 and 3 clear already (the tables' and the
 // sums' flags below): the same store without the mask.
+template <int kFull = kAskFull>
 inline __attribute__((always_inline)) void SetFClear(Machine& m, int flags, int yx) {
   Cpu& c = m.cpu;
   c.flags = static_cast<uint8_t>(flags);
-  if (m.options.fullZ80) [[unlikely]] {
+  if (FullZ80<kFull>(m)) [[unlikely]] {
     c.yx = static_cast<uint8_t>(yx & (kYF | kXF));
     c.qSet = 1;
   }
@@ -125,57 +139,69 @@ inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
 }
 inline int Carry(const Cpu& c) { return c.flags & kCF; }
 
+template <int kFull = kAskFull>
 inline __attribute__((always_inline)) void AddA(Machine& m, int n, int carry) {
   Cpu& c = m.cpu;
   const int a = c.A, r = a + n + carry;
   c.A = static_cast<uint8_t>(r);
-  SetFClear(m, AddFlags8(a, n, r), r);
+  SetFClear<kFull>(m, AddFlags8(a, n, r), r);
 }
+template <int kFull = kAskFull>
 inline __attribute__((always_inline)) void SubA(Machine& m, int n, int carry) {
   Cpu& c = m.cpu;
   const int a = c.A, r = a - n - carry;
   c.A = static_cast<uint8_t>(r);
-  SetFClear(m, SubFlags8(a, n, r), r);
+  SetFClear<kFull>(m, SubFlags8(a, n, r), r);
 }
 
-inline void Add8(Machine& m, int n) { AddA(m, n, 0); }
-inline void Adc8(Machine& m, int n) { AddA(m, n, Carry(m.cpu)); }
-inline void Sub8(Machine& m, int n) { SubA(m, n, 0); }
-inline void Sbc8(Machine& m, int n) { SubA(m, n, Carry(m.cpu)); }
+template <int kFull = kAskFull>
+inline void Add8(Machine& m, int n) { AddA<kFull>(m, n, 0); }
+template <int kFull = kAskFull>
+inline void Adc8(Machine& m, int n) { AddA<kFull>(m, n, Carry(m.cpu)); }
+template <int kFull = kAskFull>
+inline void Sub8(Machine& m, int n) { SubA<kFull>(m, n, 0); }
+template <int kFull = kAskFull>
+inline void Sbc8(Machine& m, int n) { SubA<kFull>(m, n, Carry(m.cpu)); }
 // YF and XF from the operand, not the difference.
+template <int kFull = kAskFull>
 inline void Cp8(Machine& m, int n) {
   const int a = m.cpu.A;
-  SetFClear(m, SubFlags8(a, n, a - n), n);
+  SetFClear<kFull>(m, SubFlags8(a, n, a - n), n);
 }
 
+template <int kFull = kAskFull>
 inline void And8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A &= n;
-  SetFClear(m, SZP(c.A) | kHF, c.A);
+  SetFClear<kFull>(m, SZP(c.A) | kHF, c.A);
 }
+template <int kFull = kAskFull>
 inline void Or8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A |= n;
-  SetFClear(m, SZP(c.A), c.A);
+  SetFClear<kFull>(m, SZP(c.A), c.A);
 }
+template <int kFull = kAskFull>
 inline void Xor8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A ^= n;
-  SetFClear(m, SZP(c.A), c.A);
+  SetFClear<kFull>(m, SZP(c.A), c.A);
 }
 
 // ---- single-operand byte operations ----------------------------------------
 
 // CF is kept.
+template <int kFull = kAskFull>
 inline uint8_t Inc8(Machine& m, int x) {
   const int f = z80detail::kSign.inc[x & 0xFF];
-  SetF(m, (m.cpu.flags & kCF) | f, f);
+  SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
   return static_cast<uint8_t>(x + 1);
 }
 
+template <int kFull = kAskFull>
 inline uint8_t Dec8(Machine& m, int x) {
   const int f = z80detail::kSign.dec[x & 0xFF];
-  SetF(m, (m.cpu.flags & kCF) | f, f);
+  SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
   return static_cast<uint8_t>(x - 1);
 }
 
@@ -220,14 +246,16 @@ inline void SetHL(Cpu& c, int v) {
 
 // ADD rr,rr' on any 16-bit value: HF from bit 11, CF from bit 15, NF 0;
 // YF and XF from the high byte. WZ becomes x + 1.
+template <int kFull = kAskFull>
 inline int Add16(Machine& m, int x, int v) {
   Cpu& c = m.cpu;
   const int r = x + v;
   c.WZ = (x + 1) & 0xFFFF;
-  SetF(m, (c.flags & (kSF | kZF | kPF)) | ((x ^ v ^ r) >> 8 & kHF) | (r >> 16 & kCF), r >> 8);
+  SetF<kFull>(m, (c.flags & (kSF | kZF | kPF)) | ((x ^ v ^ r) >> 8 & kHF) | (r >> 16 & kCF), r >> 8);
   return r & 0xFFFF;
 }
-inline void AddHL(Machine& m, int v) { SetHL(m.cpu, Add16(m, HL(m.cpu), v)); }
+template <int kFull = kAskFull>
+inline void AddHL(Machine& m, int v) { SetHL(m.cpu, Add16<kFull>(m, HL(m.cpu), v)); }
 inline void AddIX(Machine& m, int v) { m.cpu.IX = Add16(m, m.cpu.IX, v); }
 inline void AddIY(Machine& m, int v) { m.cpu.IY = Add16(m, m.cpu.IY, v); }
 
@@ -322,12 +350,13 @@ struct DaaTables {
 inline constexpr DaaTables kDaa{};
 }  // namespace z80detail
 
+template <int kFull = kAskFull>
 inline void Daa(Machine& m) {
   Cpu& c = m.cpu;
   const int i = c.A | (c.flags & kCF) << 8 | (c.flags & kHF) << 5 | (c.flags & kNF) << 9;
-  const int v = (m.options.fullZ80 ? z80detail::kDaa.full : z80detail::kDaa.machine)[i];
+  const int v = (FullZ80<kFull>(m) ? z80detail::kDaa.full : z80detail::kDaa.machine)[i];
   c.A = static_cast<uint8_t>(v);
-  SetF(m, v >> 8, v);
+  SetF<kFull>(m, v >> 8, v);
 }
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------

@@ -87,16 +87,17 @@ KV_INLINE bool Condition(const Cpu& c, int cc) {
 }
 
 // The operation field (bits 3 to 5) of the ALU group.
+template <int kFull = kAskFull>
 KV_INLINE void Alu(Machine& m, int op, int n) {
   switch (op) {
-    case 0: Add8(m, n); break;
-    case 1: Adc8(m, n); break;
-    case 2: Sub8(m, n); break;
-    case 3: Sbc8(m, n); break;
-    case 4: And8(m, n); break;
-    case 5: Xor8(m, n); break;
-    case 6: Or8(m, n); break;
-    default: Cp8(m, n); break;
+    case 0: Add8<kFull>(m, n); break;
+    case 1: Adc8<kFull>(m, n); break;
+    case 2: Sub8<kFull>(m, n); break;
+    case 3: Sbc8<kFull>(m, n); break;
+    case 4: And8<kFull>(m, n); break;
+    case 5: Xor8<kFull>(m, n); break;
+    case 6: Or8<kFull>(m, n); break;
+    default: Cp8<kFull>(m, n); break;
   }
 }
 

@@ -51,7 +51,8 @@ KV_INLINE void LdRR(Machine& m, int dst, int src, int& t) {
 
 KV_INLINE void PushValue(Machine& m, int v) { Push16(m, v); }
 // PUSH AF's F: the machine's processor pushes bits 5 and 3 as 0, a Z80 as they are.
-KV_INLINE int PushedFlags(Machine& m) { return FlagsByte(m.cpu) & (m.options.fullZ80 ? 0xFF : 0xD7); }
+template <int kFull = kAskFull>
+KV_INLINE int PushedFlags(Machine& m) { return FlagsByte(m.cpu) & (FullZ80<kFull>(m) ? 0xFF : 0xD7); }
 // The loop's copies of the three counters every instruction moves.
 struct Hot {
   int pc;         // PC, possibly 0x10000 off (every use masks it)
@@ -94,8 +95,9 @@ KV_INLINE int Jump(Machine& m, int pc) { return m.cpu.WZ = Operand16(m, pc); }
 KV_INLINE int Return(Machine& m) { return m.cpu.WZ = Pop16(m); }
 // A JP cc or CALL cc not taken sets WZ to its operand too; only "Full Z80"
 // can see it, so only then is the operand read.
+template <int kFull = kAskFull>
 KV_INLINE void UntakenWZ(Machine& m, int pc) {
-  if (m.options.fullZ80) [[unlikely]] Jump(m, pc);
+  if (FullZ80<kFull>(m)) [[unlikely]] Jump(m, pc);
 }
 // The taken relative jumps.
 KV_INLINE int TakeRelative(Machine& m, int pc) {
@@ -125,10 +127,11 @@ KV_INLINE void StoreA(Machine& m, int a) {
 // YF and XF of SCF and CCF with "Full Z80": (Q XOR F) OR A.
 KV_INLINE int CarryYX(const Cpu& c) { return (c.Q ^ c.yx) | c.A; }
 // RLCA, RRCA, RLA, RRA: A becomes v; SF, ZF and PF kept, HF and NF 0.
+template <int kFull = kAskFull>
 KV_INLINE void RotateA(Machine& m, int v, int carry) {
   Cpu& c = m.cpu;
   c.A = static_cast<uint8_t>(v);
-  SetF(m, (c.flags & (kSF | kZF | kPF)) | carry, c.A);
+  SetF<kFull>(m, (c.flags & (kSF | kZF | kPF)) | carry, c.A);
 }
 KV_OUTLINE void ExchangeStackHL(Machine& m) {
   Cpu& c = m.cpu;
@@ -201,12 +204,14 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
   Cpu& c = m.cpu;
   int pc = h.pc, len = 1, t = 4;
   switch (op) {
+#define KV_FULL kAskFull
 #define KV_OP(x) case 0x##x:
 #define KV_NEXT break
 #define KV_LEAVE(s) \
   h.pc = pc;        \
   return Step::s
 #include "z80/xx_ops.h"
+#undef KV_FULL
 #undef KV_OP
 #undef KV_NEXT
 #undef KV_LEAVE

@@ -11,6 +11,8 @@
 //                T-states are charged
 //   KV_LEAVE(s)  the end of an opcode left to the caller as Step::s (the
 //                four prefix bytes step PC onto the next byte first)
+//   KV_FULL      "Full Z80" as the includer knows it (0, 1, or kAskFull to
+//                read the machine's option)
 // and has m (Machine&), c (Cpu&), pc (PC, possibly 0x10000 off), len and t
 // in scope. No include
 // guard: it is meant to be read twice.
@@ -27,8 +29,8 @@
 #define KV_COL8(M, l0, l8) M(C##l0) M(C##l8) M(D##l0) M(D##l8) M(E##l0) M(E##l8) M(F##l0) M(F##l8)
 
 #define KV_LD(x) KV_OP(x) LdRR(m, (0x##x) >> 3 & 7, (0x##x) & 7, t); KV_NEXT;
-#define KV_ALU(x) KV_OP(x) Alu(m, (0x##x) >> 3 & 7, Source(m, (0x##x) & 7, t)); KV_NEXT;
-#define KV_ALU_N(x) KV_OP(x) Alu(m, (0x##x) >> 3 & 7, Operand8(m, pc, 1)); len = 2; t = 7; KV_NEXT;
+#define KV_ALU(x) KV_OP(x) Alu<KV_FULL>(m, (0x##x) >> 3 & 7, Source(m, (0x##x) & 7, t)); KV_NEXT;
+#define KV_ALU_N(x) KV_OP(x) Alu<KV_FULL>(m, (0x##x) >> 3 & 7, Operand8(m, pc, 1)); len = 2; t = 7; KV_NEXT;
 #define KV_JR(x) \
   KV_OP(x) \
   if (Condition(c, ((0x##x) >> 3) - 4)) { pc = TakeRelative(m, pc); len = 0; t = 12; } else { len = 2; t = 7; } \
@@ -37,12 +39,12 @@
   KV_OP(x) if (Condition(c, (0x##x) >> 3 & 7)) { pc = Return(m); len = 0; t = 11; } else { t = 5; } KV_NEXT;
 #define KV_JP(x) \
   KV_OP(x) \
-  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Jump(m, pc); len = 0; } else { UntakenWZ(m, pc); len = 3; } \
+  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Jump(m, pc); len = 0; } else { UntakenWZ<KV_FULL>(m, pc); len = 3; } \
   t = 10; \
   KV_NEXT;
 #define KV_CALL(x) \
   KV_OP(x) \
-  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Call(m, pc); len = 0; t = 17; } else { UntakenWZ(m, pc); len = 3; t = 10; } \
+  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Call(m, pc); len = 0; t = 17; } else { UntakenWZ<KV_FULL>(m, pc); len = 3; t = 10; } \
   KV_NEXT;
 #define KV_RST(x) KV_OP(x) pc = Restart(m, pc, (0x##x) & 0x38); len = 0; t = 11; KV_NEXT;
 
@@ -53,10 +55,10 @@ KV_OP(01) c.C = Operand8(m, pc, 1); c.B = Operand8(m, pc, 2); len = 3; t = 10; K
 KV_OP(11) c.E = Operand8(m, pc, 1); c.D = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
 KV_OP(21) c.L = Operand8(m, pc, 1); c.H = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
 KV_OP(31) c.SP = Operand16(m, pc); len = 3; t = 10; KV_NEXT;
-KV_OP(09) AddHL(m, BC(c)); t = 11; KV_NEXT;
-KV_OP(19) AddHL(m, DE(c)); t = 11; KV_NEXT;
-KV_OP(29) AddHL(m, HL(c)); t = 11; KV_NEXT;
-KV_OP(39) AddHL(m, SPv(c)); t = 11; KV_NEXT;
+KV_OP(09) AddHL<KV_FULL>(m, BC(c)); t = 11; KV_NEXT;
+KV_OP(19) AddHL<KV_FULL>(m, DE(c)); t = 11; KV_NEXT;
+KV_OP(29) AddHL<KV_FULL>(m, HL(c)); t = 11; KV_NEXT;
+KV_OP(39) AddHL<KV_FULL>(m, SPv(c)); t = 11; KV_NEXT;
 KV_OP(03) IncPair(c.B, c.C); t = 6; KV_NEXT;
 KV_OP(13) IncPair(c.D, c.E); t = 6; KV_NEXT;
 KV_OP(23) IncPair(c.H, c.L); t = 6; KV_NEXT;
@@ -78,22 +80,22 @@ KV_OP(32) StoreA(m, Operand16(m, pc)); len = 3; t = 13; KV_NEXT;
 KV_OP(3A) LoadA(m, Operand16(m, pc)); len = 3; t = 13; KV_NEXT;
 
 // INC r, DEC r, LD r,n
-KV_OP(04) c.B = Inc8(m, c.B); KV_NEXT;
-KV_OP(0C) c.C = Inc8(m, c.C); KV_NEXT;
-KV_OP(14) c.D = Inc8(m, c.D); KV_NEXT;
-KV_OP(1C) c.E = Inc8(m, c.E); KV_NEXT;
-KV_OP(24) c.H = Inc8(m, c.H); KV_NEXT;
-KV_OP(2C) c.L = Inc8(m, c.L); KV_NEXT;
-KV_OP(3C) c.A = Inc8(m, c.A); KV_NEXT;
-KV_OP(05) c.B = Dec8(m, c.B); KV_NEXT;
-KV_OP(0D) c.C = Dec8(m, c.C); KV_NEXT;
-KV_OP(15) c.D = Dec8(m, c.D); KV_NEXT;
-KV_OP(1D) c.E = Dec8(m, c.E); KV_NEXT;
-KV_OP(25) c.H = Dec8(m, c.H); KV_NEXT;
-KV_OP(2D) c.L = Dec8(m, c.L); KV_NEXT;
-KV_OP(3D) c.A = Dec8(m, c.A); KV_NEXT;
-KV_OP(34) MemPoke(m, HL(c), Inc8(m, ReadHL(m))); t = 11; KV_NEXT;
-KV_OP(35) MemPoke(m, HL(c), Dec8(m, ReadHL(m))); t = 11; KV_NEXT;
+KV_OP(04) c.B = Inc8<KV_FULL>(m, c.B); KV_NEXT;
+KV_OP(0C) c.C = Inc8<KV_FULL>(m, c.C); KV_NEXT;
+KV_OP(14) c.D = Inc8<KV_FULL>(m, c.D); KV_NEXT;
+KV_OP(1C) c.E = Inc8<KV_FULL>(m, c.E); KV_NEXT;
+KV_OP(24) c.H = Inc8<KV_FULL>(m, c.H); KV_NEXT;
+KV_OP(2C) c.L = Inc8<KV_FULL>(m, c.L); KV_NEXT;
+KV_OP(3C) c.A = Inc8<KV_FULL>(m, c.A); KV_NEXT;
+KV_OP(05) c.B = Dec8<KV_FULL>(m, c.B); KV_NEXT;
+KV_OP(0D) c.C = Dec8<KV_FULL>(m, c.C); KV_NEXT;
+KV_OP(15) c.D = Dec8<KV_FULL>(m, c.D); KV_NEXT;
+KV_OP(1D) c.E = Dec8<KV_FULL>(m, c.E); KV_NEXT;
+KV_OP(25) c.H = Dec8<KV_FULL>(m, c.H); KV_NEXT;
+KV_OP(2D) c.L = Dec8<KV_FULL>(m, c.L); KV_NEXT;
+KV_OP(3D) c.A = Dec8<KV_FULL>(m, c.A); KV_NEXT;
+KV_OP(34) MemPoke(m, HL(c), Inc8<KV_FULL>(m, ReadHL(m))); t = 11; KV_NEXT;
+KV_OP(35) MemPoke(m, HL(c), Dec8<KV_FULL>(m, ReadHL(m))); t = 11; KV_NEXT;
 KV_OP(06) c.B = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
 KV_OP(0E) c.C = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
 KV_OP(16) c.D = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
@@ -104,14 +106,14 @@ KV_OP(3E) c.A = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
 KV_OP(36) MemPoke(m, HL(c), Operand8(m, pc, 1)); len = 2; t = 10; KV_NEXT;
 
 // accumulator rotates: CF, HF and NF only
-KV_OP(07) RotateA(m, c.A << 1 | c.A >> 7, c.A >> 7); KV_NEXT;
-KV_OP(0F) RotateA(m, c.A >> 1 | c.A << 7, c.A & 1); KV_NEXT;
-KV_OP(17) RotateA(m, c.A << 1 | Carry(c), c.A >> 7); KV_NEXT;
-KV_OP(1F) RotateA(m, c.A >> 1 | Carry(c) << 7, c.A & 1); KV_NEXT;
-KV_OP(27) Daa(m); KV_NEXT;
-KV_OP(2F) c.A ^= 0xFF; SetF(m, c.flags | kHF | kNF, c.A); KV_NEXT;
-KV_OP(37) SetF(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c)); KV_NEXT;
-KV_OP(3F) SetF(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c)); KV_NEXT;
+KV_OP(07) RotateA<KV_FULL>(m, c.A << 1 | c.A >> 7, c.A >> 7); KV_NEXT;
+KV_OP(0F) RotateA<KV_FULL>(m, c.A >> 1 | c.A << 7, c.A & 1); KV_NEXT;
+KV_OP(17) RotateA<KV_FULL>(m, c.A << 1 | Carry(c), c.A >> 7); KV_NEXT;
+KV_OP(1F) RotateA<KV_FULL>(m, c.A >> 1 | Carry(c) << 7, c.A & 1); KV_NEXT;
+KV_OP(27) Daa<KV_FULL>(m); KV_NEXT;
+KV_OP(2F) c.A ^= 0xFF; SetF<KV_FULL>(m, c.flags | kHF | kNF, c.A); KV_NEXT;
+KV_OP(37) SetF<KV_FULL>(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c)); KV_NEXT;
+KV_OP(3F) SetF<KV_FULL>(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c)); KV_NEXT;
 
 // exchanges
 KV_OP(08) ExchangeAF(c); KV_NEXT;
@@ -158,7 +160,7 @@ KV_OP(F1) PopAF(m); t = 10; KV_NEXT;
 KV_OP(C5) PushValue(m, BC(c)); t = 11; KV_NEXT;
 KV_OP(D5) PushValue(m, DE(c)); t = 11; KV_NEXT;
 KV_OP(E5) PushValue(m, HL(c)); t = 11; KV_NEXT;
-KV_OP(F5) PushValue(m, c.A << 8 | PushedFlags(m)); t = 11; KV_NEXT;
+KV_OP(F5) PushValue(m, c.A << 8 | PushedFlags<KV_FULL>(m)); t = 11; KV_NEXT;
 
 // ports and interrupts
 KV_OP(D3) KV_LEAVE(OutOfLine);  // OUT (n),A

@@ -155,34 +155,34 @@ inline __attribute__((always_inline)) void SubA(Machine& m, int n, int carry) {
 }
 
 template <int kFull = kAskFull>
-inline void Add8(Machine& m, int n) { AddA<kFull>(m, n, 0); }
+inline __attribute__((always_inline)) void Add8(Machine& m, int n) { AddA<kFull>(m, n, 0); }
 template <int kFull = kAskFull>
-inline void Adc8(Machine& m, int n) { AddA<kFull>(m, n, Carry(m.cpu)); }
+inline __attribute__((always_inline)) void Adc8(Machine& m, int n) { AddA<kFull>(m, n, Carry(m.cpu)); }
 template <int kFull = kAskFull>
-inline void Sub8(Machine& m, int n) { SubA<kFull>(m, n, 0); }
+inline __attribute__((always_inline)) void Sub8(Machine& m, int n) { SubA<kFull>(m, n, 0); }
 template <int kFull = kAskFull>
-inline void Sbc8(Machine& m, int n) { SubA<kFull>(m, n, Carry(m.cpu)); }
+inline __attribute__((always_inline)) void Sbc8(Machine& m, int n) { SubA<kFull>(m, n, Carry(m.cpu)); }
 // YF and XF from the operand, not the difference.
 template <int kFull = kAskFull>
-inline void Cp8(Machine& m, int n) {
+inline __attribute__((always_inline)) void Cp8(Machine& m, int n) {
   const int a = m.cpu.A;
   SetFClear<kFull>(m, SubFlags8(a, n, a - n), n);
 }
 
 template <int kFull = kAskFull>
-inline void And8(Machine& m, int n) {
+inline __attribute__((always_inline)) void And8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A &= n;
   SetFClear<kFull>(m, SZP(c.A) | kHF, c.A);
 }
 template <int kFull = kAskFull>
-inline void Or8(Machine& m, int n) {
+inline __attribute__((always_inline)) void Or8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A |= n;
   SetFClear<kFull>(m, SZP(c.A), c.A);
 }
 template <int kFull = kAskFull>
-inline void Xor8(Machine& m, int n) {
+inline __attribute__((always_inline)) void Xor8(Machine& m, int n) {
   Cpu& c = m.cpu;
   c.A ^= n;
   SetFClear<kFull>(m, SZP(c.A), c.A);
@@ -192,14 +192,14 @@ inline void Xor8(Machine& m, int n) {
 
 // CF is kept.
 template <int kFull = kAskFull>
-inline uint8_t Inc8(Machine& m, int x) {
+inline __attribute__((always_inline)) uint8_t Inc8(Machine& m, int x) {
   const int f = z80detail::kSign.inc[x & 0xFF];
   SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
   return static_cast<uint8_t>(x + 1);
 }
 
 template <int kFull = kAskFull>
-inline uint8_t Dec8(Machine& m, int x) {
+inline __attribute__((always_inline)) uint8_t Dec8(Machine& m, int x) {
   const int f = z80detail::kSign.dec[x & 0xFF];
   SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
   return static_cast<uint8_t>(x - 1);
@@ -247,7 +247,7 @@ inline void SetHL(Cpu& c, int v) {
 // ADD rr,rr' on any 16-bit value: HF from bit 11, CF from bit 15, NF 0;
 // YF and XF from the high byte. WZ becomes x + 1.
 template <int kFull = kAskFull>
-inline int Add16(Machine& m, int x, int v) {
+inline __attribute__((always_inline)) int Add16(Machine& m, int x, int v) {
   Cpu& c = m.cpu;
   const int r = x + v;
   c.WZ = (x + 1) & 0xFFFF;

@@ -11,7 +11,7 @@
 // look at the page map; otherwise, and in pieces without an entry (the
 // decoder's path, where watches look), the two accesses go one by one,
 // high byte first.
-inline void Push16(Machine& m, int v) {
+inline __attribute__((always_inline)) void Push16(Machine& m, int v) {
   Cpu& c = m.cpu;
   const int hi = (c.SP - 1) & 0xFFFF, lo = (c.SP - 2) & 0xFFFF;
   uint8_t* p = m.mem.page[static_cast<unsigned>(lo) >> 12];
@@ -27,7 +27,7 @@ inline void Push16(Machine& m, int v) {
 
 // Low byte first; SP + 1 is wrapped by the next access. One look at the
 // page map as Push16 takes it.
-inline int Pop16(Machine& m) {
+inline __attribute__((always_inline)) int Pop16(Machine& m) {
   Cpu& c = m.cpu;
   const int at = c.SP & 0xFFFF, next = (at + 1) & 0xFFFF;
   const uint8_t* p = m.mem.page[static_cast<unsigned>(at) >> 12];

@@ -49,19 +49,19 @@ constexpr PortRange kSaaPorts[] = {{0xFE, 0xFF, false, true}};
 // map), the keyboard, the processor, the ROM set, the floppy interface, the
 // cartridge; the status register is set last.
 constexpr Device kDevices[] = {
-    {"options", {}, nullptr, SaveOptionsState, LoadOptionsState},
-    {"ports", {}, ResetPorts, SavePortsState, LoadPortsState},
-    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState},
-    {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState},
-    {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState},
-    {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState},
-    {"cartridge", {}, ResetCartridge, SaveCartridgeState, LoadCartridgeState},
-    {"video", kVideoPorts, nullptr, SaveVideoState, LoadVideoState},
-    {"tone", kTonePorts, nullptr, SaveToneState, LoadToneState},
-    {"saa1099", kSaaPorts, nullptr, SaveSaaState, LoadSaaState},
-    {"tape", kTapePorts, nullptr, SaveTapeState, LoadTapeState},
-    {"uart", kUartPorts, nullptr, SaveUartState, LoadUartState},
-    {"printer", kPrinterPorts, nullptr, SavePrinterState, LoadPrinterState},
+    {"options", {}, nullptr, SaveOptionsState, LoadOptionsState, OptionsView},
+    {"ports", {}, ResetPorts, SavePortsState, LoadPortsState, PortsView},
+    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState, KeyboardView},
+    {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState, CpuView},
+    {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState, MemoryView},
+    {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState, FloppyView},
+    {"cartridge", {}, ResetCartridge, SaveCartridgeState, LoadCartridgeState, CartridgeView},
+    {"video", kVideoPorts, nullptr, SaveVideoState, LoadVideoState, VideoView},
+    {"tone", kTonePorts, nullptr, SaveToneState, LoadToneState, ToneView},
+    {"saa1099", kSaaPorts, nullptr, SaveSaaState, LoadSaaState, SaaView},
+    {"tape", kTapePorts, nullptr, SaveTapeState, LoadTapeState, TapeView},
+    {"uart", kUartPorts, nullptr, SaveUartState, LoadUartState, UartView},
+    {"printer", kPrinterPorts, nullptr, SavePrinterState, LoadPrinterState, PrinterView},
 };
 
 constexpr size_t kLongestName = 32;
@@ -103,6 +103,20 @@ const Device* PortOwner(uint8_t port, bool in) {
     for (const PortRange& r : d.ports)
       if (port >= r.first && port <= r.last && (in ? r.in : r.out)) return &d;
   return nullptr;
+}
+
+const Device* FindDevice(std::string_view name) {
+  for (const Device& d : kDevices)
+    if (name == d.name) return &d;
+  return nullptr;
+}
+
+const ViewField* MachineViews::Find(std::string_view device, std::string_view field) {
+  const Device* d = FindDevice(device);
+  if (!d) return nullptr;
+  auto made = std::find_if(made_.begin(), made_.end(), [&](const auto& v) { return v.first == d; });
+  if (made == made_.end()) made = made_.insert(made_.end(), {d, d->view(m_)});
+  return made->second.Find(field);
 }
 
 std::vector<uint8_t> SaveDeviceStates(const Machine& m) {

@@ -44,3 +44,9 @@ void LoadCartridgeState(Machine& m, StateReader& r) {
   CartridgeFields(r, m);
   RefreshPageMap(m);
 }
+
+DeviceView CartridgeView(const Machine& m) {
+  DeviceView v;
+  v.Text("cartridge", m.mem.cartridge);
+  return v;
+}

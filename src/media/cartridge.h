@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -25,3 +26,5 @@ void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file);
 // "mex4mb.crt", the expansion memory.
 void SaveCartridgeState(const Machine& m, StateWriter& w);
 void LoadCartridgeState(Machine& m, StateReader& r);
+// The monitors' view: the plugged-in cartridge's name ("cartridge", empty when none).
+DeviceView CartridgeView(const Machine& m);

@@ -19,6 +19,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "core/host.h"
 #include "core/machine_files.h"
@@ -377,17 +378,29 @@ void FdcEject(Machine& m) {
   f.dirty = false;
 }
 
-FdcView FdcDisplay(const Machine& m) {
+DeviceView FloppyView(const Machine& m) {
   const Floppy& f = m.floppy;
-  FdcView v;
-  v.status = f.status, v.hwStatus = f.hwStatus, v.command = f.command, v.parameter = f.parameter;
-  v.track = f.track, v.sector = f.sector, v.data = f.data;
-  v.selected = f.selected;
-  for (int d = 0; d < 4; ++d)
-    v.drives[d] = {f.driveTrack[d], f.driveSector[d], f.M[d] != 0, f.H[d] != 0, f.DD[d] != 0, f.SS[d] != 0};
-  v.creator = f.info.creator;
-  v.sectorSize = f.info.sectorSize, v.media = f.info.media, v.secPerTrack = f.info.secPerTrack, v.heads = f.info.heads;
-  v.totalSectors = f.info.totalSector;
+  DeviceView v;
+  const std::pair<const char*, uint8_t> registers[] = {{"status", f.status}, {"hwStatus", f.hwStatus},
+                                                       {"command", f.command}, {"track", f.track},
+                                                       {"sector", f.sector}, {"data", f.data},
+                                                       {"parameter", f.parameter}};
+  for (const auto& [name, value] : registers) v.Number(name, value);
+  v.Number("selected", f.selected);
+  v.Numbers("driveTrack", f.driveTrack);
+  v.Numbers("driveSector", f.driveSector);
+  v.Numbers("M", f.M);
+  v.Numbers("H", f.H);
+  v.Numbers("DD", f.DD);
+  v.Numbers("SS", f.SS);
+  v.Text("info.creator", f.info.creator);
+  v.Number("info.sectorSize", f.info.sectorSize);
+  v.Number("info.totalSector", f.info.totalSector);
+  v.Number("info.media", f.info.media);
+  v.Number("info.secPerTrack", f.info.secPerTrack);
+  v.Number("info.heads", f.info.heads);
+  v.Text("diskFile", f.diskFile);
+  v.Number("dirty", f.dirty);
   return v;
 }
 
@@ -403,7 +416,8 @@ void FloppyFields(Io& io, M& m) {
   io.Ints(f.driveTrack, 0, 0xFF);
   io.Ints(f.driveSector, 0, 0xFF);
   io.Ints(f.stepRate, 0, 3);
-  for (auto* bits : {&f.H, &f.DD, &f.M, &f.SS}) io.Ints(*bits, 0, 1);
+  io.Ints(f.H, 0, 8);  // a command keeps the head-load bit as 8, a parameter write as 1
+  for (auto* bits : {&f.DD, &f.M, &f.SS}) io.Ints(*bits, 0, 1);
   io.Int(f.selected, 0, kNoDrive);
   io.Int(f.writing, 0, 2);
   io.Int(f.counter, 0, (f.writing == Floppy::Writing::Track ? kTrackBytes : kSectorSize) - 1);

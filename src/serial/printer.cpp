@@ -21,3 +21,10 @@ void PrinterFields(Io& io, M& m) {
 
 void SavePrinterState(const Machine& m, StateWriter& w) { PrinterFields(w, m); }
 void LoadPrinterState(Machine& m, StateReader& r) { PrinterFields(r, m); }
+
+DeviceView PrinterView(const Machine& m) {
+  DeviceView v;
+  v.Number("byte", m.printer.byte);
+  v.Number("soundPlaying", m.printer.soundPlaying);
+  return v;
+}

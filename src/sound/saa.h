@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -57,3 +58,5 @@ void SaaFrame(Machine& m);
 // the noise generator and the block being filled.
 void SaveSaaState(const Machine& m, StateWriter& w);
 void LoadSaaState(Machine& m, StateReader& r);
+// The monitors' view: the registers the program wrote, by their members' names.
+DeviceView SaaView(const Machine& m);

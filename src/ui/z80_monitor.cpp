@@ -19,6 +19,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "debug/disasm.h"
+#include "hw/memory_state.h"
 #include "hw/reset.h"
 #include "platform/files.h"
 #include "run/debug_steps.h"
@@ -389,7 +390,8 @@ void Z80Monitor::Redraw() {
 
   memPane_->Show(memStart_);
   QStringList ports{kPortDumpHeader};
-  for (int k = 0; k < kDumpRows; ++k) ports << PortDumpRow(m_, portStart_ + 16 * k);
+  const DeviceView portsView = PortsView(m_);
+  for (int k = 0; k < kDumpRows; ++k) ports << PortDumpRow(portsView, portStart_ + 16 * k);
   portPane_->SetLines(std::move(ports));
 
   const auto barWidth = [](const QLabel* back, int value, int max) {

@@ -5,6 +5,7 @@
 #include "video/border.h"
 
 #include <algorithm>
+#include <string>
 
 #include "video/colours.h"
 #include "video/renderer.h"
@@ -44,3 +45,13 @@ void VideoFields(Io& io, M& m) {
 
 void SaveVideoState(const Machine& m, StateWriter& w) { VideoFields(w, m); }
 void LoadVideoState(Machine& m, StateReader& r) { VideoFields(r, m); }
+
+DeviceView VideoView(const Machine& m) {
+  static constexpr int kModeColours[4] = {2, 4, 16, 16};
+  DeviceView v;
+  v.Numbers("crtc", m.crtc);
+  for (int i = 0; i < 4; ++i) v.Number("palette[" + std::to_string(i) + "]", m.ports[size_t(0x60 + i)]);
+  v.Number("colours", kModeColours[m.ports[6] & 3]);
+  v.Number("border", BorderIndex(m.ports[0]));
+  return v;
+}

@@ -55,14 +55,14 @@ class Line {
     s_ += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
     return *this;
   }
-  void Tell() { m_.host->FloppyLog(s_); }
+  void Post() { m_.host->FloppyLog(s_); }
 
  private:
   Machine& m_;
   std::string& s_;
 };
 
-void Log(Machine& m, std::string_view text) { Line(m).Text(text).Tell(); }
+void Log(Machine& m, std::string_view text) { Line(m).Text(text).Post(); }
 
 // Restore and Seek keep the step rate and the head-load bit (as 8 or 0).
 void StepBits(Floppy& f, uint8_t cmd) {
@@ -77,7 +77,7 @@ void Restore(Machine& m, uint8_t cmd) {
   f.status = 0x80;
   f.hwStatus = 0x80;
   f.driveTrack[f.selected] = 0;
-  Line(m).Text("CMD Restore: ").Hex(f.track).Tell();
+  Line(m).Text("CMD Restore: ").Hex(f.track).Post();
 }
 
 void Seek(Machine& m, uint8_t cmd) {
@@ -86,7 +86,7 @@ void Seek(Machine& m, uint8_t cmd) {
   f.status = 0;
   f.hwStatus = 0x80;
   f.driveTrack[f.selected] = f.track;  // the target is the track register, not the data register
-  Line(m).Text("CMD Seek: ").Hex(f.track).Tell();
+  Line(m).Text("CMD Seek: ").Hex(f.track).Post();
 }
 
 // A new transfer starts at the sector's first byte, also after one that was
@@ -172,7 +172,7 @@ void Command(Machine& m, uint8_t cmd) {
 void Parameter(Machine& m, uint8_t v) {
   Floppy& f = m.floppy;
   f.parameter = v;
-  Line(m).Text("Write Parameter REG: ").Hex(v).Tell();
+  Line(m).Text("Write Parameter REG: ").Hex(v).Post();
   int d = kNoDrive;
   for (int bit = 0; bit < 4; ++bit)
     if (v & (1 << bit)) d = bit;
@@ -201,7 +201,7 @@ uint8_t ReadData(Machine& m) {
     f.hwStatus = 0x01;
     f.counter = 0;
   }
-  Line(m).Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte).Tell();
+  Line(m).Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte).Post();
   return byte;
 }
 
@@ -252,7 +252,7 @@ void WriteData(Floppy& f, uint8_t v) {
 }
 
 uint8_t ReadRegister(Machine& m, const char* text, uint8_t value) {
-  Line(m).Text(text).Hex(value).Tell();
+  Line(m).Text(text).Hex(value).Post();
   return value;
 }
 
@@ -280,15 +280,15 @@ void FdcWrite(Machine& m, uint8_t port, uint8_t value) {
     case 0x10: Command(m, value); return;
     case 0x11:
       f.track = value;
-      Line(m).Text("Write Track REG ").Hex(value).Tell();
+      Line(m).Text("Write Track REG ").Hex(value).Post();
       return;
     case 0x12:
       f.sector = value;
-      Line(m).Text("Write Sector REG: ").Hex(value).Tell();
+      Line(m).Text("Write Sector REG: ").Hex(value).Post();
       return;
     case 0x13:
       f.data = value;
-      Line(m).Text("Write Data: ").Hex(value).Tell();
+      Line(m).Text("Write Data: ").Hex(value).Post();
       if (f.writing != Floppy::Writing::None) WriteData(f, value);
       return;
     case 0x14: Parameter(m, value); return;

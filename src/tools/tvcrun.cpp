@@ -700,7 +700,7 @@ int Report(Run& r) {
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
   for (const auto& d : o.disasms)
-    for (const std::string& line : r.debugger->symbols().empty()
+    for (const std::string& line : r.debugger->symbols().symbolCount() == 0
                                        ? DisasmList(*m, d.start, d.count)
                                        : SymbolicList(*m, d.start, d.count, &r.debugger->symbols()))
       std::cout << line << "\n";

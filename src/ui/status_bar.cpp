@@ -73,7 +73,7 @@ void StatusBar::Refresh() {
     lastTime_ = now;
     lastCycles_ = cycles;
   }
-  const bool isPaused = paused && paused();
+  const bool isPaused = machinePaused && machinePaused();
   state_->setText(isPaused ? tr("Paused") : m_.options.fast ? tr("Fast") : QString());
   const bool motor = m_.ports[5] & kTapeMotorBit;
   const QString counter = QString("%1").arg(tapeCounter ? tapeCounter() : 0, 3, 10, QChar('0'));

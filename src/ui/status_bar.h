@@ -29,7 +29,7 @@ class StatusBar : public QStatusBar {
   // The serial device by name, and whether it is open.
   void SetSerial(const QString& device, bool open);
   // Read at every refresh: whether the machine is held by Pause, and the tape counter.
-  std::function<bool()> paused;
+  std::function<bool()> machinePaused;
   std::function<int()> tapeCounter;
 
   // Reads the machine now (the timer calls it twice a second).

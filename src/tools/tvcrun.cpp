@@ -35,7 +35,7 @@
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
-#include "platform/remote_link.h"
+#include "remote/remote_link.h"
 #include "platform/serial_device.h"
 #include "run/run_loop.h"
 #include "session/state_codec.h"

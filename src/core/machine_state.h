@@ -1,6 +1,6 @@
 #pragma once
 // The processor's and the options' part of the whole-machine state (the
-// device table in hw/devices.cpp lists every part).
+// device table in devices/devices.cpp lists every part).
 
 #include "core/device_view.h"
 #include "core/machine.h"

@@ -387,6 +387,7 @@ DeviceView FloppyView(const Machine& m) {
                                                        {"parameter", f.parameter}};
   for (const auto& [name, value] : registers) v.Number(name, value);
   v.Number("selected", f.selected);
+  v.Number("counter", f.counter);
   v.Numbers("driveTrack", f.driveTrack);
   v.Numbers("driveSector", f.driveSector);
   v.Numbers("M", f.M);

@@ -35,7 +35,8 @@ void SaveFloppyState(const Machine& m, StateWriter& w);
 void LoadFloppyState(Machine& m, StateReader& r);
 
 // The controller as the monitors see it: every register, the drive
-// entries ("driveTrack[0]".."SS[3]", "selected") and drive A's boot-sector
+// entries ("driveTrack[0]".."SS[3]", "selected"), the byte of the sector
+// transfer ("counter") and drive A's boot-sector
 // fields ("info.creator", "info.sectorSize", ...), each named as its member.
 // Register traffic reaches the hardware monitor's command log through
 // Host::FloppyLog.

@@ -6,6 +6,7 @@
 // is the name of the member it shows ("driveTrack[2]", "info.creator").
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -14,9 +14,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Plugins Qt loads at run time, which dpkg-shlibdeps cannot see: the sound
-# output, the desktop's window system, and the desktop database hooks.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, shared-mime-info, desktop-file-utils")
+# What the programs load at run time, which dpkg-shlibdeps cannot see: the
+# Qt plugins of the sound output and the desktop's window system, libsndfile
+# (loaded at the first tape file), and the desktop database hooks. The video
+# encoder's module in /usr/lib/kavrilon2 names its FFmpeg libraries itself.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsndfile1, shared-mime-info, desktop-file-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-translations-l10n")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,5 +1,6 @@
 #include "platform/sound_file.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -14,6 +15,41 @@
 namespace {
 
 constexpr int64_t kRawHeader = 44;  // the WAV header the raw form skips
+
+// libsndfile and the codecs' libraries behind it are loaded at the first
+// play file, not at every start of a program that may never play one. The
+// system's library, found as the dynamic linker finds the programs' own.
+struct Sndfile {
+  decltype(&sf_open_virtual) open = nullptr;
+  decltype(&sf_readf_int) readInt = nullptr;
+  decltype(&sf_readf_double) readDouble = nullptr;
+  decltype(&sf_close) close = nullptr;
+  std::string why;  // why the library cannot be used, "" when it can
+};
+
+template <typename Fn>
+bool Bind(void* library, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(::dlsym(library, name));
+  return fn != nullptr;
+}
+
+const Sndfile& Library() {
+  static const Sndfile loaded = [] {
+    constexpr const char* kName = "libsndfile.so.1";
+    Sndfile l;
+    void* library = ::dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* e = ::dlerror();
+      l.why = std::string(kName) + " cannot be loaded: " + (e ? e : "unknown error");
+    } else if (!Bind(library, "sf_open_virtual", l.open) || !Bind(library, "sf_readf_int", l.readInt) ||
+               !Bind(library, "sf_readf_double", l.readDouble) || !Bind(library, "sf_close", l.close)) {
+      l = Sndfile{};
+      l.why = std::string(kName) + " lacks the calls this program makes";
+    }
+    return l;
+  }();
+  return loaded;
+}
 
 // A play file's bytes, read at any offset: the file itself or a copy in memory.
 class Bytes {
@@ -121,7 +157,8 @@ class SoundFileTape : public TapeSource {
     cursor_ = Cursor{bytes_.get()};
     SF_VIRTUAL_IO io{IoLength, IoSeek, IoRead, IoWrite, IoTell};
     SF_INFO info{};
-    sf_ = sf_open_virtual(&io, SFM_READ, &info, &cursor_);
+    if (!Library().open) return false;
+    sf_ = Library().open(&io, SFM_READ, &info, &cursor_);
     if (!sf_ || info.channels < 1) return false;
     channels_ = info.channels;
     const int sub = info.format & SF_FORMAT_SUBMASK;
@@ -140,8 +177,8 @@ class SoundFileTape : public TapeSource {
       next_ = 0;
       decoded_.resize(static_cast<size_t>(blockFrames_));
       const size_t got = !sf_ ? 0
-                         : isFloat_ ? Mix<double>(decoded_.data(), blockFrames_, sf_readf_double, FloatToUnsigned8)
-                                    : Mix<int>(decoded_.data(), blockFrames_, sf_readf_int, ToUnsigned8);
+                         : isFloat_ ? Mix<double>(decoded_.data(), blockFrames_, Library().readDouble, FloatToUnsigned8)
+                                    : Mix<int>(decoded_.data(), blockFrames_, Library().readInt, ToUnsigned8);
       decoded_.resize(got);
     }
     const size_t take = std::min(n, decoded_.size() - next_);
@@ -174,7 +211,7 @@ class SoundFileTape : public TapeSource {
       return doubles_;
   }
   void Close() {
-    if (sf_) sf_close(sf_);
+    if (sf_) Library().close(sf_);
     sf_ = nullptr;
     decoded_.clear();
     next_ = 0;
@@ -220,6 +257,8 @@ std::unique_ptr<TapeSource> TapeOf(std::shared_ptr<const Bytes> bytes) {
 std::unique_ptr<TapeSource> OpenTapeFile(const std::string& path, std::string& error) {
   int fd = -1;
   uint64_t size = 0;
+  // Without the library every sound file would play as raw bytes: a broken install says so instead.
+  if (error = Library().why; !error.empty()) return nullptr;
   error = OpenRegularFile(path, fd, size);
   if (!error.empty()) return nullptr;
   return TapeOf(std::make_shared<FileBytes>(fd, static_cast<int64_t>(size)));

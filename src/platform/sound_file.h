@@ -6,7 +6,8 @@
 // mixed (their mean), the precision reduced to 8 bits (rounded, halves to
 // even). A file the library cannot read gives its raw bytes from offset 44.
 // Frames are decoded a chunk at a time on demand, so memory stays small
-// whatever the file's length.
+// whatever the file's length. libsndfile is loaded at the first play file;
+// where it cannot be loaded, OpenTapeFile fails with the reason.
 
 #include <cstddef>
 #include <cstdint>

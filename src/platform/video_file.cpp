@@ -1,36 +1,21 @@
 #include "platform/video_file.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <deque>
-#include <functional>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
+
+#include "platform/video_module.h"
+#include "platform/video_module_load.h"
 
 namespace {
 
 // A second of pictures may wait for the encoder; then the machine waits.
 constexpr size_t kQueueLength = 50;
-constexpr int kIoBuffer = 1 << 16;
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -43,62 +28,42 @@ std::string Extension(const std::string& path) {
   return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : Lower(path.substr(dot));
 }
 
-// The muxer writes through the project's file writer: its writes and seeks land on a StreamFile.
+// The encoder's writes and seeks land on a StreamFile through the project's file writer.
 struct Output {
   StreamFile file;
   uint64_t end = 0;  // the file's size
-  AVIOContext* io = nullptr;
 
-  static int Write(void* opaque, uint8_t* data, int size) {
+  static int Write(void* opaque, const uint8_t* data, int size) {
     auto* o = static_cast<Output*>(opaque);
-    if (!o->file.Write(data, static_cast<size_t>(size)).empty()) return AVERROR(EIO);
+    if (size < 0 || !o->file.Write(data, static_cast<size_t>(size)).empty()) return -1;
     o->end = std::max(o->end, o->file.position());
     return size;
   }
   static int64_t Seek(void* opaque, int64_t offset, int whence) {
     auto* o = static_cast<Output*>(opaque);
-    switch (whence & ~AVSEEK_FORCE) {
-      case AVSEEK_SIZE: return static_cast<int64_t>(o->end);
+    switch (whence) {
+      case KV_SEEK_SIZE: return static_cast<int64_t>(o->end);
       case SEEK_SET: break;
       case SEEK_CUR: offset += static_cast<int64_t>(o->file.position()); break;
       case SEEK_END: offset += static_cast<int64_t>(o->end); break;
-      default: return AVERROR(EINVAL);
+      default: return -1;
     }
-    if (offset < 0) return AVERROR(EINVAL);
+    if (offset < 0) return -1;
     o->file.Seek(static_cast<uint64_t>(offset));
     return offset;
   }
-  std::string Open(const std::string& path, StreamFile::Mode mode) {
-    if (std::string e = file.Open(path, mode); !e.empty()) return e;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-    io = avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, &Write, &Seek);
-    return io ? std::string() : "out of memory";
-  }
-  void Release() {
-    if (!io) return;
-    av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-};
-
-struct Stream {
-  AVCodecContext* codec = nullptr;
-  AVStream* stream = nullptr;
-  AVFrame* frame = nullptr;
+  KvVideoIo io() { return KvVideoIo{this, &Write, &Seek}; }
+  // The encoder's reason, or the file's own when a write failed underneath it.
+  std::string Why(const KvVideoError& e) const { return file.error().empty() ? std::string(e.text) : file.error(); }
 };
 
 }  // namespace
 
 struct VideoFile::Impl {
+  const KvVideoModule* module = nullptr;
+  KvVideoEncoder* encoder = nullptr;
   VideoFormat format;
   Output out;
-  AVFormatContext* mux = nullptr;
-  Stream video, audio;
-  SwsContext* scale = nullptr;
-  int codedWidth = 0, codedHeight = 0;
-  std::vector<uint32_t> padded;
-  int64_t pictures = 0, samples = 0;
-  std::vector<int16_t> pending;  // sound not yet in an audio frame (AAC takes 1024 at a time)
   bool headerWritten = false;
   StreamFile::Mode mode = StreamFile::Mode::Atomic;
 
@@ -117,182 +82,27 @@ struct VideoFile::Impl {
   ~Impl() { Release(); }
 
   void Release() {
-    for (Stream* s : {&video, &audio}) {
-      avcodec_free_context(&s->codec);
-      av_frame_free(&s->frame);
-    }
-    sws_freeContext(scale);
-    scale = nullptr;
-    if (mux) avformat_free_context(mux);
-    mux = nullptr;
-    out.Release();
-  }
-
-  std::string AddStream(Stream& s, const char* name, AVCodecID id, const std::function<void(AVCodecContext*)>& set,
-                        AVDictionary** options) {
-    const AVCodec* codec = name ? avcodec_find_encoder_by_name(name) : avcodec_find_encoder(id);
-    if (!codec) return std::string("no encoder ") + (name ? name : avcodec_get_name(id)) + " in this FFmpeg";
-    s.stream = avformat_new_stream(mux, nullptr);
-    s.codec = avcodec_alloc_context3(codec);
-    s.frame = av_frame_alloc();
-    if (!s.stream || !s.codec || !s.frame) return "out of memory";
-    set(s.codec);
-    if (mux->oformat->flags & AVFMT_GLOBALHEADER) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int r = avcodec_open2(s.codec, codec, options); r < 0) return std::string(codec->name) + ": " + AvError(r);
-    s.stream->time_base = s.codec->time_base;
-    if (int r = avcodec_parameters_from_context(s.stream->codecpar, s.codec); r < 0) return AvError(r);
-    return {};
+    if (encoder) module->close(encoder);
+    encoder = nullptr;
   }
 
   std::string Open(const std::string& path, StreamFile::Mode fileMode) {
-    av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are no news to the user
     mode = fileMode;
     const std::string ext = Extension(path);
     if (ext != ".mp4" && ext != ".mkv") return "a video file is .mp4 or .mkv";
     if (format.lossless && ext != ".mkv") return "the lossless form is written as .mkv";
-    if (int r = avformat_alloc_output_context2(&mux, nullptr, ext == ".mp4" ? "mp4" : "matroska", nullptr); r < 0)
-      return AvError(r);
-    const bool lossless = format.lossless;
-    codedWidth = lossless ? format.width : (format.width + 1) & ~1;
-    codedHeight = lossless ? format.height : (format.height + 1) & ~1;
-    AVDictionary* videoOptions = nullptr;
-    if (!lossless) {
-      av_dict_set(&videoOptions, "preset", "veryfast", 0);
-      av_dict_set(&videoOptions, "crf", "12", 0);  // the machine's hard colour edges stay sharp
-    }
-    const auto setVideo = [&](AVCodecContext* c) {
-      c->width = codedWidth;
-      c->height = codedHeight;
-      c->time_base = AVRational{1, format.fps};
-      c->framerate = AVRational{format.fps, 1};
-      c->pix_fmt = lossless ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
-      c->gop_size = format.fps;  // a key picture (and an MP4 fragment) every second
-      c->thread_count = 2;       // the machine keeps the rest of the processor
-      c->colorspace = AVCOL_SPC_SMPTE170M;  // what the conversion below uses, said in the file
-      c->color_range = AVCOL_RANGE_MPEG;
-      if (lossless) c->level = 3;
-    };
-    std::string e = AddStream(video, lossless ? nullptr : "libx264", AV_CODEC_ID_FFV1, setVideo, &videoOptions);
-    av_dict_free(&videoOptions);
-    if (!e.empty()) return e;
-    const auto setAudio = [&](AVCodecContext* c) {
-      c->sample_rate = format.audioRate;
-      av_channel_layout_default(&c->ch_layout, 2);
-      c->sample_fmt = lossless ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
-      c->time_base = AVRational{1, format.audioRate};
-      if (!lossless) c->bit_rate = 192000;
-    };
-    if (e = AddStream(audio, nullptr, lossless ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC, setAudio, nullptr); !e.empty())
-      return e;
-    if (!lossless) {
-      scale = sws_getContext(codedWidth, codedHeight, AV_PIX_FMT_BGR0, codedWidth, codedHeight, AV_PIX_FMT_YUV420P,
-                             SWS_AREA | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-      if (!scale) return "no colour conversion";
-    }
-    video.frame->format = video.codec->pix_fmt;
-    video.frame->width = codedWidth;
-    video.frame->height = codedHeight;
-    if (int r = av_frame_get_buffer(video.frame, 0); r < 0) return AvError(r);
-
-    if (e = out.Open(path, mode); !e.empty()) return e;
-    mux->pb = out.io;
-    mux->flags |= AVFMT_FLAG_BITEXACT;  // no library version in the file: a run repeats
-    AVDictionary* muxOptions = nullptr;
-    if (ext == ".mp4") av_dict_set(&muxOptions, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-    const int r = avformat_write_header(mux, &muxOptions);
-    av_dict_free(&muxOptions);
-    if (r < 0) return out.file.error().empty() ? AvError(r) : out.file.error();
+    std::string why;
+    module = VideoModule(why);
+    if (!module) return why;
+    const KvVideoFormat f{format.width, format.height, format.fps, format.audioRate, format.lossless ? 1 : 0,
+                          ext == ".mp4" ? "mp4" : "matroska"};
+    KvVideoError e{};
+    if (!(encoder = module->open(&f, &e))) return e.text;
+    if (std::string opened = out.file.Open(path, mode); !opened.empty()) return opened;
+    const KvVideoIo io = out.io();
+    if (module->begin(encoder, &io, &e) != 0) return out.Why(e);
     headerWritten = true;
     worker = std::thread([this] { Work(); });
-    return {};
-  }
-
-  std::string Drain(Stream& s) {
-    AVPacket* packet = av_packet_alloc();
-    std::string e;
-    for (;;) {
-      const int r = avcodec_receive_packet(s.codec, packet);
-      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
-      if (r < 0) {
-        e = AvError(r);
-        break;
-      }
-      if (packet->duration == 0 && s.codec->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
-      av_packet_rescale_ts(packet, s.codec->time_base, s.stream->time_base);
-      packet->stream_index = s.stream->index;
-      if (int w = av_interleaved_write_frame(mux, packet); w < 0) {
-        e = out.file.error().empty() ? AvError(w) : out.file.error();
-        break;
-      }
-    }
-    av_packet_free(&packet);
-    written = out.end;
-    return e;
-  }
-
-  std::string Send(Stream& s, AVFrame* frame) {
-    if (int r = avcodec_send_frame(s.codec, frame); r < 0) return AvError(r);
-    return Drain(s);
-  }
-
-  std::string EncodePicture(const std::vector<uint32_t>& picture) {
-    if (int r = av_frame_make_writable(video.frame); r < 0) return AvError(r);
-    const int w = format.width, h = format.height;
-    if (!scale) {  // the lossless form takes the pixels as they are
-      for (int y = 0; y < h; ++y)
-        std::memcpy(video.frame->data[0] + y * video.frame->linesize[0], picture.data() + y * w, 4 * w);
-    } else {
-      padded.resize(static_cast<size_t>(codedWidth) * codedHeight);
-      for (int y = 0; y < codedHeight; ++y) {
-        const uint32_t* from = picture.data() + std::min(y, h - 1) * w;
-        uint32_t* to = padded.data() + y * codedWidth;
-        std::memcpy(to, from, 4 * w);
-        std::fill(to + w, to + codedWidth, from[w - 1]);
-      }
-      const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(padded.data())};
-      const int strides[1] = {4 * codedWidth};
-      sws_scale(scale, planes, strides, 0, codedHeight, video.frame->data, video.frame->linesize);
-    }
-    video.frame->pts = pictures++;
-    return Send(video, video.frame);
-  }
-
-  // The pending sound in the encoder's frames (AAC: 1024 samples each; PCM: all there is).
-  // The last call also sends the rest, padded with silence where the encoder needs whole frames.
-  std::string EncodeSound(bool last) {
-    AVFrame* f = audio.frame;
-    const int frameSize = audio.codec->frame_size;
-    const bool smallLast = audio.codec->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
-    size_t used = 0;
-    for (;;) {
-      const int have = static_cast<int>((pending.size() - used) / 2);
-      int n = frameSize > 0 ? frameSize : have;
-      if (have == 0 || (have < n && !last)) break;
-      const int take = std::min(n, have);
-      if (have < n && smallLast) n = have;
-      av_frame_unref(f);
-      f->format = audio.codec->sample_fmt;
-      f->nb_samples = n;
-      f->sample_rate = audio.codec->sample_rate;
-      av_channel_layout_copy(&f->ch_layout, &audio.codec->ch_layout);
-      if (int r = av_frame_get_buffer(f, 0); r < 0) return AvError(r);
-      const int16_t* in = pending.data() + used;
-      if (audio.codec->sample_fmt == AV_SAMPLE_FMT_S16) {
-        std::memcpy(f->data[0], in, 4 * static_cast<size_t>(take));
-      } else {
-        auto* l = reinterpret_cast<float*>(f->data[0]);
-        auto* r = reinterpret_cast<float*>(f->data[1]);
-        for (int i = 0; i < n; ++i) {
-          l[i] = i < take ? in[2 * i] / 32768.0f : 0.0f;
-          r[i] = i < take ? in[2 * i + 1] / 32768.0f : 0.0f;
-        }
-      }
-      f->pts = samples;
-      samples += n;
-      used += 2 * static_cast<size_t>(take);
-      if (std::string e = Send(audio, f); !e.empty()) return e;
-    }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     return {};
   }
 
@@ -307,19 +117,16 @@ struct VideoFile::Impl {
         queue.pop_front();
       }
       changed.notify_all();
-      std::string e;
       {
         std::lock_guard<std::mutex> hold(lock);
         if (!failure.empty()) continue;  // after a failure the queue only empties
       }
-      e = EncodePicture(item.picture);
-      if (e.empty()) {
-        pending.insert(pending.end(), item.sound.begin(), item.sound.end());
-        e = EncodeSound(false);
-      }
-      if (!e.empty()) {
+      KvVideoError e{};
+      const bool failed = module->add(encoder, item.picture.data(), item.sound.data(), item.sound.size(), &e) != 0;
+      written = out.end;
+      if (failed) {
         std::lock_guard<std::mutex> hold(lock);
-        failure = e;
+        failure = out.Why(e);
       }
     }
   }
@@ -343,14 +150,10 @@ struct VideoFile::Impl {
     if (worker.joinable()) worker.join();
     std::string e = failure;
     if (headerWritten) {
-      if (e.empty()) e = EncodeSound(true);
-      for (Stream* s : {&video, &audio})
-        if (e.empty()) e = Send(*s, nullptr);
-      // The trailer completes the file; after a failed write it is still tried, so that what was written plays.
-      if (int r = av_write_trailer(mux); r < 0 && e.empty()) e = out.file.error().empty() ? AvError(r) : out.file.error();
+      KvVideoError why{};
+      if (module->finish(encoder, e.empty() ? 0 : 1, &why) != 0 && e.empty()) e = out.Why(why);
       headerWritten = false;
     }
-    if (out.io) avio_flush(out.io);
     if (e.empty() && !out.file.error().empty()) e = out.file.error();
     written = out.end;
     // Atomic: only a complete file takes the target's place; in place, what was written stays.
@@ -406,125 +209,26 @@ std::string VideoFile::error() const {
 
 std::string WriteAnimation(const std::string& path, const std::vector<std::vector<uint32_t>>& pictures, int width,
                            int height, int fps) {
-  av_log_set_level(AV_LOG_ERROR);
   const std::string ext = Extension(path);
   const bool gif = ext == ".gif";
   if (!gif && ext != ".png" && ext != ".apng") return "an animation is .gif, .png or .apng";
   if (pictures.empty()) return "no pictures to write";
-  // The palette: the pictures' colours in order of appearance, at most 256.
-  std::vector<uint32_t> palette;
-  std::unordered_map<uint32_t, uint8_t> index;
-  if (gif) {
-    for (const auto& p : pictures)
-      for (uint32_t c : p)
-        if (palette.size() < 256 && index.emplace(c & 0xFFFFFF, static_cast<uint8_t>(palette.size())).second)
-          palette.push_back(c & 0xFFFFFF);
+  std::string why;
+  const KvVideoModule* module = VideoModule(why);
+  if (!module) return why;
+  std::vector<const uint32_t*> frames;
+  for (const auto& p : pictures) {
+    if (p.size() < static_cast<size_t>(width) * height) return "a picture is smaller than the animation";
+    frames.push_back(p.data());
   }
-  const auto nearest = [&](uint32_t c) {
-    if (auto it = index.find(c & 0xFFFFFF); it != index.end()) return it->second;
-    int best = 0, bestDistance = INT32_MAX;
-    for (size_t i = 0; i < palette.size(); ++i) {
-      int d = 0;
-      for (int shift : {0, 8, 16}) {
-        const int delta = int(c >> shift & 255) - int(palette[i] >> shift & 255);
-        d += delta * delta;
-      }
-      if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
-    }
-    return index[c & 0xFFFFFF] = static_cast<uint8_t>(best);
-  };
-
   Output out;
-  AVFormatContext* mux = nullptr;
-  AVCodecContext* codec = nullptr;
-  AVFrame* frame = av_frame_alloc();
-  AVPacket* packet = av_packet_alloc();
-  std::string e;
-  const auto fail = [&](int r) { return out.file.error().empty() ? AvError(r) : out.file.error(); };
-  const auto drain = [&](AVStream* stream) {
-    for (;;) {
-      const int r = avcodec_receive_packet(codec, packet);
-      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return std::string();
-      if (r < 0) return AvError(r);
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-      packet->stream_index = 0;
-      if (int w = av_interleaved_write_frame(mux, packet); w < 0) return fail(w);
-    }
-  };
-  do {
-    if (int r = avformat_alloc_output_context2(&mux, nullptr, gif ? "gif" : "apng", nullptr); r < 0) {
-      e = AvError(r);
-      break;
-    }
-    const AVCodec* encoder = avcodec_find_encoder(gif ? AV_CODEC_ID_GIF : AV_CODEC_ID_APNG);
-    AVStream* stream = encoder ? avformat_new_stream(mux, nullptr) : nullptr;
-    codec = encoder ? avcodec_alloc_context3(encoder) : nullptr;
-    if (!stream || !codec || !frame || !packet) {
-      e = encoder ? "out of memory" : "no animation encoder in this FFmpeg";
-      break;
-    }
-    codec->width = width;
-    codec->height = height;
-    codec->time_base = AVRational{1, fps};
-    codec->pix_fmt = gif ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_RGB24;
-    if (int r = avcodec_open2(codec, encoder, nullptr); r < 0) {
-      e = AvError(r);
-      break;
-    }
-    stream->time_base = codec->time_base;
-    avcodec_parameters_from_context(stream->codecpar, codec);
-    if (e = out.Open(path, StreamFile::Mode::Atomic); !e.empty()) break;
-    mux->pb = out.io;
-    mux->flags |= AVFMT_FLAG_BITEXACT;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, gif ? "loop" : "plays", "0", 0);  // for ever
-    const int r = avformat_write_header(mux, &options);
-    av_dict_free(&options);
-    if (r < 0) {
-      e = fail(r);
-      break;
-    }
-    frame->format = codec->pix_fmt;
-    frame->width = width;
-    frame->height = height;
-    if (int g = av_frame_get_buffer(frame, 0); g < 0) {
-      e = AvError(g);
-      break;
-    }
-    for (size_t n = 0; n < pictures.size() && e.empty(); ++n) {
-      av_frame_make_writable(frame);
-      const std::vector<uint32_t>& p = pictures[n];
-      for (int y = 0; y < height; ++y) {
-        uint8_t* row = frame->data[0] + y * frame->linesize[0];
-        for (int x = 0; x < width; ++x) {
-          const uint32_t c = p[static_cast<size_t>(y) * width + x];
-          if (gif) {
-            row[x] = nearest(c);
-          } else {
-            row[3 * x] = static_cast<uint8_t>(c >> 16);
-            row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
-            row[3 * x + 2] = static_cast<uint8_t>(c);
-          }
-        }
-      }
-      if (gif) {
-        auto* pal = reinterpret_cast<uint32_t*>(frame->data[1]);
-        for (int i = 0; i < 256; ++i) pal[i] = 0xFF000000u | (i < static_cast<int>(palette.size()) ? palette[i] : 0);
-      }
-      frame->pts = static_cast<int64_t>(n);
-      if (int s = avcodec_send_frame(codec, frame); s < 0) e = AvError(s);
-      if (e.empty()) e = drain(stream);
-    }
-    if (e.empty() && avcodec_send_frame(codec, nullptr) >= 0) e = drain(stream);
-    if (int t = av_write_trailer(mux); t < 0 && e.empty()) e = fail(t);
-    avio_flush(out.io);
-  } while (false);
-  if (e.empty()) e = out.file.Finish();
-  out.file.Abandon();
-  av_packet_free(&packet);
-  av_frame_free(&frame);
-  avcodec_free_context(&codec);
-  if (mux) avformat_free_context(mux);
-  out.Release();
-  return e;
+  if (std::string e = out.file.Open(path, StreamFile::Mode::Atomic); !e.empty()) return e;
+  const KvVideoIo io = out.io();
+  KvVideoError e{};
+  if (module->animation(frames.data(), frames.size(), width, height, fps, gif ? 1 : 0, &io, &e) != 0) {
+    const std::string failed = out.Why(e);
+    out.file.Abandon();
+    return failed;
+  }
+  return out.file.Finish();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A recording of the screen and its sound as a video file, encoded by
 // FFmpeg's libraries on a worker thread behind a short queue, so that the
-// machine's frame only hands its picture over. By the file's extension:
+// machine's frame only hands its picture over. FFmpeg sits in the video
+// encoder's module (platform/video_module_load.h), loaded at the first
+// video or animation: a program that records none never loads it. By the file's extension:
 // .mp4 (or .mkv) is H.264 in yuv420p with AAC sound, the picture padded to
 // even sides by repeating its last column and row; the lossless form (.mkv
 // only) is FFV1 in the picture's own RGB, at its own size, with 16-bit PCM

@@ -37,6 +37,7 @@
 #include "platform/recorder.h"
 #include "remote/remote_link.h"
 #include "platform/serial_device.h"
+#include "platform/video_module_load.h"
 #include "run/run_loop.h"
 #include "session/state_codec.h"
 #include "session/state_file.h"
@@ -540,6 +541,10 @@ Step BuildMachine(Run& r) {
     host.saa = r.saaRecorder.get();
   }
   r.recorder = std::make_unique<Recorder>(*m);
+  // A video and an animation need the video encoder's module: without it the run does not start.
+  if (!o.video.empty() || !o.animation.empty())
+    if (std::string why; !VideoModule(why))
+      return Usage((o.video.empty() ? "cannot record an animation: " : "cannot record video: ") + why);
   if (recording) {
     RecordingPlan plan{o.recordWav, o.saaChannels, o.video, o.lossless, o.animation, o.animationSeconds};
     if (std::string e = r.recorder->Start(plan, StreamFile::Mode::Atomic); !e.empty()) {

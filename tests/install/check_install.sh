@@ -20,7 +20,7 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 stage=$work/prefix
 cmake --install "$build" --prefix "$stage" >/dev/null
 
-for f in bin/kavrilon2 bin/tessomu bin/tvcrun \
+for f in bin/kavrilon2 bin/tessomu bin/tvcrun lib/kavrilon2/libkavrilon2-video.so \
          share/kavrilon2/saatones.dat share/kavrilon2/techno.wav share/kavrilon2/matrixprinter3.wav \
          share/kavrilon2/demo/TVC12_D4.rom share/kavrilon2/demo/TVC12_D3.rom share/kavrilon2/demo/TVC12_D7.rom \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml \
@@ -52,6 +52,20 @@ grep -q '^Exec=kavrilon2 %f$' "$stage/share/applications/$id.desktop" || fail "t
 # The installed tvcrun runs the installed demo firmware.
 "$stage/bin/tvcrun" --dir "$stage/share/kavrilon2/demo" --frames 60 --screenshot "$work/demo.png" >/dev/null
 file "$work/demo.png" | grep -q "PNG image data" || fail "tvcrun made no screenshot"
+# It starts without the desktop's libraries and FFmpeg's, and loads the
+# installed video encoder's module when a video is asked for; a module that
+# others may write is refused with the reason and status 2.
+! ldd "$stage/bin/tvcrun" | grep -E 'libQt6|libav|libX11' || fail "the installed tvcrun links desktop or video libraries"
+module=$stage/lib/kavrilon2/libkavrilon2-video.so
+[ -z "$(find "$module" -perm /022)" ] || fail "the video module is installed writable by others: $(stat -c %a "$module")"
+"$stage/bin/tvcrun" --dir "$stage/share/kavrilon2/demo" --frames 60 --video "$work/demo.mp4" >/dev/null
+file "$work/demo.mp4" | grep -qi "MP4" || fail "tvcrun made no video: $(file -b "$work/demo.mp4")"
+chmod g+w "$module"
+status=0
+"$stage/bin/tvcrun" --dir "$stage/share/kavrilon2/demo" --frames 1 --video "$work/refused.mp4" 2>"$work/refused.err" || status=$?
+chmod g-w "$module"
+[ "$status" = 2 ] || fail "a group-writable module gave status $status"
+grep -q "^tvcrun: cannot record video: .*refused" "$work/refused.err" || fail "a group-writable module: $(cat "$work/refused.err")"
 
 # The installed emulator, started where there is no ROM set (an empty
 # folder, empty data and config folders), runs the demo firmware: no ROM
@@ -87,8 +101,9 @@ deb=$(ls "$work"/deb/kavrilon2_*.deb)
 contents=$(dpkg-deb -c "$deb")
 grep -q '\./usr/bin/kavrilon2$' <<<"$contents" || fail "the package has no /usr/bin/kavrilon2"
 grep -q '\./usr/share/kavrilon2/demo/TVC12_D4.rom$' <<<"$contents" || fail "the package has no demo firmware"
+grep -q '\./usr/lib/kavrilon2/libkavrilon2-video.so$' <<<"$contents" || fail "the package has no video encoder module"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6multimedia6 libsndfile1 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6multimedia6 libsndfile1 qt6-qpa-plugins libavcodec libavformat; do
   grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 echo "check_install: staged install, validators, MIME types, tvcrun, emulator and package all good"

@@ -1311,6 +1311,13 @@ Computert.
     </message>
 </context>
 <context>
+    <name>SaaPanel</name>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 nem írható: %2</translation>
+    </message>
+</context>
+<context>
     <name>Shortcuts</name>
     <message>
         <source>File / Screenshot (a PNG into the pictures folder)</source>
@@ -1451,10 +1458,6 @@ Computert.
 <context>
     <name>Z80Monitor</name>
     <message>
-        <source>Load Bin: cannot read %1</source>
-        <translation>Load Bin: %1 nem olvasható</translation>
-    </message>
-    <message>
         <source>Step back</source>
         <translation>Vissza egy lépést</translation>
     </message>
@@ -1509,6 +1512,10 @@ Computert.
     <message>
         <source>Click a byte and type two hexadecimal digits to change it; Escape drops a half-typed byte</source>
         <translation>Kattintson egy bájtra, és írjon be két hexadecimális számjegyet a módosításához; az Escape elveti a félig beírt bájtot</translation>
+    </message>
+    <message>
+        <source>Load Bin: cannot read %1: %2</source>
+        <translation>Load Bin: %1 nem olvasható: %2</translation>
     </message>
 </context>
 </TS>

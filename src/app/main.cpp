@@ -20,7 +20,7 @@
 #include "session/tape_file.h"
 #include "platform/app_folders.h"
 #include "platform/audio_output.h"
-#include "platform/files.h"
+#include "session/user_files.h"
 #include "session/media_files.h"
 #include "platform/program_end.h"
 #include "platform/serial_device.h"
@@ -198,9 +198,8 @@ int main(int argc, char** argv) {
   // started; the others take effect before the first run, in their order.
   for (const QString& file : parsed.line.files) {
     // A cassette that cannot be read is told now, not when the machine's BASIC is up.
-    std::vector<uint8_t> bytes;
     const bool cas = file.endsWith(".cas", Qt::CaseInsensitive);
-    const std::string unreadable = cas ? ReadRegularFile(MachinePath(m, file.toStdString()), bytes, 1, Oversize::Cut) : "";
+    const std::string unreadable = cas ? MediaFileUnreadable(m, file.toStdString()) : "";
     if (!unreadable.empty())
       host.Message(ReadFailure(file.toStdString(), unreadable), "", Icon::Warning);
     else if (cas)

@@ -32,6 +32,7 @@
 #include "media/snapshot.h"
 #include "media/tape.h"
 #include "session/tape_file.h"
+#include "session/user_files.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
@@ -276,9 +277,9 @@ std::string CheckFiles(const TvcrunOptions& o, std::vector<std::vector<uint8_t>>
 
 // --symbols FILE into `out`: empty, or the usage error.
 std::string ReadSymbols(const std::string& file, Symbols& out) {
-  std::vector<uint8_t> text;
-  if (std::string e = ReadRegularFile(file, text); !e.empty()) return "--symbols: cannot read " + file + ": " + e;
-  if (std::string e = out.Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())); !e.empty())
+  std::string text;
+  if (std::string e = ReadSymbolFile(file, text); !e.empty()) return "--symbols: cannot read " + file + ": " + e;
+  if (std::string e = out.Parse(text); !e.empty())
     return "--symbols " + file + ": " + e;
   return {};
 }
@@ -409,21 +410,18 @@ Step ReadInputs(Run& r) {
   if (!o.saveDisk.empty() && !o.floppy) return Usage("--save-disk needs --floppy");
   if (std::string e = CheckFiles(o, r.loads); !e.empty()) return Usage(e);
   if (!o.asmFile.empty()) {
-    std::vector<uint8_t> text;
-    if (std::string e = ReadRegularFile(o.asmFile, text); !e.empty())
+    std::string text;
+    if (std::string e = ReadAsmSource(o.asmFile, text); !e.empty())
       return Usage("--asm: cannot read " + o.asmFile + ": " + e);
-    r.asmSource.str(std::string(text.begin(), text.end()));
+    r.asmSource.str(std::move(text));
   }
   if (o.keyMap == "us") {
     host.keyMap = KeyMap::Us();
   } else if (!o.keyMap.empty()) {
-    std::vector<uint8_t> text;
-    if (std::string e = ReadRegularFile(o.keyMap, text); !e.empty())
-      return Usage("--key-map: cannot read " + o.keyMap + ": " + e);
-    std::string why;
-    const std::optional<KeyMap> read = KeyMap::Parse(std::string(text.begin(), text.end()), why);
-    if (!read) return Usage("--key-map: " + o.keyMap + " " + why);
-    host.keyMap = *read;
+    const KeyMapRead read = ReadKeyMapFile(o.keyMap);
+    if (!read.unreadable.empty()) return Usage("--key-map: cannot read " + o.keyMap + ": " + read.unreadable);
+    if (!read.map) return Usage("--key-map: " + o.keyMap + " " + read.wrong);
+    host.keyMap = *read.map;
   }
   for (const auto& c : o.cas) {
     host.cas.push_back({c.frame, c.file, {}});
@@ -664,7 +662,7 @@ Step RunMachine(Run& r) {
   if (!o.fddLog.empty())
     if (std::string e = WriteFileAtomic(o.fddLog, host.fddLog); !e.empty()) return CannotWrite(o.fddLog, e);
   if (!o.trace.empty())
-    if (std::string e = WriteFileAtomic(o.trace, r.debugger->trace()); !e.empty()) return CannotWrite(o.trace, e);
+    if (std::string e = WriteTraceFile(o.trace, r.debugger->trace()); !e.empty()) return CannotWrite(o.trace, e);
   if (m->breaks.stop == BreakStop::Debugger) std::cerr << "tvcrun: stopped: " << r.debugger->StopReason() << "\n";
   if (m->fatal) return 1;
   if (!host.failure.empty()) {

@@ -5,12 +5,12 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -20,7 +20,7 @@
 #include "debug/disasm.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
-#include "platform/files.h"
+#include "session/user_files.h"
 
 const char kAssemblerHelp[] =
     "Z80 Assembler parancsok:\r\n"
@@ -217,7 +217,7 @@ void AssemblerWindow::Save() {
   const QString name = name_->text();
   const QByteArray bytes = editor_->toPlainText().replace('\n', "\r\n").toLatin1();
   const std::string error =
-      WriteFileAtomic(MachinePath(m_, name.toStdString()), std::string(bytes.constData(), bytes.size()));
+      WriteAsmSource(MachinePath(m_, name.toStdString()), std::string(bytes.constData(), bytes.size()));
   if (!error.empty())
     m_.host->Message(tr("cannot write %1: %2").arg(name, QString::fromStdString(error)).toStdString(), "",
                      Icon::Warning);
@@ -234,14 +234,14 @@ void AssemblerWindow::ToggleHelp() {
 void AssemblerWindow::PickFile(const QString& name) { name_->setText(name); }
 
 void AssemblerWindow::LoadFile(const QString& name) {
-  std::vector<uint8_t> bytes;
-  const std::string error = ReadRegularFile(MachinePath(m_, name.toStdString()), bytes);
+  std::string bytes;
+  const std::string error = ReadAsmSource(MachinePath(m_, name.toStdString()), bytes);
   if (!error.empty()) {
     m_.host->Message(tr("cannot read %1: %2").arg(name, QString::fromStdString(error)).toStdString(), "",
                      Icon::Warning);
     return;
   }
-  QString text = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   editor_->setPlainText(text.remove('\r'));
   name_->setText(name);
 }

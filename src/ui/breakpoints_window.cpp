@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "debug/debugger.h"
-#include "platform/files.h"
+#include "session/user_files.h"
 
 namespace {
 
@@ -263,10 +263,9 @@ void BreakpointsWindow::ResetHits() {
 }
 
 bool BreakpointsWindow::LoadSymbols(const QString& file) {
-  std::vector<uint8_t> bytes;
-  std::string error = ReadRegularFile(file.toStdString(), bytes);
-  if (error.empty())
-    error = d_.LoadSymbols(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  std::string text;
+  std::string error = ReadSymbolFile(file.toStdString(), text);
+  if (error.empty()) error = d_.LoadSymbols(text);
   if (!error.empty()) {
     Say(tr("cannot read the symbols of %1: %2").arg(file, QString::fromStdString(error)));
     return false;
@@ -296,7 +295,7 @@ bool BreakpointsWindow::StopTrace() {
   if (!d_.tracing() && d_.trace().empty()) return false;
   d_.StopTrace();
   const QString file = traceFile_->text();
-  const std::string e = WriteFileAtomic(file.toStdString(), d_.trace());
+  const std::string e = WriteTraceFile(file.toStdString(), d_.trace());
   Say(e.empty() ? tr("%1 bytes of trace written to %2").arg(d_.trace().size()).arg(file)
                 : tr("cannot write %1: %2").arg(file, QString::fromStdString(e)));
   Release(trace_);

@@ -7,7 +7,7 @@
 #include "core/machine.h"
 #include "keyboard/joystick.h"
 #include "keyboard/machine_keys.h"
-#include "platform/files.h"
+#include "session/user_files.h"
 
 namespace {
 constexpr int kPollMs = 10;
@@ -86,7 +86,7 @@ bool Input::joystickKeysOff() const { return source_ != Source::Keyboard && pads
 
 QString Input::SetMap(Preset preset, const KeyMap& map, const QString& file) {
   if (preset == Preset::User) {
-    if (const std::string e = WriteFileAtomic(file.toStdString(), map.Text()); !e.empty())
+    if (const std::string e = WriteKeyMapFile(file.toStdString(), map); !e.empty())
       return "cannot write " + file + ": " + QString::fromStdString(e);
     userMapFile_ = file;
     map_ = map;
@@ -99,15 +99,12 @@ QString Input::SetMap(Preset preset, const KeyMap& map, const QString& file) {
 }
 
 std::optional<KeyMap> Input::ReadMapFile(const QString& file, QString& error) {
-  std::vector<uint8_t> bytes;
-  if (const std::string e = ReadRegularFile(file.toStdString(), bytes, 1 << 20); !e.empty()) {
-    error = "cannot read " + file + ": " + QString::fromStdString(e);
-    return std::nullopt;
-  }
-  std::string why;
-  std::optional<KeyMap> map = KeyMap::Parse(std::string(bytes.begin(), bytes.end()), why);
-  if (!map) error = file + ": " + QString::fromStdString(why);
-  return map;
+  KeyMapRead read = ReadKeyMapFile(file.toStdString());
+  if (!read.unreadable.empty())
+    error = "cannot read " + file + ": " + QString::fromStdString(read.unreadable);
+  else if (!read.map)
+    error = file + ": " + QString::fromStdString(read.wrong);
+  return std::move(read.map);
 }
 
 void Input::SetSource(Source source) {

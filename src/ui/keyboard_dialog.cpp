@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -175,7 +174,6 @@ void KeyboardDialog::Load() {
 }
 
 void KeyboardDialog::Use() {
-  QDir().mkpath(QFileInfo(file_->text()).absolutePath());
   const QString error = input_.SetMap(Input::Preset::User, edited_, file_->text());
   if (!error.isEmpty()) {
     notice_->setText(error);

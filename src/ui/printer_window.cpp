@@ -7,9 +7,9 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "platform/files.h"
 #include "platform/text_printer.h"
 #include "serial/printer.h"
+#include "session/user_files.h"
 #include "ui/terminal_font.h"
 
 namespace {
@@ -80,7 +80,7 @@ void PrinterWindow::Clear() {
 void PrinterWindow::Save() {
   const QString file = chooseSaveFile();
   if (file.isEmpty()) return;
-  const std::string e = WriteFileAtomic(file.toStdString(), Text().toStdString());
+  const std::string e = WritePrintout(file.toStdString(), Text().toStdString());
   if (!e.empty())
     m_.host->Message(tr("cannot write %1: %2").arg(file, QString::fromStdString(e)).toStdString(), "Printer",
                      Icon::Warning);

@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/host.h"
 #include "core/machine.h"
 #include "platform/files.h"
+#include "session/user_files.h"
 #include "sound/saa.h"
 #include "ui/supplied_files.h"
 
@@ -187,18 +189,30 @@ void SaaPanel::ToggleRecord() {
   // missing template leaves 44 zero bytes there. The build puts it beside
   // the program, which is seldom the folder the machine runs in.
   std::vector<uint8_t> header;
-  ReadSuppliedFile(m_, kTemplate, header, kHeaderBytes, Oversize::Cut, appDir_);  // none read: empty
+  ReadSuppliedFile(m_, kTemplate, SuppliedFolderNames(appDir_), header, kHeaderBytes, Oversize::Cut);
   header.resize(kHeaderBytes, 0);
   const std::string path = MachinePath(m_, kRecording);
   auto file = std::make_unique<AppendFile>();
-  if (!WriteFileAtomic(path, header).empty() || !file->Open(path).empty()) return;  // errors are passed over
+  if (const std::string e = StartRecordingFile(path, header, *file); !e.empty()) {
+    CannotWrite(e);
+    return;
+  }
   recording_ = std::move(file);
   record_->setStyleSheet("background-color: red");
 }
 
 void SaaPanel::RecordBlock(const std::array<uint8_t, kSaaBlockBytes>& block) {
   if (!recording_) return;
-  if (!recording_->Write(block.data(), block.size()).empty()) ToggleRecord();
+  if (const std::string e = recording_->Write(block.data(), block.size()); !e.empty()) {
+    ToggleRecord();
+    CannotWrite(e);
+  }
+}
+
+// The button stays (or turns) white: there is no recording.
+void SaaPanel::CannotWrite(const std::string& reason) {
+  m_.host->Message(tr("cannot write %1: %2").arg(kRecording, QString::fromStdString(reason)).toStdString(), "",
+                   Icon::Warning);
 }
 
 void SaaPanel::closeEvent(QCloseEvent* e) {

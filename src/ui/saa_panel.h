@@ -48,6 +48,7 @@ class SaaPanel : public QWidget {
   void Reset();
   // Amplitudes, tone and noise enables and envelopes off, when the panel wrote any; the latch is kept.
   void Silence();
+  void CannotWrite(const std::string& reason);
   QScrollBar* Bar(QWidget* parent, const QString& name, int max);
   QCheckBox* Check(QWidget* parent, const QString& caption, const QString& name);
 

@@ -6,8 +6,8 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "platform/files.h"
 #include "platform/process_start.h"
+#include "session/user_files.h"
 #include "sound/saa.h"
 #include "sound/saa_tones.h"
 #include "ui/supplied_files.h"
@@ -20,7 +20,8 @@ std::string AppFile(const char* name) {
 
 bool TonesFileValid(const Machine& m) {
   std::vector<uint8_t> bytes;
-  return ReadSuppliedFile(m, "saatones.dat", bytes) && SaaTonesValid(std::string(bytes.begin(), bytes.end()));
+  return ReadSuppliedFile(m, "saatones.dat", SuppliedFolderNames(), bytes) &&
+         SaaTonesValid(std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #pragma once
-// The files supplied beside the programs ("saatones.dat", "techno.wav"):
-// read from the machine's folder when it holds a readable one, else from
-// the application folder (`appDir`, or when empty the running program's
-// folder and then the installed share/kavrilon2), where build and install put ours.
+// Where the files supplied beside the programs ("saatones.dat",
+// "techno.wav") are looked for after the machine's folder: `appDir`, or
+// when empty the running program's folder and then the installed
+// share/kavrilon2, where build and install put ours. The front door's
+// ReadSuppliedFile reads them.
 
 #include <QString>
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-
-struct Machine;
-
-// True when one of the two could be read into `bytes`.
-bool ReadSuppliedFile(const Machine& m, const std::string& name, std::vector<uint8_t>& bytes,
-                      size_t limit = kNoSizeLimit, Oversize oversize = Oversize::Refuse, const QString& appDir = {});
+std::vector<std::string> SuppliedFolderNames(const QString& appDir = {});

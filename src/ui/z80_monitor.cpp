@@ -22,9 +22,9 @@
 #include "debug/disasm.h"
 #include "hw/memory_state.h"
 #include "hw/reset.h"
-#include "platform/files.h"
 #include "run/debug_steps.h"
 #include "run/run_loop.h"
+#include "session/user_files.h"
 #include "timeline/timeline.h"
 #include "ui/z80_monitor_debug.h"
 #include "ui/z80_monitor_dump.h"
@@ -38,7 +38,6 @@ constexpr int kWidth = 900, kHeight = 682;
 constexpr int kListingLines = 11;
 constexpr int kRefreshMs = 100;
 constexpr int kMemBarMax = 4085, kPortBarMax = 8;
-constexpr int kMaxBinBytes = 65536;
 
 // Where the register boxes sit. The four lines of 8-bit registers and flags
 // carry their labels above; the boxes inside a frame carry them on the left.
@@ -542,13 +541,14 @@ void Z80Monitor::LoadBin(const QString& name) {
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const QString path = QDir(AppDir()).filePath(name);
   std::vector<uint8_t> bytes;
-  // Only a regular file is read, and only its first 64 KB: a FIFO in the folder never blocks the window.
-  const bool ok = ReadRegularFile(path.toStdString(), bytes, kMaxBinBytes, Oversize::Cut).empty();
+  const std::string error = ReadBinaryImage(path.toStdString(), bytes);
   QGuiApplication::restoreOverrideCursor();
   binList_->hide();
-  if (!ok) {
-    m_.host->Message(tr("Load Bin: cannot read %1").arg(QDir::toNativeSeparators(path)).toStdString(), "",
-                     Icon::Warning);
+  if (!error.empty()) {
+    m_.host->Message(tr("Load Bin: cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
+                         .toStdString(),
+                     "", Icon::Warning);
     return;
   }
   std::copy(bytes.begin(), bytes.end(), m_.mem.image.begin());

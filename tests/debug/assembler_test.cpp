@@ -241,7 +241,7 @@ TEST(AssemblerTable, HoldsTheDocumentedInstructionsOfTheMnemonicTable) {
 // An outside check: every documented instruction, written as a source line
 // with decimal operands, assembles to the bytes Debian's pasmo makes of it.
 TEST(AssemblerTable, EveryInstructionAssemblesAsPasmoDoesIt) {
-  const fs::path dir = MakeTempDir("kv_asm_pasmo");
+  const TempDir dir("kv_asm_pasmo");
   std::vector<std::string> ours, theirs;
   const std::string_view t = AssemblerTable();
   for (size_t at = 0; at < t.size();) {
@@ -295,7 +295,6 @@ TEST(AssemblerTable, EveryInstructionAssemblesAsPasmoDoesIt) {
     location = r.end;
   }
   EXPECT_EQ(checked, expected.size());
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(Z80dasm, DocumentedInstructionsMatch) {
   struct Expected { std::string ours; int length; };
   std::map<int, Expected> expected;  // by offset in the image
   std::string image;
-  const std::filesystem::path dir = MakeTempDir("kv_z80dasm");
+  const TempDir dir("kv_z80dasm");
   ASSERT_FALSE(dir.empty());
 
   Machine m;
@@ -115,7 +115,6 @@ TEST(Z80dasm, DocumentedInstructionsMatch) {
     if (line.empty() || line[0] == ';' || semi == std::string::npos) continue;
     theirs[Hex(line.substr(semi + 1))] = line.substr(0, semi);
   }
-  std::filesystem::remove_all(dir);
 
   for (const auto& [offset, e] : expected) {
     const auto it = theirs.find(offset);

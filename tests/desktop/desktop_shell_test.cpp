@@ -21,6 +21,7 @@
 #include "core/machine.h"
 #include "hw/reset.h"
 #include "session/disk_files.h"
+#include "support/temp_dir.h"
 #include "support/x_display.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
@@ -59,8 +60,8 @@ class Desktop : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(ready_) << "Xvfb or openbox did not start";
     ClearSettings();
-    WriteRomSet(dir.path().toStdString());
-    m.dir = dir.path().toStdString();
+    WriteRomSet(dir.str());
+    m.dir = dir.str();
     m.host = &host;
     UseDiskFiles(m);
     CpuInit(m);
@@ -74,7 +75,7 @@ class Desktop : public ::testing::Test {
 
   static inline XDisplay* display_ = nullptr;
   static inline bool ready_ = false;
-  QTemporaryDir dir;
+  TempDir dir;
   Machine m;
   QtHost host{QtHost::ShowMessage, [](int) {}};
   std::unique_ptr<MainWindow> window;

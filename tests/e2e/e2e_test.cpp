@@ -24,8 +24,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -38,6 +36,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -192,8 +192,8 @@ void CheckPicture(const Case& c) {
   if (!rebaseline && !fs::exists(baseline))
     GTEST_SKIP() << c.name << ": no baseline.png yet; scripts/test --rebaseline makes it";
 
-  QTemporaryDir tmp;
-  ASSERT_TRUE(tmp.isValid());
+  TempDir tmp;
+  ASSERT_FALSE(tmp.empty());
   const QString shot = tmp.filePath("shot.png");
   const Run r = RunTvcrun(c, {c.check == Check::Border ? "--border" : "--screenshot", shot});
   ASSERT_EQ(r.exitCode, 0) << "tvcrun failed: " << r.err.toStdString();
@@ -236,8 +236,8 @@ void CheckPorts(const Case& c) {
 }
 
 void CheckPrinter(const Case& c) {
-  QTemporaryDir tmp;
-  ASSERT_TRUE(tmp.isValid());
+  TempDir tmp;
+  ASSERT_FALSE(tmp.empty());
   const QString printed = tmp.filePath("printed.txt");
   const Run r = RunTvcrun(c, {"--printer", printed});
   ASSERT_EQ(r.exitCode, 0) << "tvcrun failed: " << r.err.toStdString();

@@ -20,13 +20,11 @@ namespace {
 class Reset : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_reset");
     ASSERT_FALSE(dir.empty());
-    m.dir = dir.string();
+    m.dir = dir.str();
     m.host = &host;
     UseDiskFiles(m);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // A file of `size` bytes counting up from `first`.
   void Write(const std::string& name, size_t size, int first) {
@@ -39,7 +37,7 @@ class Reset : public testing::Test {
     Write("TVC12_D7.rom", 8192, 0x30);
   }
 
-  fs::path dir;
+  TempDir dir{"kv_reset"};
   Machine m;
   HeadlessHost host;
 };

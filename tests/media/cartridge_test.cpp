@@ -60,17 +60,15 @@ TEST(ApplyCartridge, RegionsByNameAndLength) {
 class Cartridges : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_cart");
     ASSERT_FALSE(dir.empty());
-    m.dir = dir.string();
+    m.dir = dir.str();
     m.options.noRom = true;
   }
-  void TearDown() override { fs::remove_all(dir); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  fs::path dir;
+  TempDir dir{"kv_cart"};
   FlatMachine fm;
   Machine& m = fm.m;
   bool onDisk = (UseDiskFiles(m), true);

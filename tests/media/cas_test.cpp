@@ -152,12 +152,10 @@ TEST(Cas, AProgramSavedFromOneMachineLoadsIntoAnother) {
 class CasFiles : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_cas");
     ASSERT_FALSE(dir.empty());
-    fm.m.dir = dir.string();
+    fm.m.dir = dir.str();
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  TempDir dir{"kv_cas"};
   FlatMachine fm;
 };
 

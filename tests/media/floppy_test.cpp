@@ -42,12 +42,10 @@ class LogHost : public HeadlessHost {
 class Fdc : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_floppy");
-    m.dir = dir.string();
+    m.dir = dir.str();
     m.host = &host;
     UseDiskFiles(m);
   }
-  void TearDown() override { fs::remove_all(dir); }
   void WriteDisk(const std::vector<uint8_t>& bytes, const std::string& name = "probax.dsk") {
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -55,7 +53,7 @@ class Fdc : public testing::Test {
   std::vector<std::string> Log() { return host.lines; }
   std::string LastLine() { return Log().empty() ? "" : Log().back(); }
 
-  fs::path dir;
+  TempDir dir{"kv_floppy"};
   Machine m;
   LogHost host;
 };

@@ -95,14 +95,12 @@ TEST(TapeOutput, TwoWritesMarkTheSlotsOfBoth) {
 
 class PlayFile : public testing::Test {
  protected:
-  void SetUp() override { dir = MakeTempDir("kv_tape"); }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return (dir / name).string();
   }
-  fs::path dir;
+  TempDir dir{"kv_tape"};
 };
 
 // The samples of one short signal, whatever form of WAV file carries it.

@@ -17,17 +17,12 @@ namespace {
 
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_files");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) { return (dir / name).string(); }
   std::string Contents(const std::string& name) {
     std::ifstream f(dir / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  fs::path dir;
+  TempDir dir{"kv_files"};
 };
 
 TEST_F(Files, ReadsOnlyRegularFilesWithoutBlocking) {

@@ -20,7 +20,6 @@ namespace {
 class SingleInstanceLock : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_lock");
     ASSERT_FALSE(dir.empty());
     fs::create_directory(dir / "fallback");
     fs::create_directory(dir / "runtime");
@@ -33,12 +32,11 @@ class SingleInstanceLock : public testing::Test {
       unsetenv("XDG_RUNTIME_DIR");
     else
       setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    fs::remove_all(dir);
   }
   void Runtime(const fs::path& folder) { setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); }
   std::string Fallback() const { return (dir / "fallback").string(); }
 
-  fs::path dir;
+  TempDir dir{"kv_lock"};
   std::string saved;
 };
 

@@ -29,7 +29,6 @@ namespace {
 class Tessomu : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_tessomu");
     ASSERT_FALSE(dir.empty());
     suffix = "_kvtest_player_" + std::to_string(::getpid());
     ::setenv("KAVRILON2_MAP_SUFFIX", suffix.c_str(), 1);
@@ -49,7 +48,6 @@ class Tessomu : public ::testing::Test {
     for (const char* base : {kSoundBlockMap, kHandshakeMap}) {
       ::shm_unlink(("/" + SoundMapName(base)).c_str());
     }
-    fs::remove_all(dir);
   }
 
   pid_t Start() {
@@ -96,7 +94,7 @@ class Tessomu : public ::testing::Test {
     return taken;
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tessomu"};
   std::string suffix;
   std::unique_ptr<SingleInstance> emulatorLock;
   std::vector<pid_t> players;

@@ -33,7 +33,7 @@ bool PlayerRunning() {
 TEST(TessomuWatch, EndsWithinThreeSecondsAfterTheEmulatorsWindowIsGone) {
   XDisplay display;
   ASSERT_TRUE(display.Start("1280x1024x24")) << "Xvfb did not start";
-  const fs::path dir = MakeTempDir("kv_watch");
+  const TempDir dir("kv_watch");
   for (const char* rom : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"})
     fs::copy_file(fs::path(KV_DEMO_DIR) / rom, dir / rom);
   const std::string suffix = "_kvtest_watch_" + std::to_string(::getpid());
@@ -70,7 +70,6 @@ TEST(TessomuWatch, EndsWithinThreeSecondsAfterTheEmulatorsWindowIsGone) {
   for (const char* base : {kSoundBlockMap, kHandshakeMap}) {
     ::shm_unlink(("/" + SoundMapName(base)).c_str());
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -65,14 +65,13 @@ class Server {
  public:
   // Starts the server and waits (up to 10 s) until its socket answers.
   bool Start() {
-    dir_ = MakeTempDir("kv_pulse");
     if (dir_.empty()) return false;
     socket_ = (dir_ / "pulse.sock").string();
     pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                   "--disallow-module-loading=no", "--log-target=stderr",
                   "--load=module-null-sink sink_name=kvnull format=u8 rate=22050 channels=1",
                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
-                 {"XDG_RUNTIME_DIR=" + dir_.string(), "HOME=" + dir_.string()});
+                 {"XDG_RUNTIME_DIR=" + dir_.str(), "HOME=" + dir_.str()});
     if (pid_ < 0) return false;
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < end) {
@@ -82,8 +81,7 @@ class Server {
     return false;
   }
   ~Server() {
-    EndProcess(pid_);
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    EndProcess(pid_);  // then its folder goes
   }
   std::string address() const { return "unix:" + socket_; }
   const std::filesystem::path& dir() const { return dir_; }
@@ -98,7 +96,7 @@ class Server {
     close(fd);
     return ok;
   }
-  std::filesystem::path dir_;
+  TempDir dir_{"kv_pulse"};
   std::string socket_;
   pid_t pid_ = -1;
 };

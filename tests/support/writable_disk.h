@@ -41,8 +41,7 @@ inline std::vector<uint8_t> FileBytes(const fs::path& p) {
 class WritableDisk : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_wdisk");
-    m.dir = dir.string();
+    m.dir = dir.str();
     m.host = &host;
     UseDiskFiles(m);
     original = Disk(0x5A);
@@ -50,7 +49,6 @@ class WritableDisk : public testing::Test {
     m.options.diskWritable = true;
     FdcReset(m);
   }
-  void TearDown() override { fs::remove_all(dir); }
   static void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
@@ -75,7 +73,7 @@ class WritableDisk : public testing::Test {
   }
   static size_t Offset(int track, int side, int sector) { return static_cast<size_t>(((track * 2 + side) * 9 + sector - 1) * 512); }
 
-  fs::path dir;
+  TempDir dir{"kv_wdisk"};
   Machine m;
   HeadlessHost host;
   std::vector<uint8_t> original;

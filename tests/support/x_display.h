@@ -34,12 +34,11 @@ class XDisplay {
   // start-up command, that is until it manages the screen. Its settings and
   // caches live in a folder of the test's own.
   bool StartWindowManager() {
-    home_ = MakeTempDir("kv_openbox");
     if (home_.empty()) return false;
     const std::filesystem::path ready = home_ / "ready";
     wm_ = pulse_test::Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready.string()},
-                            {"DISPLAY=" + name_, "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + home_.string(),
-                             "XDG_CACHE_HOME=" + home_.string(), "XDG_DATA_HOME=" + home_.string()});
+                            {"DISPLAY=" + name_, "HOME=" + home_.str(), "XDG_CONFIG_HOME=" + home_.str(),
+                             "XDG_CACHE_HOME=" + home_.str(), "XDG_DATA_HOME=" + home_.str()});
     if (wm_ <= 0) return false;
     for (int i = 0; i < 500; ++i) {
       if (std::filesystem::exists(ready)) return true;
@@ -50,13 +49,12 @@ class XDisplay {
 
   ~XDisplay() {
     pulse_test::EndProcess(wm_);
-    pulse_test::EndProcess(xvfb_);
-    if (!home_.empty()) std::filesystem::remove_all(home_);
+    pulse_test::EndProcess(xvfb_);  // then the folder goes
   }
   const std::string& name() const { return name_; }
 
  private:
   pid_t xvfb_ = -1, wm_ = -1;
   std::string name_;
-  std::filesystem::path home_;
+  TempDir home_{"kv_openbox"};
 };

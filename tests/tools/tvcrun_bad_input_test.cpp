@@ -29,13 +29,9 @@ const std::string kFlat = "--no-rom --frames 5 --port 2=0xB0 ";
 
 class TvcrunBadInput : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_bad");
-    ASSERT_FALSE(dir.empty());
-  }
+  // The full disk goes before its folder does.
   void TearDown() override {
     if (mounted) umount2(full.c_str(), MNT_DETACH);
-    fs::remove_all(dir);
   }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -51,7 +47,8 @@ class TvcrunBadInput : public testing::Test {
     return RunProcess(prefix + "timeout 20 " + TVCRUN_PATH + " " + args + " 2>&1 >/dev/null");
   }
 
-  fs::path dir, full;
+  TempDir dir{"kv_tvcrun_bad"};
+  fs::path full;
   bool mounted = false;
 };
 
@@ -61,6 +58,7 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
   const std::string prog = Write("prog.bin", kPrinting);
   Write("long.bin", std::string(65537, '\0'));
   Write("whole.bin", std::string(65536, '\0'));
+  Write("big.map", std::string((1 << 20) + 1, ' '));
   // A ROM folder whose system ROM is a FIFO, and one whose floppy ROM is.
   fs::create_directory(dir / "roms");
   for (const char* n : {"TVC12_D3.rom", "TVC12_D7.rom"}) Write(std::string("roms/") + n, "");
@@ -80,6 +78,11 @@ TEST_F(TvcrunBadInput, BadCommandLinesAndFilesSayWhatIsWrongInOneLine) {
       {"--load /dev/zero@0", 2, "--load: cannot read /dev/zero: not a regular file"},
       {"--load " + Path("long.bin") + "@0", 2, "longer than 65536 bytes"},
       {"--load " + Path("missing") + "@0", 2, "No such file or directory"},
+      // The key map, the source and the symbols as the windows read them.
+      {"--key-map " + fifo, 2, "--key-map: cannot read " + fifo + ": not a regular file"},
+      {"--key-map " + Path("big.map"), 2, "--key-map: cannot read " + Path("big.map") + ": longer than 1048576 bytes"},
+      {"--asm " + fifo, 2, "--asm: cannot read " + fifo + ": not a regular file"},
+      {"--symbols " + folder, 2, "--symbols: cannot read " + folder + ": is a folder, not a regular file"},
       {"--dir " + prog, 2, "--dir " + prog + ": not a folder"},
       {"--dir " + Path("missing"), 2, ": not a folder"},
       {"--rom-dir " + prog, 2, "--rom-dir " + prog + ": not a folder"},

@@ -22,11 +22,6 @@ namespace {
 
 class TvcrunBigInput : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_big");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   struct Run {
@@ -59,7 +54,7 @@ class TvcrunBigInput : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  fs::path dir;
+  TempDir dir{"kv_big"};
 };
 
 // IN A,(59h); LD (1000h),A; JR back: the status byte (tape level in bit 5) as last read.

@@ -14,12 +14,6 @@ namespace {
 
 class TvcrunCasSnapshot : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_cas");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Path(const std::string& name) { return (dir / name).string(); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream f(dir / name, std::ios::binary);
@@ -42,7 +36,7 @@ class TvcrunCasSnapshot : public testing::Test {
     return "--no-rom --port 2=0xB0 --load " + Write("idle.bin", {0x18, 0xFE}) + "@0x8000 --reg PC=0x8000 ";
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_cas"};
 };
 
 TEST_F(TvcrunCasSnapshot, AProgramSavedAsCasLoadsIntoAnotherMachine) {
@@ -94,9 +88,9 @@ TEST_F(TvcrunCasSnapshot, RefusedMediaEndWith1AndUnreadableOnesWith2) {
       {"--snapshot " + Path("short.tvs"), 1, "Snapshot not valid!"},
       {"--cas " + Path("none.cas"), 2, "cannot read"},
       {"--cas " + Path("none.cas") + "@5", 2, "cannot read"},
-      {"--cas " + dir.string(), 2, "folder"},
+      {"--cas " + dir.str(), 2, "folder"},
       {"--snapshot " + Path("none.tvs"), 2, "cannot read"},
-      {"--cart none.crt --dir " + dir.string(), 2, "cannot read"},
+      {"--cart none.crt --dir " + dir.str(), 2, "cannot read"},
       {"--save-cas " + Path("x.cas"), 2, "FILE@START:END"},
       {"--save-cas " + Path("x.cas") + "@0:0x10000", 2, "too large"},
       {"--cas " + Path("x.cas") + "@99999999999999999999", 2, "too large"},
@@ -122,7 +116,7 @@ TEST_F(TvcrunCasSnapshot, CartridgeIsPluggedInBeforeTheReset) {
   Write("mex4mb.crt", mex);
   // Page 3 shows the cartridge (or expansion bank 0) after the reset.
   for (auto [cart, a] : {std::pair<std::string, int>{"game.crt", 0x5A}, {"mex4mb.crt", 0x33}}) {
-    auto r = Run("--no-rom --dir " + dir.string() + " --cart " + cart + " --reg PC=0xC000 --frames 5 --dump-regs");
+    auto r = Run("--no-rom --dir " + dir.str() + " --cart " + cart + " --reg PC=0xC000 --frames 5 --dump-regs");
     ASSERT_EQ(r.status, 0) << Stderr();
     EXPECT_EQ(nlohmann::json::parse(r.out)["A"], a) << cart;
   }

@@ -20,12 +20,10 @@ const std::vector<uint8_t> kLoop = {0x06, 0x05, 0x78, 0x32, 0x00, 0x90, 0x21, 0x
 class TvcrunDebug : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_debug");
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir / "loop.bin", std::ios::binary).write(reinterpret_cast<const char*>(kLoop.data()), kLoop.size());
     std::ofstream(dir / "loop.sym") << "START\tEQU\t08000H\nLOOP\tEQU\t08002H\nDATA\tEQU\t09000H\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   ProcessResult Run(const std::string& args) {
     return RunProcess(std::string(TVCRUN_PATH) + " --no-rom --frames 20 --port 2=0xB0 --load " +
@@ -38,7 +36,7 @@ class TvcrunDebug : public testing::Test {
   }
   std::string Sym() { return "--symbols " + (dir / "loop.sym").string() + " "; }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_debug"};
 };
 
 TEST_F(TvcrunDebug, BreaksAndWatchesStopAtTheExactInstructionAndSayWhy) {

@@ -15,17 +15,12 @@ ProcessResult Tvcrun(const std::string& args) {
 
 class TvcrunDisasm : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = MakeTempDir("kv_tvcrun_disasm");
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Program(const std::string& bytes) {
     const auto file = dir_ / "program.bin";
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
   }
-  std::filesystem::path dir_;
+  TempDir dir_{"kv_tvcrun_disasm"};
 };
 
 // The listing is taken after the run, through the paging the run left.

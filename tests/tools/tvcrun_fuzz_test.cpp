@@ -25,12 +25,6 @@ constexpr int kMaxInstructions = 100000;
 
 class TvcrunFuzz : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_fuzz");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string RandomFile(const std::string& name, size_t size) {
     std::string bytes(size, '\0');
     for (char& b : bytes) b = static_cast<char>(rng() & 0xFF);
@@ -65,7 +59,7 @@ class TvcrunFuzz : public testing::Test {
     }
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_fuzz"};
   std::mt19937 rng;
 };
 
@@ -105,7 +99,7 @@ TEST_F(TvcrunFuzz, RandomRomsEndWithinTheirLimits) {
     const char* const set12[] = {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"};
     const char* const set22[] = {"TVC22_D6.rom", "TVC22_D4.rom", "TVC22_D7.rom"};
     for (const char* name : basic22 ? set22 : set12) RandomFile(name, Pick(0, 10000));
-    std::string args = "--dir " + dir.string();
+    std::string args = "--dir " + dir.str();
     if (basic22) args += " --basic22";
     if (floppy) {
       RandomFile("hbf.rom", Pick(0, 20000));

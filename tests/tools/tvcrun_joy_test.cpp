@@ -19,9 +19,8 @@ namespace fs = std::filesystem;
 
 class TvcrunJoy : public ::testing::Test {
  protected:
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_joy"};
   void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_joy");
     ASSERT_FALSE(dir.empty());
     const std::vector<uint8_t> program = {
         0x3E, 0x08, 0xD3, 0x03,  // keyboard row 8
@@ -33,7 +32,6 @@ class TvcrunJoy : public ::testing::Test {
     std::ofstream(Path("prog.bin"), std::ios::binary).write(reinterpret_cast<const char*>(program.data()), program.size());
     std::ofstream(Path("keys.map")) << "# fire on F2\nF2 8 3\nLeft 8 6\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   // Exit status, and the frame the run stopped in (-1 when it did not stop).
   int Run(const std::string& args, int64_t& frame) const {
@@ -65,9 +63,9 @@ TEST_F(TvcrunJoy, LinesAndMappedKeysReachRowEight) {
 
 TEST_F(TvcrunJoy, BadValuesAreUsageErrors) {
   std::ofstream(Path("bad.map")) << "A 4 6\nF99 1 1\n";
-  for (const std::string& args : std::vector<std::string>{"--joy 1:jump:down", "--joy 1:fire:press", "--joy x:fire:down", "--joy fire:down",
-                                 "--key-map " + Path("missing.map"), "--key-map " + Path("bad.map"),
-                                 "--key-map " + dir.string()}) {
+  for (const std::string& args : std::vector<std::string>{
+           "--joy 1:jump:down", "--joy 1:fire:press", "--joy x:fire:down", "--joy fire:down",
+           "--key-map " + Path("missing.map"), "--key-map " + Path("bad.map"), "--key-map " + dir.str()}) {
     int64_t frame = 0;
     EXPECT_EQ(Run(args, frame), 2) << args;
   }

@@ -18,12 +18,6 @@ namespace {
 
 class TvcrunMedia : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_media");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -42,7 +36,7 @@ class TvcrunMedia : public testing::Test {
     return bin;
   }
   ProcessResult Run(const std::string& args) {
-    return RunProcess(std::string(TVCRUN_PATH) + " --dir " + dir.string() + " " + args + " 2>" +
+    return RunProcess(std::string(TVCRUN_PATH) + " --dir " + dir.str() + " " + args + " 2>" +
                       (dir / "stderr").string());
   }
   std::string Stderr() {
@@ -54,7 +48,7 @@ class TvcrunMedia : public testing::Test {
     return "--no-rom --frames 50 --port 2=0xB0 --load " + bin + "@0x8000 --reg PC=0x8000 --reg SP=0xA000 ";
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_media"};
 };
 
 // Each bit is a run of high samples, long for 1 and short for 0, then a few

@@ -23,12 +23,7 @@ namespace fs = std::filesystem;
 
 class TvcrunPicture : public ::testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_picture");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  TempDir dir{"kv_tvcrun_picture"};
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -26,11 +26,6 @@ std::vector<uint8_t> ReadAll(const fs::path& file) {
 
 class TvcrunRecording : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_rec");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   ProcessResult Tvcrun(const std::string& args) { return RunProcess(std::string(TVCRUN_PATH) + " " + args + " 2>&1"); }
@@ -55,7 +50,7 @@ class TvcrunRecording : public testing::Test {
     return s;
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_rec"};
 };
 
 // One side's pitch (rising crossings of the midpoint between its extremes)

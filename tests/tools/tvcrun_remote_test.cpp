@@ -25,15 +25,11 @@ const std::vector<uint8_t> kLoop = {0x3E, 0x00, 0x21, 0x00, 0x90, 0x3C, 0x77, 0x
 class RemoteRun : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_remote");
     ASSERT_FALSE(dir.empty());
     std::ofstream f(dir / "loop.bin", std::ios::binary);
     f.write(reinterpret_cast<const char*>(kLoop.data()), static_cast<std::streamsize>(kLoop.size()));
   }
-  void TearDown() override {
-    process.reset();
-    fs::remove_all(dir);
-  }
+  void TearDown() override { process.reset(); }
   // tvcrun on the loop with the given options; the port it serves on.
   int Start(const std::vector<std::string>& options) {
     std::vector<std::string> argv = {TVCRUN_PATH, "--no-rom", "--port", "2=0xB0", "--load", (dir / "loop.bin").string() + "@0x8000",
@@ -47,7 +43,7 @@ class RemoteRun : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  fs::path dir;
+  TempDir dir{"kv_remote"};
   std::unique_ptr<BackgroundProcess> process;
 };
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(TvcrunSaaWav, AToneOnChannelZeroIsHeardOnTheLeftAtItsTableFrequency) {
-  const fs::path dir = MakeTempDir("kv_tvcrun_saa");
+  const TempDir dir("kv_tvcrun_saa");
   // Channel 0: left 15, frequency 0, octave 3 (245 Hz in the tone table), tone on, all out on; then idle.
   std::vector<uint8_t> program;
   for (auto [reg, value] : {std::pair{0x00, 0x0F}, {0x08, 0x00}, {0x10, 0x03}, {0x14, 0x01}, {0x1C, 0x01}})
@@ -42,7 +42,6 @@ TEST(TvcrunSaaWav, AToneOnChannelZeroIsHeardOnTheLeftAtItsTableFrequency) {
   // every 11000 / 245 samples of 22050 Hz: 245.6 Hz.
   EXPECT_NEAR(rises, 245.6, 245 * 0.01);
   EXPECT_EQ(rightHigh, 0) << "the right amplitude is 0";
-  fs::remove_all(dir);
 }
 
 }  // namespace

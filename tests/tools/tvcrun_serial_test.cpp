@@ -21,12 +21,10 @@ const std::vector<uint8_t> kEcho = {0xDB, 0x21, 0xE6, 0x02, 0x28, 0xFA, 0xDB, 0x
 class TvcrunSerial : public testing::Test {
  protected:
   void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_serial");
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir / "echo.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(kEcho.data()), static_cast<std::streamsize>(kEcho.size()));
   }
-  void TearDown() override { fs::remove_all(dir); }
   ProcessResult Run(const std::string& args) {
     return RunProcess(std::string(TVCRUN_PATH) + " --no-rom --port 2=0xB0 --load " + (dir / "echo.bin").string() +
                       "@0 " + args + " 2>" + (dir / "stderr").string());
@@ -35,7 +33,7 @@ class TvcrunSerial : public testing::Test {
     std::ifstream f(dir / "stderr");
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_serial"};
 };
 
 TEST_F(TvcrunSerial, MachineAnswersThePeer) {

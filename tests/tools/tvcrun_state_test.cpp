@@ -78,17 +78,16 @@ std::vector<uint8_t> BusyProgram() {
 
 class TvcrunState : public ::testing::Test {
  protected:
-  TvcrunState() : dir(MakeTempDir("kv_tvcrun_state")) {
+  TvcrunState() {
     WriteAll(dir / "busy.bin", BusyProgram());
     std::vector<uint8_t> signal(22050);
     uint32_t x = 1;
     for (auto& s : signal) s = (x = x * 1103515245u + 12345u) >> 16 & 1 ? 230 : 20;
     WriteAll(dir / "tape.wav", MakeWav(signal));
   }
-  ~TvcrunState() override { fs::remove_all(dir); }
 
   ProcessResult Run(const std::string& args) {
-    return RunProcess("cd " + dir.string() + " && " + TVCRUN_PATH + " " + args + " 2>" + (dir / "err.txt").string());
+    return RunProcess("cd " + dir.str() + " && " + TVCRUN_PATH + " " + args + " 2>" + (dir / "err.txt").string());
   }
   std::string Stderr() {
     std::ifstream f(dir / "err.txt");
@@ -103,7 +102,7 @@ class TvcrunState : public ::testing::Test {
     return f.size() > 44 ? std::vector<uint8_t>(f.begin() + 44, f.end()) : std::vector<uint8_t>();
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_state"};
 };
 
 TEST_F(TvcrunState, TwoHalvesInTwoProcessesAreTheRunStraightThrough) {

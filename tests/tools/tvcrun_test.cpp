@@ -14,12 +14,6 @@ namespace {
 
 class Tvcrun : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream f(dir / name, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -33,7 +27,7 @@ class Tvcrun : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun"};
 };
 
 // LD A,42h; LD BC,1234h; OUT (1),A; LD A,7Fh; OUT (6),A (printer strobe); LD A,42h; *BREAK
@@ -118,7 +112,7 @@ TEST_F(Tvcrun, UsageErrorsAndFatalErrors) {
       {"--type abc", 2},
       {"--type @5", 2},
       {"--type ab@-1", 2},
-      {"--dir " + dir.string() + " --frames 1", 1},  // no ROM files there
+      {"--dir " + dir.str() + " --frames 1", 1},  // no ROM files there
   };
   for (const Row& row : rows) {
     auto r = Run(row.args);
@@ -142,7 +136,7 @@ TEST_F(Tvcrun, MachineErrorsEndTheRunWithExitOne) {
   struct Row {
     std::string args, says;
   } rows[] = {
-      {"--dir " + dir.string() + " --frames 1000000", "Missing OP at 0000h: ED 00"},
+      {"--dir " + dir.str() + " --frames 1000000", "Missing OP at 0000h: ED 00"},
       {"--no-rom --port 2=0xB0 --reg IM=2 --reg IFF1=1 --frames 1000000", "IM MODE 0 or 2 not allowed!"},
   };
   for (const Row& r : rows) {
@@ -161,13 +155,13 @@ TEST_F(Tvcrun, MissingRomFilesSayWhatToDo) {
   const std::string folder = fs::absolute(dir).lexically_normal().string();
   fs::create_directory(dir / "roms");
   const Case cases[] = {
-      {"--dir " + dir.string() + "/ --frames 1",
+      {"--dir " + dir.str() + "/ --frames 1",
        "Error: Rom File error: TVC12_D4.rom (looked in " + folder +
            "; use --rom-dir or --dir FOLDER with the machine's ROM files, or --no-rom)\n"},
-      {"--dir " + dir.string() + " --no-rom --floppy --frames 1",
+      {"--dir " + dir.str() + " --no-rom --floppy --frames 1",
        "Error: Rom File error: hbf.rom (looked in " + folder +
            "; use --rom-dir or --dir FOLDER with the machine's ROM files)\n"},
-      {"--dir " + dir.string() + " --rom-dir " + (dir / "roms").string() + " --frames 1",
+      {"--dir " + dir.str() + " --rom-dir " + (dir / "roms").string() + " --frames 1",
        "Error: Rom File error: TVC12_D4.rom (looked in " + folder +
            "/roms; use --rom-dir or --dir FOLDER with the machine's ROM files, or --no-rom)\n"},
   };
@@ -214,7 +208,7 @@ TEST_F(Tvcrun, AssemblesASourceBeforeTheRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(Stderr().find("line 3: Precomp error: ld a,300"), std::string::npos) << Stderr();
 
-  r = Run("--no-rom --frames 1 --asm " + dir.string());
+  r = Run("--no-rom --frames 1 --asm " + dir.str());
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(Stderr().find("--asm: cannot read"), std::string::npos) << Stderr();
 }

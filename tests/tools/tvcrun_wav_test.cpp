@@ -24,12 +24,6 @@ std::vector<uint8_t> ReadAll(const fs::path& file) {
 
 class TvcrunWav : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir("kv_tvcrun_wav");
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs a program from 0x8000 in flat RAM and returns the WAV's samples
   // after checking its header.
   std::vector<uint8_t> Heard(const std::vector<uint8_t>& program, const std::string& more = "") {
@@ -54,7 +48,7 @@ class TvcrunWav : public testing::Test {
     return std::vector<uint8_t>(wav.begin() + 44, wav.end());
   }
 
-  fs::path dir;
+  TempDir dir{"kv_tvcrun_wav"};
 };
 
 // The frequency of a square wave between frames `from` and `to`, from the

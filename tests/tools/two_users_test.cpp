@@ -55,7 +55,6 @@ class TwoUsers : public testing::Test {
       users.push_back(u);
     }
     // A folder everyone can reach, with a shared sticky folder like /tmp in it.
-    dir = MakeTempDir("kv_users");
     ASSERT_FALSE(dir.empty());
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::create_directory(dir / "shared");
@@ -76,7 +75,6 @@ class TwoUsers : public testing::Test {
         if (e.path().filename().string().find(suffix) != std::string::npos) fs::remove(e.path(), ec);
     }
     for (const std::string& name : made) RunProcess("userdel -r " + name + " 2>/dev/null");
-    if (!dir.empty()) fs::remove_all(dir);
   }
 
   // The command as `u`, in a bare environment with no runtime folder and no display.
@@ -136,7 +134,7 @@ class TwoUsers : public testing::Test {
   std::vector<User> users;
   std::vector<pid_t> started;
   std::string suffix;
-  fs::path dir;
+  TempDir dir{"kv_users"};
 };
 
 // The first user ran the emulator and then planted a world-writable map

@@ -2,6 +2,8 @@
 // editor, its buttons pressed, its file list clicked, with the Z80 monitor
 // beside it showing the result.
 
+#include "ui/assembler_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <fstream>
 
 #include "core/cpu.h"
@@ -17,7 +18,7 @@
 #include "core/machine.h"
 #include "debug/assembler.h"
 #include "hw/ports.h"
-#include "ui/assembler_window.h"
+#include "support/temp_dir.h"
 #include "ui/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
@@ -39,8 +40,8 @@ class AssemblerWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    m.dir = folder.path().toStdString();
+    ASSERT_FALSE(folder.empty());
+    m.dir = folder.str();
     m.host = &host;
     m.options.noRom = m.options.fast = true;
     SetPortElement(m, 2, 0xB0);
@@ -55,7 +56,7 @@ class AssemblerWindowTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  QTemporaryDir folder;
+  TempDir folder;
   Machine m;
   FrameHost host;
   Z80Monitor monitor{m};

@@ -70,7 +70,7 @@ TEST(AutomationLink, TriedOnceWhenTickedAndReleasedWithOneObjectterm) {
     monitor.ReleaseLink();  // no link: passes silently
   }
 
-  const fs::path dir = MakeTempDir("kv_link");
+  const TempDir dir("kv_link");
   const fs::path log = dir / "calls", ready = dir / "ready";
   const std::string service = std::string(KV_TEST_DATA) + "/ostrivan_service.py";
   const std::string start = "DBUS_SESSION_BUS_ADDRESS='" + bus.address + "' /usr/bin/python3 " + service + " " +
@@ -90,7 +90,6 @@ TEST(AutomationLink, TriedOnceWhenTickedAndReleasedWithOneObjectterm) {
   }
   EXPECT_EQ(Contents(log), "objectterm\n");
   ::kill(servicePid, SIGTERM);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // would: a breakpoint typed into the form stops a run of the monitor, which
 // comes forward and says why; the list edits, and comes back at the next start.
 
+#include "ui/breakpoints_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,13 +15,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <fstream>
 
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/ports.h"
-#include "ui/breakpoints_window.h"
+#include "support/temp_dir.h"
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "ui/z80_monitor_pane.h"
@@ -115,7 +116,7 @@ TEST_F(BreakpointsTest, ABreakHitBringsTheMonitorForwardWithItsReason) {
 }
 
 TEST_F(BreakpointsTest, TheListEditsAndComesBackAtTheNextStart) {
-  QTemporaryDir dir;
+  TempDir dir;
   const QString symbols = dir.filePath("prog.sym");
   std::ofstream(symbols.toStdString()) << "LOOP\tEQU\t08002H\nSUB\tEQU\t08010H\n";
   ASSERT_TRUE(window->LoadSymbols(symbols)) << window->shownMessage().toStdString();
@@ -202,7 +203,7 @@ TEST_F(BreakpointsTest, TheMonitorStepsOverAndOutAndRunsToTheCursor) {
 }
 
 TEST_F(BreakpointsTest, TheTraceRowWritesTheInstructionsOfItsRange) {
-  QTemporaryDir dir;
+  TempDir dir;
   const QString file = dir.filePath("run.trace");
   Get(window.get(), "traceFile")->setText(file);
   Get(window.get(), "traceRange")->setText("8010h-8011h");
@@ -223,7 +224,7 @@ TEST_F(BreakpointsTest, TheTraceRowWritesTheInstructionsOfItsRange) {
 
 // Both Browse… buttons take what their file dialog chose; a cancelled one changes nothing.
 TEST_F(BreakpointsTest, TheBrowseButtonsTakeTheChosenFile) {
-  QTemporaryDir dir;
+  TempDir dir;
   const QString symbols = dir.filePath("game.sym"), trace = dir.filePath("chosen.trace");
   std::ofstream(symbols.toStdString()) << "LOOP EQU 8002H\n";
   QString offered;

@@ -337,7 +337,7 @@ TEST_F(FilePanelTest, DroppedTapesAndDisksGoIntoTheirDrives) {
   EXPECT_FALSE(m.options.floppy);
   EXPECT_FALSE(Checked("Options/Floppy"));
 
-  WriteRom(dir.path().toStdString(), "hbf.rom", 0xBF, 16384);
+  WriteRom(dir.str(), "hbf.rom", 0xBF, 16384);
   drop("game.dsk");
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_TRUE(m.options.floppy);

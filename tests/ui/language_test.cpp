@@ -19,17 +19,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTableWidget>
-#include <QTranslator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
-#include <QTemporaryDir>
+#include <QTableWidget>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include "platform/serial_device.h"
 #include "platform/translation.h"
+#include "support/temp_dir.h"
 #include "ui/breakpoints_window.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
@@ -57,7 +57,7 @@ struct HelpRun {
 // `program --help` with the given locale variables and, when not empty, the
 // setting in a fresh $XDG_CONFIG_HOME.
 HelpRun Help(const char* program, const QString& lang, const QString& language, const QString& setting) {
-  QTemporaryDir config;
+  TempDir config;
   if (!setting.isEmpty()) {
     QDir().mkpath(config.filePath("kavrilon2"));
     QFile conf(config.filePath("kavrilon2/kavrilon2.conf"));
@@ -66,8 +66,8 @@ HelpRun Help(const char* program, const QString& lang, const QString& language, 
   }
   QProcessEnvironment env;
   env.insert("PATH", qEnvironmentVariable("PATH"));
-  env.insert("HOME", config.path());
-  env.insert("XDG_CONFIG_HOME", config.path());
+  env.insert("HOME", config.qPath());
+  env.insert("XDG_CONFIG_HOME", config.qPath());
   if (!lang.isEmpty()) env.insert("LANG", lang);
   if (!language.isEmpty()) env.insert("LANGUAGE", language);
   QProcess p;
@@ -399,7 +399,7 @@ TEST(Translations, CompleteAndCurrent) {
       EXPECT_EQ(Placeholders(m.translation), Placeholders(m.source)) << what << " -> " << m.translation.toStdString();
     }
 
-    QTemporaryDir work;
+    TempDir work;
     const QString fresh = work.filePath(ts.file);
     ASSERT_TRUE(QFile::copy(committed, fresh));
     QProcess lupdate;

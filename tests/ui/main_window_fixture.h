@@ -10,7 +10,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +18,11 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "hw/reset.h"
+#include "session/disk_files.h"
+#include "support/temp_dir.h"
 #include "ui/main_window.h"
 #include "ui/qt_host.h"
 #include "ui/ui_fixture.h"
-#include "session/disk_files.h"
 
 struct Shown {
   std::string text, title;
@@ -37,8 +37,8 @@ class MainWindowFixture : public ::testing::Test {
              [this](int status) { ended.push_back(status); }) {
     EnsureApplication();
     ClearSettings();
-    WriteRomSet(dir.path().toStdString());
-    m.dir = dir.path().toStdString();
+    WriteRomSet(dir.str());
+    m.dir = dir.str();
     m.host = &host;
     UseDiskFiles(m);
     window = std::make_unique<MainWindow>(m);
@@ -66,7 +66,7 @@ class MainWindowFixture : public ::testing::Test {
     QCoreApplication::sendEvent(window.get(), &dropped);
   }
 
-  QTemporaryDir dir;
+  TempDir dir;
   Machine m;
   std::vector<Shown> shown;
   std::vector<int> ended;

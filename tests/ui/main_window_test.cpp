@@ -1,7 +1,10 @@
+#include "ui/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -14,16 +17,16 @@
 #include "hw/memory.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
+#include "session/commands.h"
+#include "session/disk_files.h"
+#include "support/temp_dir.h"
 #include "ui/help_panel.h"
-#include "ui/main_window.h"
+#include "ui/main_window_fixture.h"
 #include "ui/qt_host.h"
 #include "ui/screen_picture.h"
-#include "ui/main_window_fixture.h"
 #include "ui/ui_fixture.h"
 #include "ui/z80_monitor.h"
 #include "video/light_pen.h"
-#include "session/disk_files.h"
-#include "session/commands.h"
 
 namespace {
 
@@ -338,10 +341,10 @@ TEST(MainWindowDeathTest, CloseDuringRunEndsTheProgram) {
   EXPECT_EXIT(
       {
         EnsureApplication();
-        QTemporaryDir dir;
-        WriteRomSet(dir.path().toStdString());
+        TempDir dir;
+        WriteRomSet(dir.str());
         Machine m;
-        m.dir = dir.path().toStdString();
+        m.dir = dir.str();
         QtHost host([](const std::string&, const std::string&, Icon) {}, [](int status) { std::_Exit(status); });
         m.host = &host;
         UseDiskFiles(m);

@@ -158,8 +158,9 @@ TEST_F(MainWindowUse, RomOptionWithoutItsFileShowsTheMessageAndRunsOn) {
     EXPECT_EQ(frames, 6) << c.option;
     ASSERT_EQ(shown.size(), 1u) << c.option;
     // The message names the file, then where it was looked for and how to choose the folder.
-    const std::string expected = std::string("Rom File error: ") + c.file + "\nLooked in: " +
-                                 QDir(dir.path()).absolutePath().toStdString() + ". Choose the folder";
+    const std::string expected = std::string("Rom File error: ") + c.file +
+                                 "\nLooked in: " + QDir(dir.qPath()).absolutePath().toStdString() +
+                                 ". Choose the folder";
     EXPECT_EQ(shown[0].text.substr(0, expected.size()), expected);
     EXPECT_EQ(shown[0].title, "Error");
     EXPECT_TRUE(ended.empty()) << c.option;

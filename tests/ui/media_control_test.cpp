@@ -33,7 +33,7 @@ namespace {
 class MediaControlTest : public MainWindowFixture {
  protected:
   MediaControlTest() { PowerOn(); }
-  fs::path Path(const char* name) { return fs::path(dir.path().toStdString()) / name; }
+  fs::path Path(const char* name) { return dir / name; }
   static std::vector<uint8_t> FileBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

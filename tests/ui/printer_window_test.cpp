@@ -2,6 +2,8 @@
 // arriving through the host, the translation, Clear, Print into a real PDF
 // read back with pdftotext, Save…, and the window's life across a close.
 
+#include "ui/printer_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,12 +12,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include "core/machine.h"
 #include "core/display_chars.h"
+#include "core/machine.h"
 #include "platform/text_printer.h"
-#include "ui/printer_window.h"
+#include "support/temp_dir.h"
 #include "ui/qt_host.h"
 #include "ui/ui_fixture.h"
 
@@ -55,7 +56,7 @@ class PrinterTest : public ::testing::Test {
   std::vector<Shown> messages;
   QtHost host;
   Machine m;
-  QTemporaryDir dir;
+  TempDir dir;
 };
 
 TEST_F(PrinterTest, CharactersAreTranslatedAsTheyArrive) {

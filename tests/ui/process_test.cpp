@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 
 #include "platform/single_instance.h"
+#include "support/temp_dir.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -25,8 +25,8 @@ class EmulatorProcess : public ::testing::Test {
  protected:
   EmulatorProcess() {
     EnsureApplication();
-    for (const char* n : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"}) WriteRom(work.path().toStdString(), n, 0x00);
-    qputenv("KAVRILON2_LOCK_DIR", lockDir.path().toLocal8Bit());
+    for (const char* n : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"}) WriteRom(work.str(), n, 0x00);
+    qputenv("KAVRILON2_LOCK_DIR", lockDir.qPath().toLocal8Bit());
   }
   ~EmulatorProcess() override {
     for (auto& p : procs)
@@ -43,10 +43,10 @@ class EmulatorProcess : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KAVRILON2_MESSAGES", "stderr");
-    env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
+    env.insert("KAVRILON2_LOCK_DIR", lockDir.qPath());
     // No sound server: the emulator runs silent (and never reaches a real one).
     env.insert("PULSE_SERVER", "unix:" + lockDir.filePath("no-sound-server"));
-    env.insert("XDG_RUNTIME_DIR", lockDir.path());
+    env.insert("XDG_RUNTIME_DIR", lockDir.qPath());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(EmulatorPath(), args);
@@ -68,12 +68,12 @@ class EmulatorProcess : public ::testing::Test {
     return cond();
   }
 
-  QTemporaryDir work, lockDir;
+  TempDir work, lockDir;
   std::vector<std::unique_ptr<QProcess>> procs;
 };
 
 TEST_F(EmulatorProcess, KeepsRunningAndEndsAtOnceWhenClosed) {
-  QProcess& p = Start(work.path());
+  QProcess& p = Start(work.qPath());
   ASSERT_TRUE(WaitFor(LockHeld, 10000));
   EXPECT_FALSE(p.waitForFinished(1500)) << p.readAllStandardError().toStdString();
   ASSERT_EQ(p.state(), QProcess::Running);
@@ -91,10 +91,10 @@ TEST_F(EmulatorProcess, KeepsRunningAndEndsAtOnceWhenClosed) {
 }
 
 TEST_F(EmulatorProcess, SecondCopyRefusesToStart) {
-  QProcess& first = Start(work.path());
+  QProcess& first = Start(work.qPath());
   ASSERT_TRUE(WaitFor(LockHeld, 10000));
-  QTemporaryDir other;  // no ROMs there: a second copy that went on would stop on them
-  QProcess& second = Start(other.path());
+  TempDir other;  // no ROMs there: a second copy that went on would stop on them
+  QProcess& second = Start(other.qPath());
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_EQ(second.exitCode(), 1);
   const std::string err = second.readAllStandardError().toStdString();
@@ -121,7 +121,7 @@ TEST_F(EmulatorProcess, FullZ80FromTheCommandLine) {
                        14));
   rom.close();
   for (bool full : {true, false}) {
-    QProcess& p = Start(work.path(), full ? QStringList{"--full-z80"} : QStringList{});
+    QProcess& p = Start(work.qPath(), full ? QStringList{"--full-z80"} : QStringList{});
     ASSERT_TRUE(WaitFor(LockHeld, 10000)) << (p.waitForFinished(2000), p.readAllStandardError().toStdString());
     std::string err;
     // Off: the report comes at once. On: a second of running reports nothing.
@@ -146,7 +146,7 @@ TEST_F(EmulatorProcess, FullZ80FromTheCommandLine) {
 
 TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
   QFile::remove(work.filePath("TVC12_D7.rom"));
-  QProcess& p = Start(work.path());
+  QProcess& p = Start(work.qPath());
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitCode(), 1);
   const std::string err = p.readAllStandardError().toStdString();
@@ -157,7 +157,7 @@ TEST_F(EmulatorProcess, MissingRomEndsWithTheMessage) {
 // emulator does not open, or a cartridge it cannot read, is told and the
 // machine runs on.
 TEST_F(EmulatorProcess, CommandLineFile) {
-  QProcess& two = Start(work.path(), {"a.cas", "b.cas"});
+  QProcess& two = Start(work.qPath(), {"a.cas", "b.cas"});
   ASSERT_TRUE(two.waitForFinished(10000));
   EXPECT_EQ(two.exitCode(), 2);
   EXPECT_NE(two.readAllStandardError().toStdString().find("one FILE of each kind"), std::string::npos);
@@ -170,7 +170,7 @@ TEST_F(EmulatorProcess, CommandLineFile) {
                         Case{"missing.crt", "Error: CRT Rom File error: missing.crt"},
                         // at once, not when the machine's BASIC has started 3 s later
                         Case{"missing.cas", "cannot read missing.cas"}}) {
-    QProcess& p = Start(work.path(), {c.file});
+    QProcess& p = Start(work.qPath(), {c.file});
     ASSERT_TRUE(WaitFor(LockHeld, 10000));
     EXPECT_FALSE(p.waitForFinished(1000)) << c.file;  // still running
     p.kill();
@@ -185,7 +185,7 @@ TEST_F(EmulatorProcess, CommandLineFile) {
 TEST_F(EmulatorProcess, AFifoAsTheSystemRomEndsWithTheMessage) {
   QFile::remove(work.filePath("TVC12_D4.rom"));
   ASSERT_EQ(mkfifo(work.filePath("TVC12_D4.rom").toLocal8Bit().constData(), 0600), 0);
-  QProcess& p = Start(work.path());
+  QProcess& p = Start(work.qPath());
   ASSERT_TRUE(p.waitForFinished(10000)) << "kavrilon2 hangs on the FIFO";
   EXPECT_EQ(p.exitCode(), 1);
   const std::string err = p.readAllStandardError().toStdString();
@@ -193,7 +193,7 @@ TEST_F(EmulatorProcess, AFifoAsTheSystemRomEndsWithTheMessage) {
 }
 
 TEST_F(EmulatorProcess, HelpAndUnknownOptions) {
-  QProcess& help = Start(work.path(), {"--help"});
+  QProcess& help = Start(work.qPath(), {"--help"});
   ASSERT_TRUE(help.waitForFinished(10000));
   EXPECT_EQ(help.exitCode(), 0);
   const std::string text = help.readAllStandardOutput().toStdString();
@@ -201,7 +201,7 @@ TEST_F(EmulatorProcess, HelpAndUnknownOptions) {
   EXPECT_EQ(text.rfind("Usage: kavrilon2 [options]", 0), 0u) << text;
   EXPECT_FALSE(LockHeld());
 
-  QProcess& bad = Start(work.path(), {"--bogus"});
+  QProcess& bad = Start(work.qPath(), {"--bogus"});
   ASSERT_TRUE(bad.waitForFinished(10000));
   EXPECT_EQ(bad.exitCode(), 2);
   const std::string err = bad.readAllStandardError().toStdString();

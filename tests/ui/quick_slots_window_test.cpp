@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "run/run_loop.h"
 #include "session/quick_slots.h"
+#include "support/temp_dir.h"
 #include "ui/main_window_fixture.h"
 #include "ui/quick_slot_menus.h"
 #include "ui/screen_picture.h"
@@ -26,8 +27,8 @@ constexpr int64_t kSavedAt = 1700000000;  // the time every save is stamped with
 class QuickSlotsWindow : public MainWindowFixture {
  protected:
   static void SetUpTestSuite() {
-    static QTemporaryDir data;
-    setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
+    static TempDir data;
+    setenv("XDG_DATA_HOME", data.qPath().toLocal8Bit().constData(), 1);
   }
   QuickSlotsWindow() {
     QDir(QString::fromStdString(UserSlotFolder())).removeRecursively();

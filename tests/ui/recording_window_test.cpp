@@ -57,7 +57,7 @@ class RecordingWindow : public MainWindowFixture {
     RunLoop(m);
     host.SetFrameHook({});
   }
-  std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+  std::string Path(const std::string& name) const { return dir.str() + "/" + name; }
 
   QString answer;
 };

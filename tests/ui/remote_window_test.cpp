@@ -7,27 +7,26 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QFileInfo>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTimer>
 #include <atomic>
 #include <thread>
 
-#include <QTableWidget>
-
 #include "debug/debugger.h"
 #include "hw/ports.h"
-#include "support/remote_client.h"
 #include "platform/tcp_server.h"
+#include "support/remote_client.h"
+#include "support/temp_dir.h"
+#include "ui/breakpoints_window.h"
 #include "ui/main_window_fixture.h"
 #include "ui/remote_control.h"
-#include "ui/breakpoints_window.h"
 #include "ui/remote_dialog.h"
 #include "ui/z80_monitor.h"
 
@@ -196,17 +195,17 @@ TEST_F(RemoteWindow, TheDialogServesDzrpAndStopsIt) {
 // kavrilon2 --gdb: the emulator as a program serves on the loopback, and a client stops its machine.
 TEST(RemoteProgram, KavrilonServesGdbFromItsCommandLine) {
   EnsureApplication();
-  QTemporaryDir work, lock;
-  for (const char* n : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"}) WriteRom(work.path().toStdString(), n, 0x00);
+  TempDir work, lock;
+  for (const char* n : {"TVC12_D4.rom", "TVC12_D3.rom", "TVC12_D7.rom"}) WriteRom(work.str(), n, 0x00);
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("KAVRILON2_MESSAGES", "stderr");
-  env.insert("KAVRILON2_LOCK_DIR", lock.path());
+  env.insert("KAVRILON2_LOCK_DIR", lock.qPath());
   env.insert("PULSE_SERVER", "unix:" + lock.filePath("no-sound-server"));
-  env.insert("XDG_RUNTIME_DIR", lock.path());
+  env.insert("XDG_RUNTIME_DIR", lock.qPath());
   p.setProcessEnvironment(env);
-  p.setWorkingDirectory(work.path());
+  p.setWorkingDirectory(work.qPath());
   p.start(QFileInfo(TVCRUN_PATH).dir().filePath("kavrilon2"), {"--gdb", "0"});
   ASSERT_TRUE(p.waitForStarted(5000));
   p.setReadChannel(QProcess::StandardError);

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
 
 #include "hw/memory.h"
+#include "session/disk_files.h"
+#include "support/temp_dir.h"
 #include "ui/main_window_fixture.h"
 #include "ui/rom_folder_setting.h"
-#include "session/disk_files.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ class RomFolder : public ::testing::Test {
   RomFolder() {
     EnsureApplication();
     ClearSettings();
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", data.qPath().toLocal8Bit());
     before = QDir::currentPath();
-    QDir::setCurrent(current.path());
+    QDir::setCurrent(current.qPath());
   }
   ~RomFolder() override {
     QDir::setCurrent(before);
@@ -38,7 +38,7 @@ class RomFolder : public ::testing::Test {
   }
   QString UserRoms() const { return data.filePath("kavrilon2/roms"); }
 
-  QTemporaryDir given, current, data, demo;
+  TempDir given, current, data, demo;
   QString before;
 };
 
@@ -59,24 +59,24 @@ TEST_F(RomFolder, FirstFolderHoldingTheSetWins) {
   };
   for (const Case& c : cases) {
     // Emptied, not removed: the current folder must stay the process's.
-    for (const QString& d : {given.path(), current.path(), demo.path(), UserRoms()})
+    for (const QString& d : {given.qPath(), current.qPath(), demo.qPath(), UserRoms()})
       for (const QString& f : QDir(d).entryList(QDir::Files)) QFile::remove(QDir(d).filePath(f));
-    if (c.inGiven) WriteSystemSet(given.path(), 0xA1);
-    if (c.inCurrent) WriteSystemSet(current.path(), 0xA2);
+    if (c.inGiven) WriteSystemSet(given.qPath(), 0xA1);
+    if (c.inCurrent) WriteSystemSet(current.qPath(), 0xA2);
     if (c.inUser) WriteSystemSet(UserRoms(), 0xA3);
-    if (c.inDemo) WriteSystemSet(demo.path(), 0xA4);
+    if (c.inDemo) WriteSystemSet(demo.qPath(), 0xA4);
     ClearSettings();
-    if (c.kept) KeepRomFolder(given.path());
+    if (c.kept) KeepRomFolder(given.qPath());
 
     Machine m;
     UseDiskFiles(m);
-    const RomPlace place = PlaceRomSet(m, c.kept ? QString() : (c.inGiven ? given.path() : QString()), demo.path());
+    const RomPlace place = PlaceRomSet(m, c.kept ? QString() : (c.inGiven ? given.qPath() : QString()), demo.qPath());
     EXPECT_EQ(!place.notice.isEmpty(), c.notice) << c.what << ": " << place.notice.toStdString();
     const std::optional<std::string> missing = MissingRomFile(m);
     if (c.runs == 0) {
       EXPECT_EQ(missing, std::string("Rom File error: TVC12_D4.rom")) << c.what;
       // The advice lists every folder looked in, the current one and the user's.
-      for (const QString& folder : {current.path(), UserRoms()})
+      for (const QString& folder : {current.qPath(), UserRoms()})
         EXPECT_TRUE(place.advice.contains(QDir(folder).absolutePath())) << c.what << ": " << place.advice.toStdString();
       EXPECT_TRUE(place.advice.contains("--rom-dir")) << place.advice.toStdString();
       continue;
@@ -86,7 +86,7 @@ TEST_F(RomFolder, FirstFolderHoldingTheSetWins) {
     HardwareReset(m);
     EXPECT_EQ(m.mem.image[kSys], c.runs) << c.what;
     if (c.notice) {
-      EXPECT_TRUE(place.notice.contains(QDir(current.path()).absolutePath())) << place.notice.toStdString();
+      EXPECT_TRUE(place.notice.contains(QDir(current.qPath()).absolutePath())) << place.notice.toStdString();
     }
   }
 }
@@ -106,7 +106,7 @@ TEST(RomAdvice, FollowsOnlyTheRomFileMessage) {
 class RomFolderItem : public MainWindowFixture {
  protected:
   RomFolderItem() { PowerOn(); }
-  QTemporaryDir other;
+  TempDir other;
 };
 
 // The chosen folder must hold every file the current options load; a good
@@ -129,20 +129,20 @@ TEST_F(RomFolderItem, ChoosesAFolderThatHoldsTheSet) {
     m.romDir.clear();
     m.options.floppy = c.floppy;
     HardwareReset(m);
-    QDir(other.path()).removeRecursively();
-    WriteSystemSet(other.path(), 0x77);
-    if (c.withHbf) WriteRom(other.path().toStdString(), "hbf.rom", 0xBF, 16384);
+    QDir(other.qPath()).removeRecursively();
+    WriteSystemSet(other.qPath(), 0x77);
+    if (c.withHbf) WriteRom(other.str(), "hbf.rom", 0xBF, 16384);
     shown.clear();
     QString asked;
     window->pickFolder = [&](const QString&, const QString& start) {
       asked = start;
-      return c.cancel ? QString() : other.path();
+      return c.cancel ? QString() : other.qPath();
     };
     Trigger("Options/ROM folder…");
-    EXPECT_EQ(asked, QDir(dir.path()).absolutePath()) << c.what;  // it starts from the folder in use
+    EXPECT_EQ(asked, QDir(dir.qPath()).absolutePath()) << c.what;  // it starts from the folder in use
     EXPECT_EQ(m.mem.image[kSys], c.taken ? 0x77 : 0x12) << c.what;
-    EXPECT_EQ(KeptRomFolder(), c.taken ? other.path() : QString()) << c.what;
-    EXPECT_EQ(m.romDir, c.taken ? other.path().toStdString() : std::string()) << c.what;
+    EXPECT_EQ(KeptRomFolder(), c.taken ? other.qPath() : QString()) << c.what;
+    EXPECT_EQ(m.romDir, c.taken ? other.str() : std::string()) << c.what;
     if (c.cancel || c.taken) {
       EXPECT_TRUE(shown.empty()) << c.what;
     } else {

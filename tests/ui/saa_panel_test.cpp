@@ -1,5 +1,7 @@
 // The SAA1099 panel and the card's start-up, through the real windows.
 
+#include "ui/saa_panel.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,7 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "sound/saa.h"
-#include "ui/saa_panel.h"
+#include "support/temp_dir.h"
 #include "ui/saa_start.h"
 #include "ui/ui_fixture.h"
 
@@ -25,8 +26,8 @@ class SaaPanelTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    m.dir = folder.path().toStdString();
+    ASSERT_FALSE(folder.empty());
+    m.dir = folder.str();
     m.host = &host;
   }
   template <class W>
@@ -40,7 +41,7 @@ class SaaPanelTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  QTemporaryDir folder;
+  TempDir folder;
   Machine m;
   HeadlessHost host;
   SaaPanel panel{m};
@@ -109,13 +110,42 @@ TEST_F(SaaPanelTest, RecordCopiesTheTemplateAndAppendsEveryBlock) {
   EXPECT_EQ(static_cast<uint8_t>(file[44 + 4410]), 0x81);
 }
 
+// A recording that cannot be made is told with the file and the reason,
+// and the button stays white.
+TEST_F(SaaPanelTest, ARecordingThatCannotBeWrittenIsTold) {
+  std::filesystem::create_directory(folder / "taken");
+  std::ofstream(folder / "plain") << "x";
+  struct Case {
+    const char* what;
+    std::string machineFolder;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"record.wav is a folder", (folder / "taken").string(), "not a regular file"},
+      {"the machine's folder is a file", (folder / "plain").string(), "Not a directory"},
+  };
+  Get<QCheckBox>("manual")->setChecked(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directory(folder / "taken" / "record.wav");
+    m.dir = c.machineFolder;
+    host.messages.clear();
+    Get<QPushButton>("Record")->click();
+    EXPECT_FALSE(panel.recording());
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("cannot write record.wav: "), std::string::npos) << host.messages[0].text;
+    EXPECT_NE(host.messages[0].text.find(c.reason), std::string::npos) << host.messages[0].text;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "taken" / "record.wav"));
+  }
+}
+
 TEST_F(SaaPanelTest, RecordFindsTheTemplateBesideTheProgram) {
   // The machine's folder has none (the usual case): the build's copy in
   // the application folder gives the header.
-  QTemporaryDir app;
-  ASSERT_TRUE(app.isValid());
+  TempDir app;
+  ASSERT_FALSE(app.empty());
   std::ofstream(app.filePath("techno.wav").toStdString(), std::ios::binary) << "RIFF" << std::string(40, 'A');
-  panel.SetAppDir(app.path());
+  panel.SetAppDir(app.qPath());
   Get<QCheckBox>("manual")->setChecked(true);
   Get<QPushButton>("Record")->click();
   ASSERT_TRUE(panel.recording());

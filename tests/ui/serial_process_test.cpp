@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <fstream>
 #include <vector>
 
 #include "support/pty_pair.h"
+#include "support/temp_dir.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -43,14 +43,14 @@ class SerialProcess : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KAVRILON2_MESSAGES", "stderr");
-    env.insert("KAVRILON2_LOCK_DIR", lockDir.path());
+    env.insert("KAVRILON2_LOCK_DIR", lockDir.qPath());
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(work.path());
+    p.setWorkingDirectory(work.qPath());
     p.start(EmulatorPath(), args);
     ASSERT_TRUE(p.waitForStarted(5000));
   }
 
-  QTemporaryDir work, lockDir;
+  TempDir work, lockDir;
   QProcess p;
 };
 

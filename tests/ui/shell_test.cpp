@@ -8,16 +8,16 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
-#include <QLineEdit>
-#include <QScrollBar>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <chrono>
 #include <fstream>
@@ -29,6 +29,7 @@
 #include "platform/audio_output.h"
 #include "run/run_loop.h"
 #include "sound/saa.h"
+#include "support/temp_dir.h"
 #include "ui/file_panel.h"
 #include "ui/help_panel.h"
 #include "ui/key_translation.h"
@@ -406,17 +407,17 @@ TEST_F(Shell, ResetAsksWhenTheOptionIsOn) {
 }
 
 TEST_F(Shell, ScreenshotIsAPngOfTheSurface) {
-  QTemporaryDir pictures;
-  const QString file = window->Screenshot(pictures.path());
+  TempDir pictures;
+  const QString file = window->Screenshot(pictures.qPath());
   ASSERT_FALSE(file.isEmpty());
-  EXPECT_TRUE(file.startsWith(pictures.path()));
+  EXPECT_TRUE(file.startsWith(pictures.qPath()));
   const QImage shot(file);
   ASSERT_EQ(shot.size(), QSize(575, 577));
   const std::vector<uint32_t> want = ComposeSurface(m);
   EXPECT_EQ(shot.pixel(300, 300) & 0xFFFFFF, want[300 * 575 + 300] & 0xFFFFFF);
   EXPECT_NE(window->status()->notice().indexOf(file), -1);
   // A second one in the same second gets a name of its own.
-  const QString second = window->Screenshot(pictures.path());
+  const QString second = window->Screenshot(pictures.qPath());
   EXPECT_NE(second, file);
   // A folder that cannot be written: said in the status bar, no file.
   EXPECT_TRUE(window->Screenshot("/proc/no-such-folder").isEmpty());
@@ -431,7 +432,7 @@ QString WriteCas(const QString& path, int bytes) {
 }
 
 TEST_F(Shell, RecentFilesOpenAgain) {
-  QTemporaryDir elsewhere;
+  TempDir elsewhere;
   const QString cas = WriteCas(elsewhere.filePath("game.cas"), 3);
   window->OpenFile(cas);
   ASSERT_EQ(window->RecentFiles(), QStringList{cas});
@@ -449,7 +450,7 @@ TEST_F(Shell, RecentFilesOpenAgain) {
 
 TEST_F(Shell, TheFilePanelBrowsesAnyFolder) {
   FilePanel* panel = window->filePanel();
-  QTemporaryDir elsewhere;
+  TempDir elsewhere;
   const QString cas = WriteCas(elsewhere.filePath("far.cas"), 2);
   QString answer = cas;
   panel->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return answer; };

@@ -1,9 +1,10 @@
+#include "ui/tape_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
@@ -11,8 +12,8 @@
 
 #include "core/machine.h"
 #include "media/tape.h"
+#include "support/temp_dir.h"
 #include "support/wav_file.h"
-#include "ui/tape_window.h"
 #include "ui/ui_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ class TapeWindowTest : public testing::Test {
  protected:
   TapeWindowTest() {
     EnsureApplication();
-    m.dir = dir.path().toStdString();
+    m.dir = dir.str();
     window = std::make_unique<TapeWindow>(m);
     window->timer()->stop();  // the test ticks by hand
     window->focusScreen = [this] { ++focusReturned; };
@@ -33,7 +34,7 @@ class TapeWindowTest : public testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  QTemporaryDir dir;
+  TempDir dir;
   Machine m;
   std::unique_ptr<TapeWindow> window;
   int focusReturned = 0;

@@ -5,15 +5,16 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 // The offscreen platform's screens: 1920 x 1080 (first) and 1366 x 768 beside it.
 inline void SetOffscreenScreens() {
   if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
-  static QTemporaryDir dir;
+  static TempDir dir;
   const QString path = dir.filePath("screens.json");
   std::ofstream(path.toStdString())
       << R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1},)"
@@ -29,9 +30,9 @@ inline void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
   // The windows keep zoom and positions in the settings: never the user's own.
-  static QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  static TempDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.qPath());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.qPath());
 }
 
 // Settings as on a first start.

@@ -2,23 +2,23 @@
 // pressing its buttons, moving its scroll bars, with the machine running
 // the placeholder executors (every opcode a 4 T-state NOP).
 
+#include "ui/z80_monitor.h"
+
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 
-#include <iconv.h>
-
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -32,7 +32,7 @@
 #include "hw/memory_state.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
-#include "ui/z80_monitor.h"
+#include "support/temp_dir.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_mem_pane.h"
 #include "ui/z80_monitor_pane.h"
@@ -552,8 +552,8 @@ class LoadBinTest : public MonitorTest {
  protected:
   void SetUp() override {
     MonitorTest::SetUp();
-    ASSERT_TRUE(dir.isValid());
-    mon.SetAppDir(dir.path());
+    ASSERT_FALSE(dir.empty());
+    mon.SetAppDir(dir.qPath());
     std::fill(m.mem.image.begin(), m.mem.image.end(), 0xEE);
     before = m.mem.image;
   }
@@ -564,7 +564,7 @@ class LoadBinTest : public MonitorTest {
     for (int i = 0; i < size; ++i) data[i] = char(i * 7 + 1);
     f.write(data);
   }
-  QTemporaryDir dir;
+  TempDir dir;
   std::vector<uint8_t> before;
 };
 
@@ -602,7 +602,7 @@ TEST_F(LoadBinTest, ListShowsTheLoadableFilesAndAClickLoads) {
 }
 
 TEST_F(LoadBinTest, UnreadableFileIsReportedAndChangesNothing) {
-  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.bin"));
+  ASSERT_TRUE(QDir(dir.qPath()).mkdir("folder.bin"));
   ASSERT_EQ(mkfifo(dir.filePath("fifo.bin").toLocal8Bit().constData(), 0600), 0);  // would block a plain open
   for (const char* name : {"missing.bin", "folder.bin", "fifo.bin"}) {
     SCOPED_TRACE(name);

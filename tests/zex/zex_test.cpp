@@ -68,7 +68,7 @@ TEST_P(Zex, ChosenGroupsPass) {
   table.push_back(0);
   table.push_back(0);
 
-  const fs::path dir = MakeTempDir("kv_zex");
+  const TempDir dir("kv_zex");
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "table.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
@@ -78,7 +78,6 @@ TEST_P(Zex, ChosenGroupsPass) {
                                      " --reg PC=0x40 --frames 100000 --printer - 2>" + (dir / "stderr").string());
   std::ifstream errFile(dir / "stderr");
   const std::string err(std::istreambuf_iterator<char>(errFile), {});
-  fs::remove_all(dir);
 
   EXPECT_EQ(r.status, 0) << err;
   EXPECT_EQ(err, "");

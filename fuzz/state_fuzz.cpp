@@ -5,7 +5,8 @@
 //   0     the rest is a state file;
 //   1     the rest is the device sections, packed as a state file packs them;
 //   2...  a good machine's sections with one device's section (by the
-//         byte) replaced by the rest.
+//         byte) replaced by the rest, loaded as they are (the packing
+//         around them is the first two kinds' to reach).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,17 +16,6 @@
 #include "session/state_codec.h"
 
 namespace {
-
-std::vector<uint8_t> Sections(const std::vector<std::vector<uint8_t>>& bodies) {
-  StateWriter w;
-  size_t i = 0;
-  for (const Device& d : Devices()) {
-    w.Text(d.name, 64);
-    w.Blob(bodies[i], bodies[i].size());
-    ++i;
-  }
-  return std::move(w.bytes);
-}
 
 // Every device's section of a fresh machine.
 const std::vector<std::vector<uint8_t>>& GoodBodies() {
@@ -42,18 +32,40 @@ const std::vector<std::vector<uint8_t>>& GoodBodies() {
   return bodies;
 }
 
-void Try(const std::vector<uint8_t>& file) {
+// The good sections, in the table's order, with section `replaced` holding
+// `body`; in a room kept from input to input (a fresh 300 KB vector is a
+// mapping of its own under the address sanitizer, and mapping, faulting in
+// and unmapping one costs more than the load it feeds).
+const std::vector<uint8_t>& SectionsWith(size_t replaced, const std::vector<uint8_t>& body) {
+  static StateWriter w;
+  w.bytes.clear();
+  for (size_t i = 0; i < Devices().size(); ++i) {
+    const std::vector<uint8_t>& b = i == replaced ? body : GoodBodies()[i];
+    w.Text(Devices()[i].name, 64);
+    w.Blob(b, b.size());
+  }
+  return w.bytes;
+}
+
+// `load` (a state file's or the sections' own) onto a fresh machine: a
+// refusal leaves it as it was, else what it holds saves and loads to itself
+// and runs.
+template <class Load>
+void Try(Load load) {
+  static std::vector<uint8_t> before, after;  // in rooms kept, as the sections' above
   FuzzMachine& f = FuzzMachine::Get(0);
   Machine& m = f.m;
-  const std::vector<uint8_t> before = SaveDeviceStates(m);
-  if (!RestoreState(m, file).empty()) {
-    if (SaveDeviceStates(m) != before) std::abort();
+  SaveDeviceStates(m, before);
+  if (!load(m).empty()) {
+    SaveDeviceStates(m, after);
+    if (!Same(after, before)) std::abort();
     return;
   }
-  // What was restored saves and restores to itself.
-  const std::vector<uint8_t> saved = EncodeState(m);
+  SaveDeviceStates(m, before);
   FuzzMachine& g = FuzzMachine::Get(1);
-  if (!RestoreState(g.m, saved).empty() || SaveDeviceStates(g.m) != SaveDeviceStates(m)) std::abort();
+  if (!LoadDeviceStates(g.m, before).empty()) std::abort();
+  SaveDeviceStates(g.m, after);
+  if (!Same(after, before)) std::abort();
   f.Run(3000);
 }
 
@@ -62,14 +74,12 @@ void Try(const std::vector<uint8_t>& file) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::vector<uint8_t> rest(data + 1, data + size);
-  if (data[0] == 0) {
-    Try(rest);
-  } else if (data[0] == 1) {
-    Try(PackState(rest));
+  if (data[0] <= 1) {
+    const std::vector<uint8_t> file = data[0] == 0 ? rest : PackState(rest);
+    Try([&](Machine& m) { return RestoreState(m, file); });
   } else {
-    std::vector<std::vector<uint8_t>> bodies = GoodBodies();
-    bodies[(data[0] - 2) % bodies.size()] = rest;
-    Try(PackState(Sections(bodies)));
+    const std::vector<uint8_t>& sections = SectionsWith((data[0] - 2) % Devices().size(), rest);
+    Try([&](Machine& m) { return LoadDeviceStates(m, sections); });
   }
   return 0;
 }

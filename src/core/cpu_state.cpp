@@ -8,6 +8,7 @@
 
 #include "core/machine.h"
 #include "core/machine_state.h"
+#include "core/staged_machine.h"
 
 namespace {
 
@@ -71,8 +72,10 @@ void OptionFields(Io& io, M& m) {
 
 void SaveCpuState(const Machine& m, StateWriter& w) { CpuFields(w, m); }
 void LoadCpuState(Machine& m, StateReader& r) { CpuFields(r, m); }
+void CheckCpuState(StagedMachine& s, StateChecker& r) { CpuFields(r, s); }
 void SaveOptionsState(const Machine& m, StateWriter& w) { OptionFields(w, m); }
 void LoadOptionsState(Machine& m, StateReader& r) { OptionFields(r, m); }
+void CheckOptionsState(StagedMachine& s, StateChecker& r) { OptionFields(r, s); }
 
 DeviceView CpuView(const Machine& m) {
   const Cpu& c = m.cpu;

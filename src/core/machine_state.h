@@ -8,8 +8,10 @@
 
 void SaveCpuState(const Machine& m, StateWriter& w);
 void LoadCpuState(Machine& m, StateReader& r);
+void CheckCpuState(StagedMachine& s, StateChecker& r);
 void SaveOptionsState(const Machine& m, StateWriter& w);
 void LoadOptionsState(Machine& m, StateReader& r);
+void CheckOptionsState(StagedMachine& s, StateChecker& r);
 
 // The monitors' views: the processor's registers, interrupt state and the
 // status register ("status", port 89); the options by their names.

@@ -34,30 +34,53 @@ class StateWriter {
   void F64(const double& v, double /*lo*/, double /*hi*/) { Raw(std::bit_cast<uint64_t>(v), 8); }
   template <size_t N>
   void Bytes(const std::array<uint8_t, N>& a, uint8_t /*max*/ = 0xFF) {
-    bytes.insert(bytes.end(), a.begin(), a.end());
+    Append(a.data(), N);
   }
   template <size_t N>
   void Ints(const std::array<int, N>& a, int64_t lo, int64_t hi) {
     for (const int& v : a) Int(v, lo, hi);
   }
   // A vector of exactly `size` bytes (the memories).
-  void Fixed(const std::vector<uint8_t>& v, size_t /*size*/) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+  void Fixed(const std::vector<uint8_t>& v, size_t /*size*/) { Append(v.data(), v.size()); }
   // A vector or text of any length up to `max`, its length first.
   void Blob(const std::vector<uint8_t>& v, size_t /*max*/) {
     Raw(v.size(), 8);
-    bytes.insert(bytes.end(), v.begin(), v.end());
+    Append(v.data(), v.size());
   }
   void Text(const std::string& s, size_t /*max*/) {
     Raw(s.size(), 8);
-    bytes.insert(bytes.end(), s.begin(), s.end());
+    Append(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   }
   // A value the load computes again (no bytes either way).
   template <class T>
   void Derived(const T&) {}
 
+  // A Blob written in place: Open writes its length as 0 and says where,
+  // the bytes follow, Close writes the length they came to.
+  size_t Open() {
+    const size_t at = bytes.size();
+    Raw(0, 8);
+    return at;
+  }
+  void Close(size_t at) {
+    const uint64_t n = bytes.size() - at - 8;
+    for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<uint8_t>(n >> (8 * i));
+  }
+
  private:
+  // Room for what the small fields after a memory add, so that a whole
+  // state grows its bytes once per memory instead of doubling through them.
+  static constexpr size_t kHeadroom = size_t(64) << 10;
+
+  void Append(const uint8_t* p, size_t n) {
+    if (n == 0) return;  // an empty vector's data() may be null
+    if (bytes.capacity() - bytes.size() < n) bytes.reserve(bytes.size() + n + kHeadroom);
+    bytes.insert(bytes.end(), p, p + n);
+  }
   void Raw(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    uint8_t little[8];
+    for (int i = 0; i < n; ++i) little[i] = static_cast<uint8_t>(v >> (8 * i));
+    Append(little, static_cast<size_t>(n));
   }
 };
 
@@ -124,8 +147,25 @@ class StateReader {
     s.assign(n, '\0');
     Copy(reinterpret_cast<uint8_t*>(s.data()), n);
   }
+  // A Blob's bytes where they stand, not copied: they live as long as the
+  // reader's bytes.
+  void Section(std::span<const uint8_t>& v, size_t max) {
+    const size_t n = Length(max);
+    v = Skip(n) ? bytes_.subspan(at_ - n, n) : std::span<const uint8_t>();
+  }
   template <class T>
   void Derived(const T&) {}
+
+ protected:
+  // Steps over `n` bytes; false (and cut short) when they are not there.
+  bool Skip(size_t n) {
+    if (!ok() || n > bytes_.size() - at_) {
+      if (ok()) Cut();
+      return false;
+    }
+    at_ += n;
+    return true;
+  }
 
  private:
   template <class T>
@@ -150,13 +190,10 @@ class StateReader {
   }
   void Copy(uint8_t* out, size_t n) {
     if (n == 0) return;  // an empty vector's data() may be null
-    if (!ok() || n > bytes_.size() - at_) {
-      if (ok()) Cut();
+    if (Skip(n))
+      std::memcpy(out, bytes_.data() + at_ - n, n);
+    else
       std::memset(out, 0, n);
-      return;
-    }
-    std::memcpy(out, bytes_.data() + at_, n);
-    at_ += n;
   }
   uint64_t Raw(int n) {
     if (!ok() || static_cast<size_t>(n) > bytes_.size() - at_) {
@@ -172,6 +209,17 @@ class StateReader {
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;
   std::string why_;
+};
+
+// The reader of the check before a load (devices/devices.cpp): the fields
+// go into a StagedMachine, and a memory of fixed size is only checked to be
+// there, neither copied nor given room.
+struct StagedMachine;  // core/staged_machine.h
+
+class StateChecker : public StateReader {
+ public:
+  using StateReader::StateReader;
+  void Fixed(std::vector<uint8_t>& /*v*/, size_t size) { Skip(size); }
 };
 
 // The type a device's field description takes: `Machine` when loading,

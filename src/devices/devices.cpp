@@ -7,11 +7,11 @@
 #include "devices/devices.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
-#include <map>
-#include <memory>
 
 #include "core/machine_state.h"
+#include "core/staged_machine.h"
 #include "devices/resets.h"
 #include "hw/memory_state.h"
 #include "keyboard/keyboard.h"
@@ -49,47 +49,64 @@ constexpr PortRange kSaaPorts[] = {{0xFE, 0xFF, false, true}};
 // map), the keyboard, the processor, the ROM set, the floppy interface, the
 // cartridge; the status register is set last.
 constexpr Device kDevices[] = {
-    {"options", {}, nullptr, SaveOptionsState, LoadOptionsState, OptionsView},
-    {"ports", {}, ResetPorts, SavePortsState, LoadPortsState, PortsView},
-    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState, KeyboardView},
-    {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState, CpuView},
-    {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState, MemoryView},
-    {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState, FloppyView},
-    {"cartridge", {}, ResetCartridge, SaveCartridgeState, LoadCartridgeState, CartridgeView},
-    {"video", kVideoPorts, nullptr, SaveVideoState, LoadVideoState, VideoView},
-    {"tone", kTonePorts, nullptr, SaveToneState, LoadToneState, ToneView},
-    {"saa1099", kSaaPorts, nullptr, SaveSaaState, LoadSaaState, SaaView},
-    {"tape", kTapePorts, nullptr, SaveTapeState, LoadTapeState, TapeView},
-    {"uart", kUartPorts, nullptr, SaveUartState, LoadUartState, UartView},
-    {"printer", kPrinterPorts, nullptr, SavePrinterState, LoadPrinterState, PrinterView},
+    {"options", {}, nullptr, SaveOptionsState, LoadOptionsState, CheckOptionsState, OptionsView},
+    {"ports", {}, ResetPorts, SavePortsState, LoadPortsState, CheckPortsState, PortsView},
+    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState, CheckKeyboardState, KeyboardView},
+    {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState, CheckCpuState, CpuView},
+    {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState, CheckMemoryState, MemoryView},
+    {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState, CheckFloppyState, FloppyView},
+    {"cartridge", {}, ResetCartridge, SaveCartridgeState, LoadCartridgeState, CheckCartridgeState, CartridgeView},
+    {"video", kVideoPorts, nullptr, SaveVideoState, LoadVideoState, CheckVideoState, VideoView},
+    {"tone", kTonePorts, nullptr, SaveToneState, LoadToneState, CheckToneState, ToneView},
+    {"saa1099", kSaaPorts, nullptr, SaveSaaState, LoadSaaState, CheckSaaState, SaaView},
+    {"tape", kTapePorts, nullptr, SaveTapeState, LoadTapeState, CheckTapeState, TapeView},
+    {"uart", kUartPorts, nullptr, SaveUartState, LoadUartState, CheckUartState, UartView},
+    {"printer", kPrinterPorts, nullptr, SavePrinterState, LoadPrinterState, CheckPrinterState, PrinterView},
 };
 
 constexpr size_t kLongestName = 32;
+constexpr size_t kDeviceCount = std::size(kDevices);
 
-// Every section onto `m`; empty when all were taken whole. Sections are
-// found by their device's name, so a state written in another order of the
-// table (an older program's) loads the same.
-std::string LoadSections(Machine& m, std::span<const uint8_t> bytes) {
+// Each device's section where it stands in a state's bytes.
+struct Sections {
+  std::array<std::span<const uint8_t>, kDeviceCount> body;
+  std::array<bool, kDeviceCount> found{};
+};
+
+// Sections are found by their device's name, so a state written in another
+// order of the table (an older program's) loads the same. Empty when every
+// section is whole and of a device, and none is there twice.
+std::string FindSections(std::span<const uint8_t> bytes, Sections& out) {
   StateReader outer(bytes);
-  std::map<std::string, std::vector<uint8_t>> sections;
+  std::string name;
   while (outer.ok() && !outer.AtEnd()) {
-    std::string name;
     outer.Text(name, kLongestName);
-    std::vector<uint8_t> section;
-    outer.Blob(section, bytes.size());
+    std::span<const uint8_t> body;
+    outer.Section(body, bytes.size());
     if (!outer.ok()) return "section " + (name.empty() ? std::string("names") : name) + ": " + outer.why();
-    const bool known =
-        std::any_of(std::begin(kDevices), std::end(kDevices), [&](const Device& d) { return name == d.name; });
-    if (!known) return "a section of no device (\"" + name + "\")";
-    if (!sections.emplace(name, std::move(section)).second) return "section " + name + " twice";
+    const auto row =
+        std::find_if(std::begin(kDevices), std::end(kDevices), [&](const Device& d) { return name == d.name; });
+    if (row == std::end(kDevices)) return "a section of no device (\"" + name + "\")";
+    const auto i = static_cast<size_t>(row - std::begin(kDevices));
+    if (out.found[i]) return "section " + name + " twice";
+    out.found[i] = true;
+    out.body[i] = body;
   }
-  for (const Device& d : kDevices) {
-    const auto found = sections.find(d.name);
-    if (found == sections.end()) return std::string("section ") + d.name + " missing";
-    StateReader inner(found->second);
-    d.load(m, inner);
-    if (!inner.ok()) return std::string("section ") + d.name + ": " + inner.why();
-    if (!inner.AtEnd()) return std::string("section ") + d.name + ": longer than its fields";
+  return {};
+}
+
+// Every device's section read by its `read` (the load onto a machine, or
+// the check into a staged one), in the table's order; empty when each was
+// there and taken whole.
+template <class Target, class Io>
+std::string ReadSections(const Sections& sections, Target& target, void (*Device::*read)(Target&, Io&)) {
+  for (size_t i = 0; i < kDeviceCount; ++i) {
+    const Device& d = kDevices[i];
+    if (!sections.found[i]) return std::string("section ") + d.name + " missing";
+    Io in(sections.body[i]);
+    (d.*read)(target, in);
+    if (!in.ok()) return std::string("section ") + d.name + ": " + in.why();
+    if (!in.AtEnd()) return std::string("section ") + d.name + ": longer than its fields";
   }
   return {};
 }
@@ -119,22 +136,32 @@ const ViewField* MachineViews::Find(std::string_view device, std::string_view fi
   return made->second.Find(field);
 }
 
-std::vector<uint8_t> SaveDeviceStates(const Machine& m) {
-  StateWriter out;
+void SaveDeviceStates(const Machine& m, std::vector<uint8_t>& out) {
+  StateWriter w;
+  w.bytes = std::move(out);
+  w.bytes.clear();
   for (const Device& d : kDevices) {
-    StateWriter section;
-    d.save(m, section);
-    out.Text(d.name, kLongestName);
-    out.Blob(section.bytes, section.bytes.size());
+    w.Text(d.name, kLongestName);
+    const size_t section = w.Open();
+    d.save(m, w);
+    w.Close(section);
   }
-  return std::move(out.bytes);
+  out = std::move(w.bytes);
+}
+
+std::vector<uint8_t> SaveDeviceStates(const Machine& m) {
+  std::vector<uint8_t> out;
+  SaveDeviceStates(m, out);
+  return out;
 }
 
 std::string LoadDeviceStates(Machine& m, std::span<const uint8_t> bytes) {
+  Sections sections;
+  if (std::string why = FindSections(bytes, sections); !why.empty()) return why;
   {
-    auto trial = std::make_unique<Machine>();
-    if (std::string why = LoadSections(*trial, bytes); !why.empty()) return why;
+    StagedMachine staged;
+    if (std::string why = ReadSections(sections, staged, &Device::check); !why.empty()) return why;
   }
-  // The same bytes again, now known to be whole, onto the machine itself.
-  return LoadSections(m, bytes);
+  // A load reads what its check read, so none of them fails now.
+  return ReadSections(sections, m, &Device::load);
 }

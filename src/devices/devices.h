@@ -32,6 +32,9 @@ struct Device {
   bool (*reset)(Machine&);
   void (*save)(const Machine&, StateWriter&);
   void (*load)(Machine&, StateReader&);
+  // The load's field description read into a staged machine: the check
+  // before any section is loaded.
+  void (*check)(StagedMachine&, StateChecker&);
   // What the monitors show of it, read from a const machine: no side effect.
   DeviceView (*view)(const Machine&);
 };
@@ -59,9 +62,12 @@ class MachineViews {
 
 // Every device's state, one section each in the table's order.
 std::vector<uint8_t> SaveDeviceStates(const Machine& m);
+// The same into `out`, whose room is kept: a save each frame allocates nothing.
+void SaveDeviceStates(const Machine& m, std::vector<uint8_t>& out);
 // Restores every device from SaveDeviceStates' bytes. Empty when done;
 // otherwise the reason ("section tape: cut short"), and the machine is as
-// it was: the sections are tried on a machine of their own first.
+// it was: every section is checked (into a StagedMachine, without the
+// memories) before the first is loaded.
 // The program's own fields (host, folder, links, breaks, speed, --no-rom)
 // and the running flag are kept.
 std::string LoadDeviceStates(Machine& m, std::span<const uint8_t> bytes);

@@ -4,6 +4,8 @@
 
 #include "hw/memory_state.h"
 
+#include "core/staged_machine.h"
+
 #include <string>
 
 #include "hw/memory.h"
@@ -28,11 +30,13 @@ void LoadMemoryState(Machine& m, StateReader& r) {
   MemoryFields(r, m);
   RefreshPageMap(m);
 }
+void CheckMemoryState(StagedMachine& s, StateChecker& r) { MemoryFields(r, s); }
 void SavePortsState(const Machine& m, StateWriter& w) { PortFields(w, m); }
 void LoadPortsState(Machine& m, StateReader& r) {
   PortFields(r, m);
   RefreshPageMap(m);
 }
+void CheckPortsState(StagedMachine& s, StateChecker& r) { PortFields(r, s); }
 
 namespace {
 

@@ -7,8 +7,10 @@
 
 void SaveMemoryState(const Machine& m, StateWriter& w);
 void LoadMemoryState(Machine& m, StateReader& r);
+void CheckMemoryState(StagedMachine& s, StateChecker& r);
 void SavePortsState(const Machine& m, StateWriter& w);
 void LoadPortsState(Machine& m, StateReader& r);
+void CheckPortsState(StagedMachine& s, StateChecker& r);
 
 // The monitors' views. Memory: what each of the four pages holds
 // ("page0".."page3", the number of the chip in the order the page's

@@ -7,6 +7,8 @@
 #include <array>
 #include <iterator>
 
+#include "core/staged_machine.h"
+
 namespace {
 
 // clang-format off
@@ -54,6 +56,7 @@ void KeyUp(Machine& m, int code) {
 
 void SaveKeyboardState(const Machine& m, StateWriter& w) { w.Bytes(m.keyboard.matrix); }
 void LoadKeyboardState(Machine& m, StateReader& r) { r.Bytes(m.keyboard.matrix); }
+void CheckKeyboardState(StagedMachine& s, StateChecker& r) { r.Bytes(s.keyboard.matrix); }
 
 DeviceView KeyboardView(const Machine& m) {
   DeviceView v;

@@ -35,5 +35,7 @@ inline void MatrixSet(Machine& m, int row, int bit, bool down) {
 // The keyboard matrix in the whole-machine state.
 void SaveKeyboardState(const Machine& m, StateWriter& w);
 void LoadKeyboardState(Machine& m, StateReader& r);
+void CheckKeyboardState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the matrix rows, "matrix[0]".."matrix[15]" (a set bit is a held key).
 DeviceView KeyboardView(const Machine& m);

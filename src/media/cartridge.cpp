@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/staged_machine.h"
 #include "hw/memory.h"
 
 void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file) {
@@ -31,19 +32,21 @@ namespace {
 template <class Io, class M>
 void CartridgeFields(Io& io, M& m) {
   io.Text(m.mem.cartridge, 4096);
-  if (m.mem.cartridge == kMexCartridge)
-    io.Fixed(m.mem.expansion, kExpansionSize);
-  else if constexpr (Io::kLoading)
-    std::memset(m.mem.expansion.data(), 0, m.mem.expansion.size());
+  if (m.mem.cartridge == kMexCartridge) io.Fixed(m.mem.expansion, kExpansionSize);
 }
 
 }  // namespace
 
 void SaveCartridgeState(const Machine& m, StateWriter& w) { CartridgeFields(w, m); }
 void LoadCartridgeState(Machine& m, StateReader& r) {
+  const bool wasPlugged = m.mem.cartridge == kMexCartridge;
   CartridgeFields(r, m);
+  // Without its cartridge the expansion memory is zeros, as every plug and
+  // unplug leaves it: only what the cartridge held before is cleared.
+  if (wasPlugged && m.mem.cartridge != kMexCartridge) std::memset(m.mem.expansion.data(), 0, m.mem.expansion.size());
   RefreshPageMap(m);
 }
+void CheckCartridgeState(StagedMachine& s, StateChecker& r) { CartridgeFields(r, s); }
 
 DeviceView CartridgeView(const Machine& m) {
   DeviceView v;

@@ -26,5 +26,7 @@ void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file);
 // "mex4mb.crt", the expansion memory.
 void SaveCartridgeState(const Machine& m, StateWriter& w);
 void LoadCartridgeState(Machine& m, StateReader& r);
+void CheckCartridgeState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the plugged-in cartridge's name ("cartridge", empty when none).
 DeviceView CartridgeView(const Machine& m);

@@ -23,6 +23,7 @@
 
 #include "core/host.h"
 #include "core/machine_files.h"
+#include "core/staged_machine.h"
 
 namespace {
 
@@ -434,13 +435,14 @@ void FloppyFields(Io& io, M& m) {
   // Writes no file holds yet travel with the state: the image itself.
   io.Bool(f.dirty);
   if (f.dirty) io.Fixed(f.diskA, kDiskSize);
-  if constexpr (Io::kLoading) {
-    f.diskLoaded = loaded;
-    f.loaded = f.dirty ? DiskPath(m) : std::string();
-  }
+  if constexpr (Io::kLoading) f.diskLoaded = loaded;
 }
 
 }  // namespace
 
 void SaveFloppyState(const Machine& m, StateWriter& w) { FloppyFields(w, m); }
-void LoadFloppyState(Machine& m, StateReader& r) { FloppyFields(r, m); }
+void LoadFloppyState(Machine& m, StateReader& r) {
+  FloppyFields(r, m);
+  m.floppy.loaded = m.floppy.dirty ? DiskPath(m) : std::string();
+}
+void CheckFloppyState(StagedMachine& s, StateChecker& r) { FloppyFields(r, s); }

@@ -33,6 +33,7 @@ void FdcEject(Machine& m);
 // m.floppy.diskLoaded whether drive A is to hold its disk again.
 void SaveFloppyState(const Machine& m, StateWriter& w);
 void LoadFloppyState(Machine& m, StateReader& r);
+void CheckFloppyState(StagedMachine& s, StateChecker& r);
 
 // The controller as the monitors see it: every register, the drive
 // entries ("driveTrack[0]".."SS[3]", "selected"), the byte of the sector

@@ -43,6 +43,8 @@ void TapeEject(Machine& m);
 // The tape deck in the whole-machine state (the samples are read again by name).
 void SaveTapeState(const Machine& m, StateWriter& w);
 void LoadTapeState(Machine& m, StateReader& r);
+void CheckTapeState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the play file ("playName"), the samples read since
 // the rewind ("position"), the output level ("outputLevel"), and the
 // cassette motors A and B ("motorA", "motorB": port 5 bits 6 and 7).

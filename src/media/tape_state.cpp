@@ -2,6 +2,7 @@
 // position of its next sample, and the output side. The samples are read
 // again from the file by name.
 
+#include "core/staged_machine.h"
 #include "media/tape.h"
 
 namespace {
@@ -19,6 +20,7 @@ void TapeFields(Io& io, M& m) {
 
 void SaveTapeState(const Machine& m, StateWriter& w) { TapeFields(w, m); }
 void LoadTapeState(Machine& m, StateReader& r) { TapeFields(r, m); }
+void CheckTapeState(StagedMachine& s, StateChecker& r) { TapeFields(r, s); }
 
 DeviceView TapeView(const Machine& m) {
   DeviceView v;

@@ -1,7 +1,8 @@
 #include "serial/printer.h"
 
-#include "core/host.h"
 #include "core/display_chars.h"
+#include "core/host.h"
+#include "core/staged_machine.h"
 
 void PrinterStrobe(Machine& m, uint8_t byte) { m.host->PrinterByte(byte); }
 
@@ -21,6 +22,7 @@ void PrinterFields(Io& io, M& m) {
 
 void SavePrinterState(const Machine& m, StateWriter& w) { PrinterFields(w, m); }
 void LoadPrinterState(Machine& m, StateReader& r) { PrinterFields(r, m); }
+void CheckPrinterState(StagedMachine& s, StateChecker& r) { PrinterFields(r, s); }
 
 DeviceView PrinterView(const Machine& m) {
   DeviceView v;

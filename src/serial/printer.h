@@ -20,5 +20,7 @@ char32_t PrinterChar(uint8_t k);
 // The printer latch and its sound flag in the whole-machine state.
 void SavePrinterState(const Machine& m, StateWriter& w);
 void LoadPrinterState(Machine& m, StateReader& r);
+void CheckPrinterState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the latch of the last strobe ("byte") and the printer-sound flag ("soundPlaying").
 DeviceView PrinterView(const Machine& m);

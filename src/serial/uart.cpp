@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/staged_machine.h"
+
 namespace {
 
 // The camera's pan and tilt commands (PTZ Pelco-P, address 1).
@@ -106,6 +108,7 @@ void UartFields(Io& io, M& m) {
 
 void SaveUartState(const Machine& m, StateWriter& w) { UartFields(w, m); }
 void LoadUartState(Machine& m, StateReader& r) { UartFields(r, m); }
+void CheckUartState(StagedMachine& s, StateChecker& r) { UartFields(r, s); }
 
 DeviceView UartView(const Machine& m) {
   DeviceView v;

@@ -54,6 +54,8 @@ inline std::string UartIncoming(const Machine& m) { return m.uart.in.substr(m.ua
 // The UART's queues in the whole-machine state.
 void SaveUartState(const Machine& m, StateWriter& w);
 void LoadUartState(Machine& m, StateReader& r);
+void CheckUartState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the incoming queue not yet read ("in"), its count of
 // changes ("inChanges"), the outgoing queue ("out") and what the machine
 // wrote since the window last showed it ("outEcho").

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "core/staged_machine.h"
+
 namespace {
 
 int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
@@ -242,6 +244,7 @@ void SaaFields(Io& io, M& m) {
 
 void SaveSaaState(const Machine& m, StateWriter& w) { SaaFields(w, m); }
 void LoadSaaState(Machine& m, StateReader& r) { SaaFields(r, m); }
+void CheckSaaState(StagedMachine& s, StateChecker& r) { SaaFields(r, s); }
 
 DeviceView SaaView(const Machine& m) {
   const Saa& s = m.saa;

@@ -58,5 +58,7 @@ void SaaFrame(Machine& m);
 // the noise generator and the block being filled.
 void SaveSaaState(const Machine& m, StateWriter& w);
 void LoadSaaState(Machine& m, StateReader& r);
+void CheckSaaState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the registers the program wrote, by their members' names.
 DeviceView SaaView(const Machine& m);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/host.h"
+#include "core/staged_machine.h"
 #include "sound/wav.h"
 
 namespace {
@@ -156,6 +157,7 @@ void ToneFields(Io& io, M& m) {
 
 void SaveToneState(const Machine& m, StateWriter& w) { ToneFields(w, m); }
 void LoadToneState(Machine& m, StateReader& r) { ToneFields(r, m); }
+void CheckToneState(StagedMachine& s, StateChecker& r) { ToneFields(r, s); }
 
 void ResumeSound(Machine& m) {
   if (m.sound.image.empty()) return m.host->SoundStop();  // the state's machine never played

@@ -50,6 +50,8 @@ int SoundSlot(Machine& m);
 // update's memory and the output's place in the image.
 void SaveToneState(const Machine& m, StateWriter& w);
 void LoadToneState(Machine& m, StateReader& r);
+void CheckToneState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the control port ("control", port 5: the pitch's
 // high bits, the interrupt and output enables, the cassette motors), the
 // 12-bit "pitch", the 4-bit "volume" (port 6), the interrupt enable

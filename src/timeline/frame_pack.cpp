@@ -15,6 +15,14 @@ namespace {
 
 constexpr int kLevel = 1;
 
+// out[i] = a[i] ^ b[i] (out may be a). Through plain pointers and a length
+// held in locals: a loop over the vectors themselves reloads their size and
+// data after every byte store (a byte may alias anything) and is never
+// vectorized, which made the XOR most of a step back.
+void Xor(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = a[i] ^ b[i];
+}
+
 }  // namespace
 
 FramePacker::FramePacker() : z_(std::make_unique<Contexts>()) {}
@@ -34,7 +42,7 @@ FramePack FramePacker::Whole(std::span<const uint8_t> state) {
 FramePack FramePacker::Difference(std::span<const uint8_t> before, std::span<const uint8_t> state) {
   if (before.size() != state.size()) return Whole(state);
   scratch_.resize(state.size());
-  for (size_t i = 0; i < state.size(); ++i) scratch_[i] = before[i] ^ state[i];
+  Xor(scratch_.data(), before.data(), state.data(), state.size());
   FramePack p = Whole(scratch_);
   p.whole = false;
   return p;
@@ -46,7 +54,6 @@ bool FramePacker::Apply(const FramePack& pack, std::vector<uint8_t>& state) {
   out.resize(pack.size);
   const size_t n = ZSTD_decompressDCtx(z_->d, out.data(), out.size(), pack.packed.data(), pack.packed.size());
   if (ZSTD_isError(n) || n != pack.size) return false;
-  if (!pack.whole)
-    for (size_t i = 0; i < state.size(); ++i) state[i] ^= scratch_[i];
+  if (!pack.whole) Xor(state.data(), state.data(), scratch_.data(), state.size());
   return true;
 }

@@ -56,17 +56,16 @@ void Timeline::SetSeconds(int seconds) {
   Trim();
 }
 
-std::vector<uint8_t> Timeline::Save(Machine& m) {
+void Timeline::Save(Machine& m, std::vector<uint8_t>& into) {
   QuietHost quiet;
   Host* host = std::exchange(m.host, &quiet);
-  std::vector<uint8_t> bytes = SaveDeviceStates(m);
+  SaveDeviceStates(m, into);
   m.host = host;
-  return bytes;
 }
 
 void Timeline::Start(Machine& m) {
   Stop();
-  prev_ = Save(m);
+  Save(m, prev_);
   blocks_.push_back(Block{0, 1, packer_.Whole(prev_), {}, {m.cpu.instructions}});
   lastMatrix_ = m.keyboard.matrix;
 }
@@ -160,7 +159,7 @@ void Timeline::Store(int64_t frame, int32_t instructions, bool barrier) {
 void Timeline::Record(Machine& m, bool changedOutside) {
   if (blocks_.empty()) return;
   const int64_t frame = position_ + 1;
-  cur_ = Save(m);
+  Save(m, cur_);
   const auto& matrix = m.keyboard.matrix;
   if (frame <= newest_) {
     auto logged = log_.find(frame);
@@ -221,6 +220,8 @@ std::string Timeline::Reach(int64_t frame) const {
 std::string Timeline::Restore(Machine& m, const std::vector<uint8_t>& state) {
   const std::string tape = m.tape.playName, disk = m.floppy.diskFile;
   const bool hadDisk = !m.floppy.diskA.empty();
+  // The history's own bytes take the checked load too: the check reads no
+  // memory and costs under 1% of a step back, too little to trust them for.
   if (std::string why = LoadDeviceStates(m, state); !why.empty()) return "the history is damaged (" + why + ")";
   // The tape stays open and the disk image loaded where the file is the
   // same; the tape winds to the state's place either way.

@@ -96,7 +96,8 @@ class Timeline {
   };
   class ReplayHost;
 
-  std::vector<uint8_t> Save(Machine& m);
+  // The state into `into`, in the room it already has.
+  void Save(Machine& m, std::vector<uint8_t>& into);
   std::string Restore(Machine& m, const std::vector<uint8_t>& state);
   const Block* BlockOf(int64_t frame) const;
   bool Matches(int64_t frame);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/staged_machine.h"
 #include "video/colours.h"
 #include "video/renderer.h"
 
@@ -45,6 +46,7 @@ void VideoFields(Io& io, M& m) {
 
 void SaveVideoState(const Machine& m, StateWriter& w) { VideoFields(w, m); }
 void LoadVideoState(Machine& m, StateReader& r) { VideoFields(r, m); }
+void CheckVideoState(StagedMachine& s, StateChecker& r) { VideoFields(r, s); }
 
 DeviceView VideoView(const Machine& m) {
   static constexpr int kModeColours[4] = {2, 4, 16, 16};

@@ -15,6 +15,8 @@ void BorderRestore(Machine& m);
 // The video part of the whole-machine state: CRTC, border slots, screen noise, light pen.
 void SaveVideoState(const Machine& m, StateWriter& w);
 void LoadVideoState(Machine& m, StateReader& r);
+void CheckVideoState(StagedMachine& s, StateChecker& r);
+
 // The monitors' view: the CRTC registers "crtc[0]".."crtc[17]" and the
 // selected one ("crtc[18]"), the palette registers "palette[0]".."palette[3]"
 // (ports 60h..63h), the mode's number of colours ("colours": 2, 4 or 16), and

@@ -321,6 +321,43 @@ TEST(MachineState, AVersion1StateLoadsWithoutTheHiddenRegisters) {
   EXPECT_EQ(SaveDeviceStates(b.m), SaveDeviceStates(source.m));
 }
 
+// tests/data/busy_machine.kvstate was written by tvcrun before the load
+// checked its sections into a staged machine: --no-rom, --cart mex4mb.crt
+// (byte i of the file (7i + i / 4096) mod 256), --port 2=0xB0, --reg IX=0x1234,
+// --reg B'=0x77, three frames of this program at 8000h:
+//   SAA1099 register 1C = 1, 00 = FF, 14 = 3F; OUT (4),80h; OUT (5),13h;
+//   OUT (20h),'K'; LD HL,9000h; LD (HL),5Ah; loop: INC (HL); JR loop.
+// (tvcrun takes the UART's byte at the frame's end.) It loads, and saves to
+// the very sections it holds: the format stands.
+TEST(MachineState, AStateFileOfAnEarlierBuildLoadsAndSavesTheSame) {
+  std::ifstream in(std::string(KV_TEST_DATA) + "/busy_machine.kvstate", std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  std::vector<uint8_t> sections;
+  ASSERT_EQ(UnpackState(file, sections), "");
+  BusyMachine b;
+  ASSERT_EQ(RestoreState(b.m, file), "");
+  EXPECT_EQ(SaveDeviceStates(b.m), sections);
+
+  const Machine& m = b.m;
+  EXPECT_EQ(m.cpu.A, 'K');
+  EXPECT_EQ(m.cpu.IX, 0x1234);
+  EXPECT_EQ(m.cpu.alt.B, 0x77);
+  EXPECT_EQ(m.cpu.PC, 0x8029);
+  EXPECT_EQ(m.cpu.cycleTotal + static_cast<uint64_t>(m.cpu.frameClock), 3u * kFrameLength);
+  // 16310 instructions: six OUT pairs, LD HL and LD (HL), then INC (HL) and JR in turn.
+  EXPECT_EQ(m.cpu.instructions, 16310);
+  EXPECT_EQ(m.mem.image[0x9000], static_cast<uint8_t>(0x5A + (16310 - 20) / 2));
+  EXPECT_EQ(m.mem.cartridge, kMexCartridge);
+  for (size_t i : {size_t(0), size_t(4097), size_t(kExpansionSize - 1)})
+    EXPECT_EQ(m.mem.expansion[i], static_cast<uint8_t>(i * 7 + i / 4096)) << i;
+  EXPECT_EQ(m.saa.allOutEnable, 1);
+  EXPECT_EQ(m.saa.ampLeft[0], 0x0F);
+  EXPECT_EQ(m.saa.ampRight[0], 0x0F);
+  EXPECT_EQ(m.saa.freqEnable, (std::array<uint8_t, 6>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(m.ports[4], 0x80);
+  EXPECT_EQ(m.ports[5], 0x13);
+}
+
 class StateFiles : public ::testing::Test {
  protected:
   StateFiles() {

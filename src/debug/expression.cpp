@@ -92,7 +92,8 @@ class ExpressionParser {
   bool Run(std::string& error) {
     const int root = Parse(kLoosest);
     Blanks();
-    if (root >= 0 && at_ < t_.size()) Reject("unexpected " + std::string(1, t_[at_]) + " at " + std::to_string(at_ + 1));
+    if (root >= 0 && at_ < t_.size())
+      Reject("unexpected " + std::string(1, t_[at_]) + " at " + std::to_string(at_ + 1));
     if (!error_.empty()) {
       error = error_;
       return false;

@@ -51,7 +51,8 @@ constexpr PortRange kSaaPorts[] = {{0xFE, 0xFF, false, true}};
 constexpr Device kDevices[] = {
     {"options", {}, nullptr, SaveOptionsState, LoadOptionsState, CheckOptionsState, OptionsView},
     {"ports", {}, ResetPorts, SavePortsState, LoadPortsState, CheckPortsState, PortsView},
-    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState, CheckKeyboardState, KeyboardView},
+    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState, CheckKeyboardState,
+     KeyboardView},
     {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState, CheckCpuState, CpuView},
     {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState, CheckMemoryState, MemoryView},
     {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState, CheckFloppyState, FloppyView},

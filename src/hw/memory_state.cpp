@@ -4,10 +4,9 @@
 
 #include "hw/memory_state.h"
 
-#include "core/staged_machine.h"
-
 #include <string>
 
+#include "core/staged_machine.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
 
@@ -61,8 +60,9 @@ DeviceView MemoryView(const Machine& m) {
   v.Number("hbfBank", m.ports[24] >> 4 & 3);
   v.Number("vidBank", m.ports[15] >> 4 & 3);
   v.Text("hbfName", Bytes(m, [](const Machine& mm, int i) -> int { return mm.mem.image[size_t(kHbf + i)]; }));
-  v.Text("ioName", (map >> 6 & 3) == 3 ? Bytes(m, [](const Machine& mm, int i) -> int { return MemInspect(mm, 0xC000 + i); })
-                                        : std::string());
+  v.Text("ioName", (map >> 6 & 3) == 3
+                       ? Bytes(m, [](const Machine& mm, int i) -> int { return MemInspect(mm, 0xC000 + i); })
+                       : std::string());
   return v;
 }
 

@@ -382,10 +382,9 @@ void FdcEject(Machine& m) {
 DeviceView FloppyView(const Machine& m) {
   const Floppy& f = m.floppy;
   DeviceView v;
-  const std::pair<const char*, uint8_t> registers[] = {{"status", f.status}, {"hwStatus", f.hwStatus},
-                                                       {"command", f.command}, {"track", f.track},
-                                                       {"sector", f.sector}, {"data", f.data},
-                                                       {"parameter", f.parameter}};
+  const std::pair<const char*, uint8_t> registers[] = {
+      {"status", f.status}, {"hwStatus", f.hwStatus}, {"command", f.command},    {"track", f.track},
+      {"sector", f.sector}, {"data", f.data},         {"parameter", f.parameter}};
   for (const auto& [name, value] : registers) v.Number(name, value);
   v.Number("selected", f.selected);
   v.Number("counter", f.counter);

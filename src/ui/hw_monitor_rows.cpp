@@ -53,8 +53,8 @@ uint8_t Image(const Machine& m, int offset) { return m.mem.image[static_cast<siz
 // A row that shows a field of a device's view.
 MonitorRow Row(F frame, QString key, QString caption, FieldKind kind, int x, int y, int w, int captionWidth,
                const char* device, std::string field, Show show) {
-  return {frame, std::move(key), std::move(caption), kind, x, y, w, captionWidth, device, std::move(field),
-          std::move(show), {}};
+  return {frame,  std::move(key),   std::move(caption), kind, x, y, w, captionWidth,
+          device, std::move(field), std::move(show),    {}};
 }
 // A row that reads the machine itself.
 MonitorRow Peek(F frame, QString key, QString caption, FieldKind kind, int x, int y, int w, int captionWidth,
@@ -87,10 +87,10 @@ void AddMemory(std::vector<MonitorRow>& rows) {
                          10 + page * 72, 30 + 17 * choice, 66, 0, "memory", "page" + std::to_string(page),
                          LitWhen(choice)));
     }
-  rows.push_back(Row(F::Memory, "Memory Bank/HBF ROM", "", FieldKind::Box, 10, 151, 130, 0, "memory", "hbfName",
-                     Chars()));
-  rows.push_back(Row(F::Memory, "Memory Bank/IO memory", "", FieldKind::Box, 150, 151, 130, 0, "memory", "ioName",
-                     Chars()));
+  rows.push_back(
+      Row(F::Memory, "Memory Bank/HBF ROM", "", FieldKind::Box, 10, 151, 130, 0, "memory", "hbfName", Chars()));
+  rows.push_back(
+      Row(F::Memory, "Memory Bank/IO memory", "", FieldKind::Box, 150, 151, 130, 0, "memory", "ioName", Chars()));
   struct Select {
     const char* prefix;
     int y;
@@ -116,8 +116,8 @@ void AddFloppy(std::vector<MonitorRow>& rows) {
     const QString k = "FDD/" + letter;
     const int y = 16 + d * 20;
     rows.push_back(Row(F::Fdd, k, letter, FieldKind::Lamp, 6, y, 16, 0, "floppy", "selected", LitWhen(d)));
-    rows.push_back(Row(F::Fdd, k + "/Track", "Track", FieldKind::Box, 26, y, 64, 32, "floppy",
-                       Indexed("driveTrack", d), Decimal));
+    rows.push_back(
+        Row(F::Fdd, k + "/Track", "Track", FieldKind::Box, 26, y, 64, 32, "floppy", Indexed("driveTrack", d), Decimal));
     rows.push_back(Row(F::Fdd, k + "/Sector", "Sector", FieldKind::Box, 92, y, 70, 38, "floppy",
                        Indexed("driveSector", d), Decimal));
     struct Flag {
@@ -135,8 +135,9 @@ void AddFloppy(std::vector<MonitorRow>& rows) {
     int x, y;
   };
   static constexpr Reg kRegs[] = {
-      {"Status", "status", 6, 100},          {"HWStat", "hwStatus", 100, 100}, {"Command", "command", 194, 100},
-      {"Parameterf", "parameter", 6, 117},   {"Track", "track", 100, 117},     {"Sector", "sector", 194, 117},
+      {"Status", "status", 6, 100},     {"HWStat", "hwStatus", 100, 100},
+      {"Command", "command", 194, 100}, {"Parameterf", "parameter", 6, 117},
+      {"Track", "track", 100, 117},     {"Sector", "sector", 194, 117},
       {"Data", "data", 6, 134},
   };
   for (const Reg& r : kRegs)
@@ -150,8 +151,7 @@ void AddFloppy(std::vector<MonitorRow>& rows) {
     FieldLook (*look)(const ViewField&);
   };
   static constexpr Info kInfo[] = {
-      {"Creator", "info.creator", 6, 16,
-       [](const ViewField& f) { return Value(QString::fromLatin1(f.text.c_str())); }},
+      {"Creator", "info.creator", 6, 16, [](const ViewField& f) { return Value(QString::fromLatin1(f.text.c_str())); }},
       {"Sector Size", "info.sectorSize", 150, 16, Decimal},
       {"TotalSector", "info.totalSector", 6, 33, Decimal},
       {"Media", "info.media", 150, 33, Decimal},
@@ -176,15 +176,15 @@ void AddCrt(std::vector<MonitorRow>& rows) {
   }
   for (int i = 0; i < 4; ++i)
     rows.push_back(Row(F::Crt, "CRT/Palette" + QString::number(i), i == 0 ? "Palette" : "", FieldKind::Box,
-                       i == 0 ? 6 : 48 + 30 * i, 172, i == 0 ? 70 : 28, i == 0 ? 42 : 0, "video",
-                       Indexed("palette", i), [](const ViewField& f) {
+                       i == 0 ? 6 : 48 + 30 * i, 172, i == 0 ? 70 : 28, i == 0 ? 42 : 0, "video", Indexed("palette", i),
+                       [](const ViewField& f) {
                          return FieldLook{Dec(f.number), Colour(PaletteColour(static_cast<uint8_t>(f.number)))};
                        }));
   rows.push_back(Row(F::Crt, "CRT/Mode", "Mode", FieldKind::Box, 242, 172, 54, 28, "video", "colours", Decimal));
-  rows.push_back(Row(F::Crt, "CRT/Border", "Border", FieldKind::Box, 172, 172, 66, 38, "video", "border",
-                     [](const ViewField& f) {
-                       return FieldLook{Dec(f.number), Colour(kSixteenColours[f.number & 15])};
-                     }));
+  rows.push_back(
+      Row(F::Crt, "CRT/Border", "Border", FieldKind::Box, 172, 172, 66, 38, "video", "border", [](const ViewField& f) {
+        return FieldLook{Dec(f.number), Colour(kSixteenColours[f.number & 15])};
+      }));
 }
 
 void AddSound(std::vector<MonitorRow>& rows) {
@@ -206,8 +206,8 @@ void AddSound(std::vector<MonitorRow>& rows) {
       {" Counter", 150, 50, "cpu", "soundCountdown", Decimal},
   };
   for (const Box& b : kBoxes)
-    rows.push_back(Row(F::Sound, QString("SOUND/") + QString(b.caption).trimmed(), b.caption, FieldKind::Box, b.x,
-                       b.y, 140, 70, b.device, b.field, b.look));
+    rows.push_back(Row(F::Sound, QString("SOUND/") + QString(b.caption).trimmed(), b.caption, FieldKind::Box, b.x, b.y,
+                       140, 70, b.device, b.field, b.look));
   rows.push_back(Peek(F::Sound, "SOUND/ACTIVE", "ACTIVE", FieldKind::Lamp, 6, 67, 60, 0,
                       [](const Machine& m) { return Alarm(Image(m, 0x0B14) != 0); }));
   rows.push_back(Peek(F::Sound, "SOUND/IRQ", "IRQ", FieldKind::Lamp, 72, 67, 60, 0,
@@ -221,7 +221,8 @@ void AddSerial(std::vector<MonitorRow>& rows) {
     FieldLook (*look)(const Machine&);
   };
   static constexpr Box kBoxes[] = {
-      {"baud", 6, 16, [](const Machine& m) {
+      {"baud", 6, 16,
+       [](const Machine& m) {
          const uint8_t b = Image(m, 0x0B69);
          return b < kBauds.size() ? Value(Dec(kBauds[b])) : FieldLook{std::nullopt, kWhite};
        }},
@@ -231,8 +232,8 @@ void AddSerial(std::vector<MonitorRow>& rows) {
       {"stop bit", 6, 56, [](const Machine& m) { return Value(Dec((Image(m, 0x0B6A) & 0x80) ? 2 : 1)); }},
   };
   for (const Box& b : kBoxes)
-    rows.push_back(Peek(F::Serial, QString("Serial/") + b.caption, b.caption, FieldKind::Box, b.x, b.y, 140, 76,
-                        b.look));
+    rows.push_back(
+        Peek(F::Serial, QString("Serial/") + b.caption, b.caption, FieldKind::Box, b.x, b.y, 140, 76, b.look));
   rows.push_back(Peek(F::Serial, "Serial/SER_OK", "SER_OK", FieldKind::Lamp, 150, 56, 60, 0,
                       [](const Machine& m) { return Alarm(Image(m, 0x0B71) != 0); }));
 }

@@ -1135,7 +1135,6 @@ void MainWindow::dropEvent(QDropEvent* e) {
   OpenFile(urls.first().toLocalFile());
 }
 
-
 QString MainWindow::RomFolderShown() const {
   return QDir(QString::fromStdString(m_.romDir.empty() ? (m_.dir.empty() ? "." : m_.dir) : m_.romDir)).absolutePath();
 }

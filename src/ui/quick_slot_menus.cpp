@@ -30,8 +30,8 @@ class ThumbnailStyle : public QProxyStyle {
 // The screen's picture, a quarter of its size, as PNG bytes.
 std::vector<uint8_t> Thumbnail(const Machine& m) {
   const std::vector<uint32_t> pixels = ComposeSurface(m);
-  const QImage composed(reinterpret_cast<const uchar*>(pixels.data()), kSurfaceWidth, kSurfaceHeight,
-                       kSurfaceWidth * 4, QImage::Format_RGB32);
+  const QImage composed(reinterpret_cast<const uchar*>(pixels.data()), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth * 4,
+                        QImage::Format_RGB32);
   const QImage small = composed.copy(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight)
                            .scaled(kThumbnailWidth, kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QByteArray png;

@@ -161,12 +161,15 @@ TEST(DeviceTable, AViewShowsItsDevicesMembers) {
     int64_t number;
   };
   const Case cases[] = {
-      {"cpu", "A", 0x77},           {"cpu", "soundCountdown", 1234}, {"video", "crtc[14]", 0x21},
-      {"video", "crtc[18]", 14},    {"memory", "page0", 2},         {"memory", "page1", 0},
-      {"memory", "page2", 1},       {"memory", "page3", 2},          {"tone", "pitch", 0x240},
-      {"tone", "control", 0x12},    {"tone", "outEnable", 1},        {"tone", "interrupt", 0},
-      {"saa1099", "latch", 0x08},   {"saa1099", "freq[0]", 0x55},    {"floppy", "selected", 0},
-      {"floppy", "driveSector[0]", 1}, {"ports", "ports[3]", 0x02},  {"uart", "inChanges", b.m.uart.inChanges},
+      {"cpu", "A", 0x77},          {"cpu", "soundCountdown", 1234},
+      {"video", "crtc[14]", 0x21}, {"video", "crtc[18]", 14},
+      {"memory", "page0", 2},      {"memory", "page1", 0},
+      {"memory", "page2", 1},      {"memory", "page3", 2},
+      {"tone", "pitch", 0x240},    {"tone", "control", 0x12},
+      {"tone", "outEnable", 1},    {"tone", "interrupt", 0},
+      {"saa1099", "latch", 0x08},  {"saa1099", "freq[0]", 0x55},
+      {"floppy", "selected", 0},   {"floppy", "driveSector[0]", 1},
+      {"ports", "ports[3]", 0x02}, {"uart", "inChanges", b.m.uart.inChanges},
   };
   MachineViews views(b.m);
   for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "media/floppy.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,9 +9,8 @@
 #include "core/machine.h"
 #include "devices/devices.h"
 #include "hw/ports.h"
-#include "media/floppy.h"
-#include "support/temp_dir.h"
 #include "session/disk_files.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -268,10 +269,10 @@ TEST_F(Fdc, TheMonitorsViewShowsRegistersDrivesAndDiskInfo) {
   PortOut(m, 0x10, 0x80);
   const DeviceView v = FloppyView(m);
   const std::pair<const char*, int64_t> expected[] = {
-      {"status", 2},        {"hwStatus", 0x80},     {"command", 0x80},      {"parameter", 0x42},
-      {"track", 6},         {"sector", 4},          {"selected", 1},        {"driveTrack[1]", 6},
-      {"driveSector[1]", 4}, {"M[1]", 1},           {"H[1]", 8},            {"DD[1]", 0},
-      {"SS[1]", 0},         {"M[0]", 0},            {"info.totalSector", 720}, {"info.heads", 2},
+      {"status", 2},     {"hwStatus", 0x80}, {"command", 0x80},    {"parameter", 0x42},   {"track", 6},
+      {"sector", 4},     {"selected", 1},    {"driveTrack[1]", 6}, {"driveSector[1]", 4}, {"M[1]", 1},
+      {"H[1]", 8},       {"DD[1]", 0},       {"SS[1]", 0},         {"M[0]", 0},           {"info.totalSector", 720},
+      {"info.heads", 2},
   };
   for (const auto& [name, value] : expected) {
     ASSERT_NE(v.Find(name), nullptr) << name;

@@ -1,6 +1,8 @@
 // The "HW Monitor" window shown offscreen, its fields read after the 20 ms
 // timer's step, and its two interrupt boxes gating a running machine.
 
+#include "ui/hw_monitor.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,10 +12,9 @@
 #include "core/host.h"
 #include "core/machine.h"
 #include "devices/devices.h"
-#include "run/run_loop.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
-#include "ui/hw_monitor.h"
+#include "run/run_loop.h"
 #include "ui/hw_monitor_rows.h"
 #include "ui/ui_fixture.h"
 

@@ -54,7 +54,8 @@ TEST_F(MainWindowTest, WindowAtStart) {
   EXPECT_TRUE(Checked("Speed/Normal"));
   EXPECT_TRUE(Checked("View/Zoom 1x"));
   EXPECT_FALSE(window->menuItem("View/Debugger")->isEnabled());
-  for (const char* p : {"Speed/Pause", "Speed/Slow", "Edit/Paste text"}) EXPECT_TRUE(window->menuItem(p)->isEnabled()) << p;
+  for (const char* p : {"Speed/Pause", "Speed/Slow", "Edit/Paste text"})
+    EXPECT_TRUE(window->menuItem(p)->isEnabled()) << p;
   for (const char* p : {"File/Load cas", "File/Save cas", "File/Load Snap", "File/Save Snap", "File/Load CRT",
                         "File/Unload", "Reset", "Reset2", "Options/Sound SAA1099", "View/TVC monitor",
                         "View/Z80 monitor", "View/Assembler", "View/Printer", "View/Serial", "View/SAA1099",

@@ -630,7 +630,9 @@ Step PowerOn(Run& r) {
 
   if (o.maxInstructions) {
     m->breaks.debug = m->breaks.onCount = true;
-    m->breaks.count = static_cast<int32_t>(*o.maxInstructions);
+    // Counted from this process's start: a state brings its own counter.
+    m->breaks.count =
+        static_cast<int32_t>(static_cast<uint32_t>(m->cpu.instructions) + static_cast<uint32_t>(*o.maxInstructions));
     SetBreaks(m->breaks);
   }
 

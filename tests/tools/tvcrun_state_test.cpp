@@ -183,10 +183,22 @@ TEST_F(TvcrunState, RewindPastTheTimelinesReachSaysHowFarBackItGoes) {
   EXPECT_EQ(Run(Start() + " --rewind-seconds 2 --rewind 100@200 --frames 300").status, 0) << Stderr();
 }
 
+// The value of a number field in --dump-regs' output, or -1.
+long long DumpedNumber(const std::string& out, const std::string& field) {
+  const size_t at = out.find("\"" + field + "\":");
+  return at == std::string::npos ? -1 : std::stoll(out.substr(at + field.size() + 3));
+}
+
 // The state brings its ROM set and options; --no-rom spares only the ROM
-// files' lookup, and frames count from 0 in the new process.
+// files' lookup, and frames and instructions count from 0 in the new process.
 TEST_F(TvcrunState, TheStateBringsItsOptionsAndTheFramesCountAfresh) {
-  ASSERT_EQ(Run(Start() + " --full-z80 --frames 3 --save-state s.kvstate").status, 0) << Stderr();
+  const ProcessResult first = Run(Start() + " --full-z80 --frames 3 --save-state s.kvstate --dump-regs");
+  ASSERT_EQ(first.status, 0) << Stderr();
+  const long long saved = DumpedNumber(first.out, "instructions");
+  ASSERT_GT(saved, 0) << first.out;
+  const ProcessResult ten = Run("--no-rom --state s.kvstate --max-instructions 10 --dump-regs");
+  ASSERT_EQ(ten.status, 0) << Stderr();
+  EXPECT_EQ(DumpedNumber(ten.out, "instructions"), saved + 10) << ten.out;
   // ED 54 is a copy of NEG only the whole Z80 runs; without the option it would be "Missing OP".
   WriteAll(dir / "neg.bin", {0x3E, 0x01, 0xED, 0x54, 0xFD, 0xF3});
   const ProcessResult r = Run("--no-rom --state s.kvstate --load neg.bin@0x8000 --reg PC=0x8000 --frames 5 --dump-regs");

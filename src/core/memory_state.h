@@ -3,11 +3,10 @@
 // expansion memory and the page map that MemRead/MemWrite go through.
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "core/zeroed_bytes.h"
 
 inline constexpr int kImageSize = 0x3C001;            // elements 0..0x3C000
 inline constexpr int kExpansionSize = 256 * 0x4000;   // 256 banks of 16 KB, bank fastest
@@ -21,32 +20,6 @@ inline constexpr int kVid0 = 0x10000, kCart = 0x14000, kSys = 0x18000, kSys2 = 0
 
 // Video bank n at its base offset (used by the map and the renderer).
 inline constexpr int kVideoBankBase[4] = {kVid0, kVid1, kVid2, kVid3};
-
-// Room that starts zeroed without being written: calloc hands a block this
-// large over as fresh zero pages, and `resize` leaves the new elements as
-// they are, so the 4 MB expansion costs nothing until a cartridge fills it
-// (it was most of a machine's making). Only a fresh vector's resize reads
-// as zeros: growing one that held bytes takes `assign`.
-template <class T>
-struct ZeroedAllocator {
-  using value_type = T;
-  ZeroedAllocator() = default;
-  template <class U>
-  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
-  template <class U>
-  void construct(U*) noexcept {}  // the calloc'd zero stands
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
-};
-using ZeroedBytes = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
 
 struct Memory {
   std::vector<uint8_t> image;      // kImageSize bytes, allocated once, never reallocated

@@ -41,8 +41,8 @@ class StateWriter {
     for (const int& v : a) Int(v, lo, hi);
   }
   // A vector of exactly `size` bytes (the memories).
-  template <class Alloc>
-  void Fixed(const std::vector<uint8_t, Alloc>& v, size_t /*size*/) {
+  template <class Bytes>
+  void Fixed(const Bytes& v, size_t /*size*/) {
     Append(v.data(), v.size());
   }
   // A vector or text of any length up to `max`, its length first.
@@ -136,8 +136,8 @@ class StateReader {
     for (int& v : a) Int(v, lo, hi);
   }
   // Keeps the vector's room: a memory the page map points into never moves.
-  template <class Alloc>
-  void Fixed(std::vector<uint8_t, Alloc>& v, size_t size) {
+  template <class Bytes>
+  void Fixed(Bytes& v, size_t size) {
     if (v.size() != size) v.assign(size, 0);
     Copy(v.data(), size);
   }
@@ -223,8 +223,8 @@ struct StagedMachine;  // core/staged_machine.h
 class StateChecker : public StateReader {
  public:
   using StateReader::StateReader;
-  template <class Alloc>
-  void Fixed(std::vector<uint8_t, Alloc>& /*v*/, size_t size) {
+  template <class Bytes>
+  void Fixed(Bytes& /*v*/, size_t size) {
     Skip(size);
   }
 };

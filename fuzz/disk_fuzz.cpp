@@ -37,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (k == 0 && FdcRead(m, 0x10) != 0) std::abort();  // the transfer is over
   }
   FdcWrite(m, 0x10, 0xC0);  // Read Address
-  (void)FdcDisplay(m);
+  (void)FloppyView(m);
   return 0;
 }

@@ -8,7 +8,7 @@
 
 #include "debug/debugger.h"
 #include "fuzz_machine.h"
-#include "run/machine_target.h"
+#include "remote/machine_target.h"
 
 template <class Session, class Check>
 void FuzzSession(const uint8_t* data, size_t size, Check check) {

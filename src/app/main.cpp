@@ -48,13 +48,13 @@ constexpr int64_t kCasCommandLineFrame = 150;
 void StartRemote(MainWindow& window, const CommandLine& line) {
   window.remote()->notice = [&window](const QString& text) {
     std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(text));
-    window.ShowNotice(text);
+    window.status()->ShowNotice(text);
   };
   const QString e =
       window.remote()->Start(line.remoteIsGdb ? RemoteProtocol::Gdb : RemoteProtocol::Dzrp, line.remote);
   const QString said = e.isEmpty() ? window.remote()->statusText() : (line.remoteIsGdb ? "--gdb " : "--dzrp ") + e;
   std::fprintf(stderr, "kavrilon2: %s\n", qPrintable(said));
-  window.ShowNotice(said);
+  window.status()->ShowNotice(said);
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   window.CheckDisplayDepth();
   // A notice that needs no answer goes to the status bar and, as a line, to the terminal: the machine runs on.
   const Tell tell = [&window](const std::string& notice, const std::string& reason) {
-    window.ShowNotice(QString::fromStdString(notice));
+    window.status()->ShowNotice(QString::fromStdString(notice));
     std::fprintf(stderr, "kavrilon2: %s%s\n", notice.c_str(), reason.empty() ? "" : (" (" + reason + ")").c_str());
   };
   // A missing serial device: the machine starts without it; one lost on the way is told the same way.
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
 
   const RomPlace rom = PlaceRomSet(m, parsed.line.romDir, InstalledDemoFolder());
   host.SetRomAdvice(rom.advice.toStdString());
-  if (!rom.notice.isEmpty()) window.ShowNotice(rom.notice);
+  if (!rom.notice.isEmpty()) window.status()->ShowNotice(rom.notice);
   CpuInit(m);
   HardwareReset(m);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "core/machine.h"
 #include "core/machine_state.h"
@@ -75,3 +76,34 @@ void CheckCpuState(StagedMachine& s, StateChecker& r) { CpuFields(r, s); }
 void SaveOptionsState(const Machine& m, StateWriter& w) { OptionFields(w, m); }
 void LoadOptionsState(Machine& m, StateReader& r) { OptionFields(r, m); }
 void CheckOptionsState(StagedMachine& s, StateChecker& r) { OptionFields(r, s); }
+
+DeviceView CpuView(const Machine& m) {
+  const Cpu& c = m.cpu;
+  DeviceView v;
+  const std::pair<const char*, int> registers[] = {
+      {"A", c.A}, {"F", FlagsByte(c)}, {"B", c.B},   {"C", c.C},       {"D", c.D},      {"E", c.E},
+      {"H", c.H}, {"L", c.L},          {"IX", c.IX}, {"IY", c.IY},     {"SP", c.SP},    {"PC", c.PC},
+      {"I", c.I}, {"R", c.R & 0xFF},   {"IM", c.IM}, {"IFF1", c.IFF1}, {"IFF2", c.IFF2}};
+  for (const auto& [name, value] : registers) v.Number(name, value);
+  v.Number("status", m.ports[89]);
+  v.Number("soundCountdown", c.soundCountdown);
+  return v;
+}
+
+DeviceView OptionsView(const Machine& m) {
+  const Options& o = m.options;
+  DeviceView v;
+  const std::pair<const char*, bool> options[] = {{"screenBW", o.screenBW},
+                                                  {"screenNoise", o.screenNoise},
+                                                  {"sound", o.sound},
+                                                  {"floppy", o.floppy},
+                                                  {"basic22", o.basic22},
+                                                  {"fullZ80", o.fullZ80},
+                                                  {"diskWritable", o.diskWritable},
+                                                  {"crtIntEnable", o.crtIntEnable},
+                                                  {"soundIntEnabled", o.soundIntEnabled},
+                                                  {"monitorScreen", o.monitorScreen},
+                                                  {"monitorBorder", o.monitorBorder}};
+  for (const auto& [name, on] : options) v.Number(name, on);
+  return v;
+}

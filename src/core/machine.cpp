@@ -17,7 +17,7 @@ QuietHost quietHost;
 
 Machine::Machine() : host(&quietHost), fileSource(&NoFiles()) {
   mem.image.assign(kImageSize, 0);
-  mem.expansion.assign(kExpansionSize, 0);
+  mem.expansion.resize(kExpansionSize);
   ports[89] = 0xFF;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/zeroed_bytes.h"
+
 inline constexpr int kImageSize = 0x3C001;            // elements 0..0x3C000
 inline constexpr int kExpansionSize = 256 * 0x4000;   // 256 banks of 16 KB, bank fastest
 inline constexpr char kMexCartridge[] = "mex4mb.crt";
@@ -21,7 +23,7 @@ inline constexpr int kVideoBankBase[4] = {kVid0, kVid1, kVid2, kVid3};
 
 struct Memory {
   std::vector<uint8_t> image;      // kImageSize bytes, allocated once, never reallocated
-  std::vector<uint8_t> expansion;  // element (bank b, offset o) at o * 256 + b
+  ZeroedBytes expansion;           // element (bank b, offset o) at o * 256 + b
   std::string cartridge;           // bare name of the plugged-in cartridge, "" when none
 
   // Base pointer of each 4 KB piece of the address space, so that

@@ -41,7 +41,10 @@ class StateWriter {
     for (const int& v : a) Int(v, lo, hi);
   }
   // A vector of exactly `size` bytes (the memories).
-  void Fixed(const std::vector<uint8_t>& v, size_t /*size*/) { Append(v.data(), v.size()); }
+  template <class Bytes>
+  void Fixed(const Bytes& v, size_t /*size*/) {
+    Append(v.data(), v.size());
+  }
   // A vector or text of any length up to `max`, its length first.
   void Blob(const std::vector<uint8_t>& v, size_t /*max*/) {
     Raw(v.size(), 8);
@@ -133,7 +136,8 @@ class StateReader {
     for (int& v : a) Int(v, lo, hi);
   }
   // Keeps the vector's room: a memory the page map points into never moves.
-  void Fixed(std::vector<uint8_t>& v, size_t size) {
+  template <class Bytes>
+  void Fixed(Bytes& v, size_t size) {
     if (v.size() != size) v.assign(size, 0);
     Copy(v.data(), size);
   }
@@ -219,7 +223,10 @@ struct StagedMachine;  // core/staged_machine.h
 class StateChecker : public StateReader {
  public:
   using StateReader::StateReader;
-  void Fixed(std::vector<uint8_t>& /*v*/, size_t size) { Skip(size); }
+  template <class Bytes>
+  void Fixed(Bytes& /*v*/, size_t size) {
+    Skip(size);
+  }
 };
 
 // The type a device's field description takes: `Machine` when loading,

@@ -92,7 +92,8 @@ class ExpressionParser {
   bool Run(std::string& error) {
     const int root = Parse(kLoosest);
     Blanks();
-    if (root >= 0 && at_ < t_.size()) Fail("unexpected " + std::string(1, t_[at_]) + " at " + std::to_string(at_ + 1));
+    if (root >= 0 && at_ < t_.size())
+      Reject("unexpected " + std::string(1, t_[at_]) + " at " + std::to_string(at_ + 1));
     if (!error_.empty()) {
       error = error_;
       return false;
@@ -102,7 +103,7 @@ class ExpressionParser {
   }
 
  private:
-  void Fail(const std::string& why) {
+  void Reject(const std::string& why) {
     if (error_.empty()) error_ = why;
   }
   void Blanks() {
@@ -154,7 +155,7 @@ class ExpressionParser {
     const int inner = Parse(kLoosest);
     if (inner < 0) return -1;
     if (!Take(close)) {
-      Fail(std::string("missing ") + close + " at " + std::to_string(at_ + 1));
+      Reject(std::string("missing ") + close + " at " + std::to_string(at_ + 1));
       return -1;
     }
     e_.constant_ &= op == Op::Number;
@@ -164,7 +165,7 @@ class ExpressionParser {
   int Primary() {
     Blanks();
     if (at_ >= t_.size()) {
-      Fail("the expression ends too early");
+      Reject("the expression ends too early");
       return -1;
     }
     if (Take("(")) return Inner(Op::Byte, ")");
@@ -178,12 +179,12 @@ class ExpressionParser {
     if (at_ < t_.size() && t_[at_] == '\'') ++at_;  // A', HL'
     const std::string token = t_.substr(start, at_ - start);
     if (token.empty()) {
-      Fail("unexpected " + std::string(1, t_[at_]) + " at " + std::to_string(at_ + 1));
+      Reject("unexpected " + std::string(1, t_[at_]) + " at " + std::to_string(at_ + 1));
       return -1;
     }
     if (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '$' || token[0] == '#') {
       const auto v = ParseDebugNumber(token);
-      if (!v) Fail("\"" + token + "\" is not a number");
+      if (!v) Reject("\"" + token + "\" is not a number");
       return v ? Add(Op::Number, *v) : -1;
     }
     const std::string upper = Upper(token);
@@ -195,7 +196,7 @@ class ExpressionParser {
       }
     const auto v = symbols_ ? symbols_->Find(token) : std::nullopt;
     if (!v) {
-      Fail("unknown symbol " + token);
+      Reject("unknown symbol " + token);
       return -1;
     }
     e_.named_ = true;

@@ -124,7 +124,7 @@ std::string Symbols::Parse(std::string_view text) {
       return "line " + std::to_string(number) + " is no symbol definition: " + std::string(line);
     read.Set(std::string(name), static_cast<int>(*value));
   }
-  if (read.empty()) return "no symbols in the file";
+  if (read.symbolCount() == 0) return "no symbols in the file";
   *this = std::move(read);
   return {};
 }

@@ -16,8 +16,7 @@ class Symbols {
   std::optional<int> Find(std::string_view name) const;
   // The name shown for a value (the first defined), or nullptr.
   const std::string* NameAt(int value) const;
-  size_t size() const { return byName_.size(); }
-  bool empty() const { return byName_.empty(); }
+  size_t symbolCount() const { return byName_.size(); }
 
   // Reads a symbol file: pasmo's "label EQU value", z80asm's "label: equ $value",
   // "DEFC label = value", and our assembler's label lines "HHHH  LABEL:".

@@ -49,19 +49,20 @@ constexpr PortRange kSaaPorts[] = {{0xFE, 0xFF, false, true}};
 // map), the keyboard, the processor, the ROM set, the floppy interface, the
 // cartridge; the status register is set last.
 constexpr Device kDevices[] = {
-    {"options", {}, nullptr, SaveOptionsState, LoadOptionsState, CheckOptionsState},
-    {"ports", {}, ResetPorts, SavePortsState, LoadPortsState, CheckPortsState},
-    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState, CheckKeyboardState},
-    {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState, CheckCpuState},
-    {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState, CheckMemoryState},
-    {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState, CheckFloppyState},
-    {"cartridge", {}, ResetCartridge, SaveCartridgeState, LoadCartridgeState, CheckCartridgeState},
-    {"video", kVideoPorts, nullptr, SaveVideoState, LoadVideoState, CheckVideoState},
-    {"tone", kTonePorts, nullptr, SaveToneState, LoadToneState, CheckToneState},
-    {"saa1099", kSaaPorts, nullptr, SaveSaaState, LoadSaaState, CheckSaaState},
-    {"tape", kTapePorts, nullptr, SaveTapeState, LoadTapeState, CheckTapeState},
-    {"uart", kUartPorts, nullptr, SaveUartState, LoadUartState, CheckUartState},
-    {"printer", kPrinterPorts, nullptr, SavePrinterState, LoadPrinterState, CheckPrinterState},
+    {"options", {}, nullptr, SaveOptionsState, LoadOptionsState, CheckOptionsState, OptionsView},
+    {"ports", {}, ResetPorts, SavePortsState, LoadPortsState, CheckPortsState, PortsView},
+    {"keyboard", kKeyboardPorts, ResetKeyboardMatrix, SaveKeyboardState, LoadKeyboardState, CheckKeyboardState,
+     KeyboardView},
+    {"cpu", kCpuPorts, ResetCpu, SaveCpuState, LoadCpuState, CheckCpuState, CpuView},
+    {"memory", kMemoryPorts, ResetRoms, SaveMemoryState, LoadMemoryState, CheckMemoryState, MemoryView},
+    {"floppy", kFloppyPorts, ResetFloppy, SaveFloppyState, LoadFloppyState, CheckFloppyState, FloppyView},
+    {"cartridge", {}, ResetCartridge, SaveCartridgeState, LoadCartridgeState, CheckCartridgeState, CartridgeView},
+    {"video", kVideoPorts, nullptr, SaveVideoState, LoadVideoState, CheckVideoState, VideoView},
+    {"tone", kTonePorts, nullptr, SaveToneState, LoadToneState, CheckToneState, ToneView},
+    {"saa1099", kSaaPorts, nullptr, SaveSaaState, LoadSaaState, CheckSaaState, SaaView},
+    {"tape", kTapePorts, nullptr, SaveTapeState, LoadTapeState, CheckTapeState, TapeView},
+    {"uart", kUartPorts, nullptr, SaveUartState, LoadUartState, CheckUartState, UartView},
+    {"printer", kPrinterPorts, nullptr, SavePrinterState, LoadPrinterState, CheckPrinterState, PrinterView},
 };
 
 constexpr size_t kLongestName = 32;
@@ -120,6 +121,20 @@ const Device* PortOwner(uint8_t port, bool in) {
     for (const PortRange& r : d.ports)
       if (port >= r.first && port <= r.last && (in ? r.in : r.out)) return &d;
   return nullptr;
+}
+
+const Device* FindDevice(std::string_view name) {
+  for (const Device& d : kDevices)
+    if (name == d.name) return &d;
+  return nullptr;
+}
+
+const ViewField* MachineViews::Find(std::string_view device, std::string_view field) {
+  const Device* d = FindDevice(device);
+  if (!d) return nullptr;
+  auto made = std::find_if(made_.begin(), made_.end(), [&](const auto& v) { return v.first == d; });
+  if (made == made_.end()) made = made_.insert(made_.end(), {d, d->view(m_)});
+  return made->second.Find(field);
 }
 
 void SaveDeviceStates(const Machine& m, std::vector<uint8_t>& out) {

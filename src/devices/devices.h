@@ -1,6 +1,6 @@
 #pragma once
 // The machine's devices, one row each: its ports, its part of the hardware
-// reset, its part of the whole-machine state. The port dispatch itself
+// reset, its part of the whole-machine state, its view for the monitors. The port dispatch itself
 // stays a switch (devices/ports.cpp), so an access costs no indirect call;
 // a test holds the switch to the rows. A new device is its own file plus
 // one row in devices.cpp (and its case in the switch).
@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -32,11 +35,30 @@ struct Device {
   // The load's field description read into a staged machine: the check
   // before any section is loaded.
   void (*check)(StagedMachine&, StateChecker&);
+  // What the monitors show of it, read from a const machine: no side effect.
+  DeviceView (*view)(const Machine&);
 };
 
 std::span<const Device> Devices();
 // The row that answers or takes `port` (IN when `in`), or null.
 const Device* PortOwner(uint8_t port, bool in);
+
+// The row of the device called `name`, or null.
+const Device* FindDevice(std::string_view name);
+
+// The devices' views of one moment, each made when it is first asked for,
+// so a window that shows fields of several devices makes each view once.
+class MachineViews {
+ public:
+  explicit MachineViews(const Machine& m) : m_(m) {}
+  // The field `field` of device `device`'s view, or null when the device
+  // or its view has no such field.
+  const ViewField* Find(std::string_view device, std::string_view field);
+
+ private:
+  const Machine& m_;
+  std::vector<std::pair<const Device*, DeviceView>> made_;
+};
 
 // Every device's state, one section each in the table's order.
 std::vector<uint8_t> SaveDeviceStates(const Machine& m);

@@ -57,3 +57,9 @@ void KeyUp(Machine& m, int code) {
 void SaveKeyboardState(const Machine& m, StateWriter& w) { w.Bytes(m.keyboard.matrix); }
 void LoadKeyboardState(Machine& m, StateReader& r) { r.Bytes(m.keyboard.matrix); }
 void CheckKeyboardState(StagedMachine& s, StateChecker& r) { r.Bytes(s.keyboard.matrix); }
+
+DeviceView KeyboardView(const Machine& m) {
+  DeviceView v;
+  v.Numbers("matrix", m.keyboard.matrix);
+  return v;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -35,3 +36,6 @@ inline void MatrixSet(Machine& m, int row, int bit, bool down) {
 void SaveKeyboardState(const Machine& m, StateWriter& w);
 void LoadKeyboardState(Machine& m, StateReader& r);
 void CheckKeyboardState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the matrix rows, "matrix[0]".."matrix[15]" (a set bit is a held key).
+DeviceView KeyboardView(const Machine& m);

@@ -47,3 +47,9 @@ void LoadCartridgeState(Machine& m, StateReader& r) {
   RefreshPageMap(m);
 }
 void CheckCartridgeState(StagedMachine& s, StateChecker& r) { CartridgeFields(r, s); }
+
+DeviceView CartridgeView(const Machine& m) {
+  DeviceView v;
+  v.Text("cartridge", m.mem.cartridge);
+  return v;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -26,3 +27,6 @@ void ApplyCartridge(Machine& m, const std::vector<uint8_t>* file);
 void SaveCartridgeState(const Machine& m, StateWriter& w);
 void LoadCartridgeState(Machine& m, StateReader& r);
 void CheckCartridgeState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the plugged-in cartridge's name ("cartridge", empty when none).
+DeviceView CartridgeView(const Machine& m);

@@ -19,6 +19,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "core/host.h"
 #include "core/machine_files.h"
@@ -55,14 +56,14 @@ class Line {
     s_ += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
     return *this;
   }
-  void Tell() { m_.host->FloppyLog(s_); }
+  void Post() { m_.host->FloppyLog(s_); }
 
  private:
   Machine& m_;
   std::string& s_;
 };
 
-void Log(Machine& m, std::string_view text) { Line(m).Text(text).Tell(); }
+void Log(Machine& m, std::string_view text) { Line(m).Text(text).Post(); }
 
 // Restore and Seek keep the step rate and the head-load bit (as 8 or 0).
 void StepBits(Floppy& f, uint8_t cmd) {
@@ -77,7 +78,7 @@ void Restore(Machine& m, uint8_t cmd) {
   f.status = 0x80;
   f.hwStatus = 0x80;
   f.driveTrack[f.selected] = 0;
-  Line(m).Text("CMD Restore: ").Hex(f.track).Tell();
+  Line(m).Text("CMD Restore: ").Hex(f.track).Post();
 }
 
 void Seek(Machine& m, uint8_t cmd) {
@@ -86,7 +87,7 @@ void Seek(Machine& m, uint8_t cmd) {
   f.status = 0;
   f.hwStatus = 0x80;
   f.driveTrack[f.selected] = f.track;  // the target is the track register, not the data register
-  Line(m).Text("CMD Seek: ").Hex(f.track).Tell();
+  Line(m).Text("CMD Seek: ").Hex(f.track).Post();
 }
 
 // A new transfer starts at the sector's first byte, also after one that was
@@ -172,7 +173,7 @@ void Command(Machine& m, uint8_t cmd) {
 void Parameter(Machine& m, uint8_t v) {
   Floppy& f = m.floppy;
   f.parameter = v;
-  Line(m).Text("Write Parameter REG: ").Hex(v).Tell();
+  Line(m).Text("Write Parameter REG: ").Hex(v).Post();
   int d = kNoDrive;
   for (int bit = 0; bit < 4; ++bit)
     if (v & (1 << bit)) d = bit;
@@ -201,7 +202,7 @@ uint8_t ReadData(Machine& m) {
     f.hwStatus = 0x01;
     f.counter = 0;
   }
-  Line(m).Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte).Tell();
+  Line(m).Text("Read Data: ").Dec(f.counter).Text("-").Hex(byte).Text(" : ").Char(byte).Post();
   return byte;
 }
 
@@ -252,7 +253,7 @@ void WriteData(Floppy& f, uint8_t v) {
 }
 
 uint8_t ReadRegister(Machine& m, const char* text, uint8_t value) {
-  Line(m).Text(text).Hex(value).Tell();
+  Line(m).Text(text).Hex(value).Post();
   return value;
 }
 
@@ -280,15 +281,15 @@ void FdcWrite(Machine& m, uint8_t port, uint8_t value) {
     case 0x10: Command(m, value); return;
     case 0x11:
       f.track = value;
-      Line(m).Text("Write Track REG ").Hex(value).Tell();
+      Line(m).Text("Write Track REG ").Hex(value).Post();
       return;
     case 0x12:
       f.sector = value;
-      Line(m).Text("Write Sector REG: ").Hex(value).Tell();
+      Line(m).Text("Write Sector REG: ").Hex(value).Post();
       return;
     case 0x13:
       f.data = value;
-      Line(m).Text("Write Data: ").Hex(value).Tell();
+      Line(m).Text("Write Data: ").Hex(value).Post();
       if (f.writing != Floppy::Writing::None) WriteData(f, value);
       return;
     case 0x14: Parameter(m, value); return;
@@ -378,17 +379,29 @@ void FdcEject(Machine& m) {
   f.dirty = false;
 }
 
-FdcView FdcDisplay(const Machine& m) {
+DeviceView FloppyView(const Machine& m) {
   const Floppy& f = m.floppy;
-  FdcView v;
-  v.status = f.status, v.hwStatus = f.hwStatus, v.command = f.command, v.parameter = f.parameter;
-  v.track = f.track, v.sector = f.sector, v.data = f.data;
-  v.selected = f.selected;
-  for (int d = 0; d < 4; ++d)
-    v.drives[d] = {f.driveTrack[d], f.driveSector[d], f.M[d] != 0, f.H[d] != 0, f.DD[d] != 0, f.SS[d] != 0};
-  v.creator = f.info.creator;
-  v.sectorSize = f.info.sectorSize, v.media = f.info.media, v.secPerTrack = f.info.secPerTrack, v.heads = f.info.heads;
-  v.totalSectors = f.info.totalSector;
+  DeviceView v;
+  const std::pair<const char*, uint8_t> registers[] = {
+      {"status", f.status}, {"hwStatus", f.hwStatus}, {"command", f.command},    {"track", f.track},
+      {"sector", f.sector}, {"data", f.data},         {"parameter", f.parameter}};
+  for (const auto& [name, value] : registers) v.Number(name, value);
+  v.Number("selected", f.selected);
+  v.Number("counter", f.counter);
+  v.Numbers("driveTrack", f.driveTrack);
+  v.Numbers("driveSector", f.driveSector);
+  v.Numbers("M", f.M);
+  v.Numbers("H", f.H);
+  v.Numbers("DD", f.DD);
+  v.Numbers("SS", f.SS);
+  v.Text("info.creator", f.info.creator);
+  v.Number("info.sectorSize", f.info.sectorSize);
+  v.Number("info.totalSector", f.info.totalSector);
+  v.Number("info.media", f.info.media);
+  v.Number("info.secPerTrack", f.info.secPerTrack);
+  v.Number("info.heads", f.info.heads);
+  v.Text("diskFile", f.diskFile);
+  v.Number("dirty", f.dirty);
   return v;
 }
 
@@ -404,7 +417,8 @@ void FloppyFields(Io& io, M& m) {
   io.Ints(f.driveTrack, 0, 0xFF);
   io.Ints(f.driveSector, 0, 0xFF);
   io.Ints(f.stepRate, 0, 3);
-  for (auto* bits : {&f.H, &f.DD, &f.M, &f.SS}) io.Ints(*bits, 0, 1);
+  io.Ints(f.H, 0, 8);  // a command keeps the head-load bit as 8, a parameter write as 1
+  for (auto* bits : {&f.DD, &f.M, &f.SS}) io.Ints(*bits, 0, 1);
   io.Int(f.selected, 0, kNoDrive);
   io.Int(f.writing, 0, 2);
   io.Int(f.counter, 0, (f.writing == Floppy::Writing::Track ? kTrackBytes : kSectorSize) - 1);

@@ -2,11 +2,11 @@
 // The floppy interface: an FD1793 register model on ports 0x10..0x14 and
 // drive A's disk image. Every access sends one line to Host::FloppyLog.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -35,23 +35,13 @@ void SaveFloppyState(const Machine& m, StateWriter& w);
 void LoadFloppyState(Machine& m, StateReader& r);
 void CheckFloppyState(StagedMachine& s, StateChecker& r);
 
-// What the hardware monitor's "FDD" and "Disk info" frames show, taken by
-// its timer while it is visible. Register traffic reaches its command log
-// through Host::FloppyLog.
-struct FdcDriveView {
-  int track = 0, sector = 0;
-  bool m = false, h = false, dd = false, ss = false;
-};
-struct FdcView {
-  int status = 0, hwStatus = 0, command = 0, parameter = 0, track = 0, sector = 0, data = 0;
-  int selected = 4;  // 0..3: drive A..D; 4: none
-  std::array<FdcDriveView, 4> drives{};
-  // The loaded disk's boot sector.
-  std::string creator;
-  int sectorSize = 0, media = 0, secPerTrack = 0, heads = 0;
-  uint32_t totalSectors = 0;
-};
-FdcView FdcDisplay(const Machine& m);
+// The controller as the monitors see it: every register, the drive
+// entries ("driveTrack[0]".."SS[3]", "selected"), the byte of the sector
+// transfer ("counter") and drive A's boot-sector
+// fields ("info.creator", "info.sectorSize", ...), each named as its member.
+// Register traffic reaches the hardware monitor's command log through
+// Host::FloppyLog.
+DeviceView FloppyView(const Machine& m);
 
 // The image offset of byte `n` of the sector transfer on drive `drive`, or
 // -1 when the position lies outside the disk.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -43,3 +44,8 @@ void TapeEject(Machine& m);
 void SaveTapeState(const Machine& m, StateWriter& w);
 void LoadTapeState(Machine& m, StateReader& r);
 void CheckTapeState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the play file ("playName"), the samples read since
+// the rewind ("position"), the output level ("outputLevel"), and the
+// cassette motors A and B ("motorA", "motorB": port 5 bits 6 and 7).
+DeviceView TapeView(const Machine& m);

@@ -21,3 +21,13 @@ void TapeFields(Io& io, M& m) {
 void SaveTapeState(const Machine& m, StateWriter& w) { TapeFields(w, m); }
 void LoadTapeState(Machine& m, StateReader& r) { TapeFields(r, m); }
 void CheckTapeState(StagedMachine& s, StateChecker& r) { TapeFields(r, s); }
+
+DeviceView TapeView(const Machine& m) {
+  DeviceView v;
+  v.Text("playName", m.tape.playName);
+  v.Number("position", static_cast<int64_t>(m.tape.position));
+  v.Number("outputLevel", m.tape.outputLevel);
+  v.Number("motorA", m.ports[5] >> 6 & 1);
+  v.Number("motorB", m.ports[5] >> 7 & 1);
+  return v;
+}

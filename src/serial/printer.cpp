@@ -23,3 +23,10 @@ void PrinterFields(Io& io, M& m) {
 void SavePrinterState(const Machine& m, StateWriter& w) { PrinterFields(w, m); }
 void LoadPrinterState(Machine& m, StateReader& r) { PrinterFields(r, m); }
 void CheckPrinterState(StagedMachine& s, StateChecker& r) { PrinterFields(r, s); }
+
+DeviceView PrinterView(const Machine& m) {
+  DeviceView v;
+  v.Number("byte", m.printer.byte);
+  v.Number("soundPlaying", m.printer.soundPlaying);
+  return v;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -20,3 +21,6 @@ char32_t PrinterChar(uint8_t k);
 void SavePrinterState(const Machine& m, StateWriter& w);
 void LoadPrinterState(Machine& m, StateReader& r);
 void CheckPrinterState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the latch of the last strobe ("byte") and the printer-sound flag ("soundPlaying").
+DeviceView PrinterView(const Machine& m);

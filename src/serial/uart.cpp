@@ -109,3 +109,12 @@ void UartFields(Io& io, M& m) {
 void SaveUartState(const Machine& m, StateWriter& w) { UartFields(w, m); }
 void LoadUartState(Machine& m, StateReader& r) { UartFields(r, m); }
 void CheckUartState(StagedMachine& s, StateChecker& r) { UartFields(r, s); }
+
+DeviceView UartView(const Machine& m) {
+  DeviceView v;
+  v.Text("in", UartIncoming(m));
+  v.Number("inChanges", m.uart.inChanges);
+  v.Text("out", m.uart.out);
+  v.Text("outEcho", m.uart.outEcho);
+  return v;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -54,3 +55,8 @@ inline std::string UartIncoming(const Machine& m) { return m.uart.in.substr(m.ua
 void SaveUartState(const Machine& m, StateWriter& w);
 void LoadUartState(Machine& m, StateReader& r);
 void CheckUartState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the incoming queue not yet read ("in"), its count of
+// changes ("inChanges"), the outgoing queue ("out") and what the machine
+// wrote since the window last showed it ("outEcho").
+DeviceView UartView(const Machine& m);

@@ -245,3 +245,21 @@ void SaaFields(Io& io, M& m) {
 void SaveSaaState(const Machine& m, StateWriter& w) { SaaFields(w, m); }
 void LoadSaaState(Machine& m, StateReader& r) { SaaFields(r, m); }
 void CheckSaaState(StagedMachine& s, StateChecker& r) { SaaFields(r, s); }
+
+DeviceView SaaView(const Machine& m) {
+  const Saa& s = m.saa;
+  DeviceView v;
+  v.Number("latch", s.latch);
+  v.Numbers("ampLeft", s.ampLeft);
+  v.Numbers("ampRight", s.ampRight);
+  v.Numbers("freq", s.freq);
+  v.Numbers("octave", s.octave);
+  v.Numbers("freqEnable", s.freqEnable);
+  v.Numbers("noiseEnable", s.noiseEnable);
+  v.Numbers("noiseMode", s.noiseMode);
+  v.Numbers("envEnable", s.envEnable);
+  v.Numbers("envMode", s.envMode);
+  v.Number("allOutEnable", s.allOutEnable);
+  v.Number("chunks", s.chunks);
+  return v;
+}

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -58,3 +59,6 @@ void SaaFrame(Machine& m);
 void SaveSaaState(const Machine& m, StateWriter& w);
 void LoadSaaState(Machine& m, StateReader& r);
 void CheckSaaState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the registers the program wrote, by their members' names.
+DeviceView SaaView(const Machine& m);

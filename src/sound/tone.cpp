@@ -164,3 +164,15 @@ void ResumeSound(Machine& m) {
   const int at = m.sound.resumeAt >= 0 ? m.sound.resumeAt : LoopStart(m);
   m.host->SoundLoop(Samples(m), SampleCount(m), at);
 }
+
+DeviceView ToneView(const Machine& m) {
+  const uint8_t control = m.ports[5];
+  DeviceView v;
+  v.Number("control", control);
+  v.Number("pitch", (control & 0x0F) * 256 + m.ports[4]);
+  v.Number("volume", m.ports[6] >> 2 & 0x0F);
+  v.Number("interrupt", control >> 5 & 1);
+  v.Number("outEnable", control >> 4 & 1);
+  v.Number("slice", m.sound.slice);
+  return v;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -50,5 +51,12 @@ int SoundSlot(Machine& m);
 void SaveToneState(const Machine& m, StateWriter& w);
 void LoadToneState(Machine& m, StateReader& r);
 void CheckToneState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the control port ("control", port 5: the pitch's
+// high bits, the interrupt and output enables, the cassette motors), the
+// 12-bit "pitch", the 4-bit "volume" (port 6), the interrupt enable
+// ("interrupt", port 5 bit 5), the output enable ("outEnable", bit 4) and
+// the slice of the sound image the next frame fills ("slice").
+DeviceView ToneView(const Machine& m);
 // After a load: the host plays the image on from where the saved output stood.
 void ResumeSound(Machine& m);

@@ -36,7 +36,7 @@
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
-#include "platform/remote_link.h"
+#include "remote/remote_link.h"
 #include "platform/serial_device.h"
 #include "platform/video_module_load.h"
 #include "run/run_loop.h"
@@ -705,7 +705,7 @@ int Report(Run& r) {
   if (o.dumpRegs) DumpRegs(*m);
   if (o.dumpPorts) DumpPorts(*m);
   for (const auto& d : o.disasms)
-    for (const std::string& line : r.debugger->symbols().empty()
+    for (const std::string& line : r.debugger->symbols().symbolCount() == 0
                                        ? DisasmList(*m, d.start, d.count)
                                        : SymbolicList(*m, d.start, d.count, &r.debugger->symbols()))
       std::cout << line << "\n";

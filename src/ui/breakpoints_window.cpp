@@ -219,7 +219,7 @@ BreakRule BreakpointsWindow::FormSpec() const {
 }
 
 void BreakpointsWindow::Say(const QString& text) { message_->setText(text); }
-QString BreakpointsWindow::message() const { return message_->text(); }
+QString BreakpointsWindow::shownMessage() const { return message_->text(); }
 
 bool BreakpointsWindow::AddFromForm() {
   std::string error;
@@ -272,7 +272,7 @@ bool BreakpointsWindow::LoadSymbols(const QString& file) {
   }
   symbolFile_->setText(file);
   Settings().setValue("breakpoints/symbols", file);
-  Say(tr("%1 symbols from %2").arg(d_.symbols().size()).arg(file));
+  Say(tr("%1 symbols from %2").arg(d_.symbols().symbolCount()).arg(file));
   Refresh();
   return true;
 }

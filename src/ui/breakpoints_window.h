@@ -46,7 +46,7 @@ class BreakpointsWindow : public QWidget {
   void Restore();
 
   QTableWidget* list() const { return list_; }
-  QString message() const;
+  QString shownMessage() const;
   // How "Browse…" asks for a symbol file (a dialog by default; tests replace it).
   std::function<QString()> chooseFile;
   // How the trace row's "Browse…" asks for the file to write, starting from

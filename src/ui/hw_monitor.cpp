@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "core/machine.h"
+#include "devices/devices.h"
 #include "sound/tone.h"
 #include "ui/hw_monitor_rows.h"
 
@@ -153,8 +154,9 @@ void HwMonitor::Tick() {
   if (log_->count() > kLogLimit) log_->clear();
   if (!isVisible()) return;
   const auto& rows = MonitorRows();
+  MachineViews views(m_);
   for (size_t i = 0; i < rows.size(); ++i) {
-    const FieldLook look = rows[i].look(m_);
+    const FieldLook look = RowLook(rows[i], views, m_);
     QLabel* l = rowWidgets_[i];
     if (look.text && l->text() != *look.text) l->setText(*look.text);
     // A style sheet costs a restyle: only a changed colour pays it.

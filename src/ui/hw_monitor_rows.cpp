@@ -2,11 +2,10 @@
 
 #include <array>
 
-#include "core/machine.h"
 #include "core/display_chars.h"
-#include "hw/memory.h"
+#include "core/machine.h"
+#include "devices/devices.h"
 #include "hw/ports.h"
-#include "media/floppy.h"
 #include "video/colours.h"
 
 const FrameGeom kMonitorFrames[static_cast<int>(MonitorFrame::Count)] = {
@@ -18,9 +17,10 @@ const FrameGeom kMonitorFrames[static_cast<int>(MonitorFrame::Count)] = {
 namespace {
 
 using F = MonitorFrame;
+using Show = std::function<FieldLook(const ViewField&)>;
 
-QString Hex2(int v) { return QString::number(v, 16).toUpper().rightJustified(2, u'0'); }
-QString Dec(long long v) { return QString::number(v); }
+QString Hex2(int64_t v) { return QString::number(v, 16).toUpper().rightJustified(2, u'0'); }
+QString Dec(int64_t v) { return QString::number(v); }
 QColor Colour(uint32_t rgb) { return QColor::fromRgb(rgb); }
 
 FieldLook Lamp(bool lit) { return {std::nullopt, lit ? kLit : kUnlit}; }
@@ -30,16 +30,39 @@ FieldLook Highlight(const QString& text, bool lit) { return {text, lit ? kLit : 
 // The RAM flags the machine's ROM keeps: red while set.
 FieldLook Alarm(bool set) { return {std::nullopt, set ? kRed : kLit}; }
 
-uint8_t Image(const Machine& m, int offset) { return m.mem.image[static_cast<size_t>(offset)]; }
-uint8_t Port(const Machine& m, int n) { return m.ports[static_cast<size_t>(n)]; }
-
-QString Chars(const uint8_t (&b)[4]) {
-  QString s;
-  for (uint8_t c : b) s += QChar(static_cast<char16_t>(DisplayChar(c)));
-  return s;
+// How a view's field shows in the commonest boxes and lamps.
+FieldLook Decimal(const ViewField& f) { return Value(Dec(f.number)); }
+Show LitWhen(int64_t value) {
+  return [value](const ViewField& f) { return Lamp(f.number == value); };
+}
+Show LitWhenSet() {
+  return [](const ViewField& f) { return Lamp(f.number != 0); };
+}
+// Machine bytes as the screen would show them (the accented letters included).
+Show Chars() {
+  return [](const ViewField& f) {
+    if (f.text.empty()) return FieldLook{std::nullopt, kWhite};
+    QString s;
+    for (char c : f.text) s += QChar(static_cast<char16_t>(DisplayChar(static_cast<uint8_t>(c))));
+    return Value(s);
+  };
 }
 
-int Pitch(const Machine& m) { return (Port(m, 5) & 0x0F) * 256 + Port(m, 4); }
+uint8_t Image(const Machine& m, int offset) { return m.mem.image[static_cast<size_t>(offset)]; }
+
+// A row that shows a field of a device's view.
+MonitorRow Row(F frame, QString key, QString caption, FieldKind kind, int x, int y, int w, int captionWidth,
+               const char* device, std::string field, Show show) {
+  return {frame,  std::move(key),   std::move(caption), kind, x, y, w, captionWidth,
+          device, std::move(field), std::move(show),    {}};
+}
+// A row that reads the machine itself.
+MonitorRow Peek(F frame, QString key, QString caption, FieldKind kind, int x, int y, int w, int captionWidth,
+                std::function<FieldLook(const Machine&)> peek) {
+  return {frame, std::move(key), std::move(caption), kind, x, y, w, captionWidth, nullptr, {}, {}, std::move(peek)};
+}
+
+std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
 
 constexpr std::array<const char*, 18> kCrtCaptions = {
     "char\\col-1", "char\\col*", "H sync-1", "HV width", "rows\\screen", "additional",
@@ -50,64 +73,41 @@ constexpr std::array<int, 9> kBauds = {110, 150, 300, 600, 1200, 2400, 4800, 960
 constexpr std::array<const char*, 4> kSlotCards = {"RS232", "?", "Floppy", "Empty"};
 
 void AddMemory(std::vector<MonitorRow>& rows) {
-  struct Entry {
-    int page;
-    const char* caption;
-    bool (*lit)(const Machine&);
-  };
-  static constexpr Entry kPages[] = {
-      {0, "SYS", [](const Machine& m) { return (Port(m, 2) & 0x18) == 0x00; }},
-      {0, "CART", [](const Machine& m) { return (Port(m, 2) & 0x18) == 0x08; }},
-      {0, "U0", [](const Machine& m) { return (Port(m, 2) & 0x18) == 0x10; }},
-      {0, "U3**", [](const Machine& m) { return (Port(m, 2) & 0x18) == 0x18; }},
-      {1, "U1", [](const Machine& m) { return !(Port(m, 2) & 0x04); }},
-      {1, "VID*", [](const Machine& m) { return (Port(m, 2) & 0x04) != 0; }},
-      {2, "VID", [](const Machine& m) { return !(Port(m, 2) & 0x20); }},
-      {2, "U2", [](const Machine& m) { return (Port(m, 2) & 0x20) != 0; }},
-      {3, "CART", [](const Machine& m) { return (Port(m, 2) & 0xC0) == 0x00; }},
-      {3, "SYS", [](const Machine& m) { return (Port(m, 2) & 0xC0) == 0x40; }},
-      {3, "U3", [](const Machine& m) { return (Port(m, 2) & 0xC0) == 0x80; }},
-      {3, "EXT", [](const Machine& m) { return (Port(m, 2) & 0xC0) == 0xC0; }},
-  };
-  int line[4] = {};
-  for (const Entry& e : kPages) {
-    const QString page = QString::number(e.page);
-    rows.push_back({F::Memory, "Memory Bank/" + page + "/" + e.caption, e.caption, FieldKind::Lamp, 10 + e.page * 72,
-                    30 + 17 * line[e.page]++, 66, 0, [lit = e.lit](Machine& m) { return Lamp(lit(m)); }});
-  }
-  rows.push_back({F::Memory, "Memory Bank/HBF ROM", "", FieldKind::Box, 10, 151, 130, 0, [](Machine& m) {
-                    const uint8_t b[4] = {Image(m, kHbf), Image(m, kHbf + 1), Image(m, kHbf + 2), Image(m, kHbf + 3)};
-                    return Value(Chars(b));
-                  }});
-  rows.push_back({F::Memory, "Memory Bank/IO memory", "", FieldKind::Box, 150, 151, 130, 0, [](Machine& m) {
-                    if (Port(m, 2) < 0xC0) return FieldLook{std::nullopt, kWhite};
-                    uint8_t b[4];
-                    for (int i = 0; i < 4; ++i) b[i] = MemPeek(m, 0xC000 + i);
-                    return Value(Chars(b));
-                  }});
+  // Each page's choices, in the order the memory view numbers them.
+  static constexpr std::array<std::array<const char*, 4>, 4> kPages = {{
+      {"SYS", "CART", "U0", "U3**"},
+      {"U1", "VID*", nullptr, nullptr},
+      {"VID", "U2", nullptr, nullptr},
+      {"CART", "SYS", "U3", "EXT"},
+  }};
+  for (int page = 0; page < 4; ++page)
+    for (int choice = 0; choice < 4 && kPages[page][choice]; ++choice) {
+      const QString caption = kPages[page][choice];
+      rows.push_back(Row(F::Memory, "Memory Bank/" + QString::number(page) + "/" + caption, caption, FieldKind::Lamp,
+                         10 + page * 72, 30 + 17 * choice, 66, 0, "memory", "page" + std::to_string(page),
+                         LitWhen(choice)));
+    }
+  rows.push_back(
+      Row(F::Memory, "Memory Bank/HBF ROM", "", FieldKind::Box, 10, 151, 130, 0, "memory", "hbfName", Chars()));
+  rows.push_back(
+      Row(F::Memory, "Memory Bank/IO memory", "", FieldKind::Box, 150, 151, 130, 0, "memory", "ioName", Chars()));
   struct Select {
     const char* prefix;
     int y;
-    int (*index)(const Machine&);
+    const char* field;
   };
-  static constexpr Select kSelects[] = {
-      {"IOM", 100, [](const Machine& m) { return Port(m, 3) >> 6 & 3; }},
-      {"HBF", 117, [](const Machine& m) { return Port(m, 24) >> 4 & 3; }},
-      {"VID", 134, [](const Machine& m) { return Port(m, 15) >> 4 & 3; }},
-  };
+  static constexpr Select kSelects[] = {{"IOM", 100, "iomBank"}, {"HBF", 117, "hbfBank"}, {"VID", 134, "vidBank"}};
   for (const Select& s : kSelects)
     for (int i = 0; i < 4; ++i) {
       const QString caption = s.prefix + QString::number(i);
-      rows.push_back({F::Memory, "Memory Bank/" + caption, caption, FieldKind::Lamp, 10 + i * 72, s.y, 66, 0,
-                      [i, index = s.index](Machine& m) { return Lamp(index(m) == i); }});
+      rows.push_back(Row(F::Memory, "Memory Bank/" + caption, caption, FieldKind::Lamp, 10 + i * 72, s.y, 66, 0,
+                         "memory", s.field, LitWhen(i)));
     }
 }
 
 void AddCas(std::vector<MonitorRow>& rows) {
-  rows.push_back({F::Cas, "CAS/A", "A", FieldKind::Lamp, 6, 16, 36, 0,
-                  [](Machine& m) { return Lamp((Port(m, 5) & 0x40) != 0); }});
-  rows.push_back({F::Cas, "CAS/B", "B", FieldKind::Lamp, 46, 16, 36, 0,
-                  [](Machine& m) { return Lamp((Port(m, 5) & 0x80) != 0); }});
+  rows.push_back(Row(F::Cas, "CAS/A", "A", FieldKind::Lamp, 6, 16, 36, 0, "tape", "motorA", LitWhenSet()));
+  rows.push_back(Row(F::Cas, "CAS/B", "B", FieldKind::Lamp, 46, 16, 36, 0, "tape", "motorB", LitWhenSet()));
 }
 
 void AddFloppy(std::vector<MonitorRow>& rows) {
@@ -115,145 +115,142 @@ void AddFloppy(std::vector<MonitorRow>& rows) {
     const QString letter(QChar(u'A' + d));
     const QString k = "FDD/" + letter;
     const int y = 16 + d * 20;
-    rows.push_back({F::Fdd, k, letter, FieldKind::Lamp, 6, y, 16, 0,
-                    [d](Machine& m) { return Lamp(FdcDisplay(m).selected == d); }});
-    rows.push_back({F::Fdd, k + "/Track", "Track", FieldKind::Box, 26, y, 64, 32,
-                    [d](Machine& m) { return Value(Dec(FdcDisplay(m).drives[d].track)); }});
-    rows.push_back({F::Fdd, k + "/Sector", "Sector", FieldKind::Box, 92, y, 70, 38,
-                    [d](Machine& m) { return Value(Dec(FdcDisplay(m).drives[d].sector)); }});
+    rows.push_back(Row(F::Fdd, k, letter, FieldKind::Lamp, 6, y, 16, 0, "floppy", "selected", LitWhen(d)));
+    rows.push_back(
+        Row(F::Fdd, k + "/Track", "Track", FieldKind::Box, 26, y, 64, 32, "floppy", Indexed("driveTrack", d), Decimal));
+    rows.push_back(Row(F::Fdd, k + "/Sector", "Sector", FieldKind::Box, 92, y, 70, 38, "floppy",
+                       Indexed("driveSector", d), Decimal));
     struct Flag {
       const char* caption;
-      bool FdcDriveView::*flag;
       int x, w;
     };
-    static constexpr Flag kFlags[] = {{"M", &FdcDriveView::m, 166, 22},
-                                      {"H", &FdcDriveView::h, 190, 22},
-                                      {"DD", &FdcDriveView::dd, 214, 28},
-                                      {"SS", &FdcDriveView::ss, 244, 28}};
+    static constexpr Flag kFlags[] = {{"M", 166, 22}, {"H", 190, 22}, {"DD", 214, 28}, {"SS", 244, 28}};
     for (const Flag& f : kFlags)
-      rows.push_back({F::Fdd, k + "/" + f.caption, f.caption, FieldKind::Lamp, f.x, y, f.w, 0,
-                      [d, flag = f.flag](Machine& m) { return Lamp(FdcDisplay(m).drives[d].*flag); }});
+      rows.push_back(Row(F::Fdd, k + "/" + f.caption, f.caption, FieldKind::Lamp, f.x, y, f.w, 0, "floppy",
+                         Indexed(f.caption, d), LitWhenSet()));
   }
   struct Reg {
     const char* caption;
-    int FdcView::*field;
+    const char* field;
     int x, y;
   };
   static constexpr Reg kRegs[] = {
-      {"Status", &FdcView::status, 6, 100},       {"HWStat", &FdcView::hwStatus, 100, 100},
-      {"Command", &FdcView::command, 194, 100},   {"Parameterf", &FdcView::parameter, 6, 117},
-      {"Track", &FdcView::track, 100, 117},       {"Sector", &FdcView::sector, 194, 117},
-      {"Data", &FdcView::data, 6, 134},
+      {"Status", "status", 6, 100},     {"HWStat", "hwStatus", 100, 100},
+      {"Command", "command", 194, 100}, {"Parameterf", "parameter", 6, 117},
+      {"Track", "track", 100, 117},     {"Sector", "sector", 194, 117},
+      {"Data", "data", 6, 134},
   };
   for (const Reg& r : kRegs)
-    rows.push_back({F::Fdd, QString("FDD/") + r.caption, r.caption, FieldKind::Box, r.x, r.y, 92, 56,
-                    [field = r.field](Machine& m) { return Value(Dec(FdcDisplay(m).*field)); }});
+    rows.push_back(Row(F::Fdd, QString("FDD/") + r.caption, r.caption, FieldKind::Box, r.x, r.y, 92, 56, "floppy",
+                       r.field, Decimal));
 
   struct Info {
     const char* caption;
+    const char* field;
     int x, y;
-    QString (*text)(const FdcView&);
+    FieldLook (*look)(const ViewField&);
   };
   static constexpr Info kInfo[] = {
-      {"Creator", 6, 16, [](const FdcView& v) { return QString::fromLatin1(v.creator.c_str()); }},
-      {"Sector Size", 150, 16, [](const FdcView& v) { return Dec(v.sectorSize); }},
-      {"TotalSector", 6, 33, [](const FdcView& v) { return Dec(v.totalSectors); }},
-      {"Media", 150, 33, [](const FdcView& v) { return Dec(v.media); }},
-      {"SecPerTrack", 6, 50, [](const FdcView& v) { return Dec(v.secPerTrack); }},
-      {"Heads", 150, 50, [](const FdcView& v) { return Dec(v.heads); }},
+      {"Creator", "info.creator", 6, 16, [](const ViewField& f) { return Value(QString::fromLatin1(f.text.c_str())); }},
+      {"Sector Size", "info.sectorSize", 150, 16, Decimal},
+      {"TotalSector", "info.totalSector", 6, 33, Decimal},
+      {"Media", "info.media", 150, 33, Decimal},
+      {"SecPerTrack", "info.secPerTrack", 6, 50, Decimal},
+      {"Heads", "info.heads", 150, 50, Decimal},
   };
   for (const Info& i : kInfo)
-    rows.push_back({F::DiskInfo, QString("Disk info/") + i.caption, i.caption, FieldKind::Box, i.x, i.y, 140, 64,
-                    [text = i.text](Machine& m) { return Value(text(FdcDisplay(m))); }});
+    rows.push_back(Row(F::DiskInfo, QString("Disk info/") + i.caption, i.caption, FieldKind::Box, i.x, i.y, 140, 64,
+                       "floppy", i.field, i.look));
 }
 
 void AddCrt(std::vector<MonitorRow>& rows) {
   for (int r = 0; r < 18; ++r) {
     const QString caption = kCrtCaptions[static_cast<size_t>(r)];
-    rows.push_back({F::Crt, "CRT/R" + QString::number(r), caption, FieldKind::Box, 6 + (r / 9) * 146,
-                    16 + (r % 9) * 17, 140, 86, [r](Machine& m) {
-                      const int v = m.crtc[static_cast<size_t>(r)];
-                      if (r == 8) return Highlight(Hex2(v), v & 1);
-                      if (r == 10) return Highlight(Hex2(v), (v & 0x60) == 0);
-                      return Value(Hex2(v));
-                    }});
+    rows.push_back(Row(F::Crt, "CRT/R" + QString::number(r), caption, FieldKind::Box, 6 + (r / 9) * 146,
+                       16 + (r % 9) * 17, 140, 86, "video", Indexed("crtc", r), [r](const ViewField& f) {
+                         const int64_t v = f.number;
+                         if (r == 8) return Highlight(Hex2(v), v & 1);
+                         if (r == 10) return Highlight(Hex2(v), (v & 0x60) == 0);
+                         return Value(Hex2(v));
+                       }));
   }
   for (int i = 0; i < 4; ++i)
-    rows.push_back({F::Crt, "CRT/Palette" + QString::number(i), i == 0 ? "Palette" : "", FieldKind::Box,
-                    i == 0 ? 6 : 48 + 30 * i, 172, i == 0 ? 70 : 28, i == 0 ? 42 : 0, [i](Machine& m) {
-                      const uint8_t p = Port(m, 96 + i);
-                      return FieldLook{Dec(p), Colour(PaletteColour(p))};
-                    }});
-  rows.push_back({F::Crt, "CRT/Mode", "Mode", FieldKind::Box, 242, 172, 54, 28, [](Machine& m) {
-                    static constexpr int kColours[4] = {2, 4, 16, 16};
-                    return Value(Dec(kColours[Port(m, 6) & 3]));
-                  }});
-  rows.push_back({F::Crt, "CRT/Border", "Border", FieldKind::Box, 172, 172, 66, 38, [](Machine& m) {
-                    const int index = BorderIndex(Port(m, 0));
-                    return FieldLook{Dec(index), Colour(kSixteenColours[index])};
-                  }});
+    rows.push_back(Row(F::Crt, "CRT/Palette" + QString::number(i), i == 0 ? "Palette" : "", FieldKind::Box,
+                       i == 0 ? 6 : 48 + 30 * i, 172, i == 0 ? 70 : 28, i == 0 ? 42 : 0, "video", Indexed("palette", i),
+                       [](const ViewField& f) {
+                         return FieldLook{Dec(f.number), Colour(PaletteColour(static_cast<uint8_t>(f.number)))};
+                       }));
+  rows.push_back(Row(F::Crt, "CRT/Mode", "Mode", FieldKind::Box, 242, 172, 54, 28, "video", "colours", Decimal));
+  rows.push_back(
+      Row(F::Crt, "CRT/Border", "Border", FieldKind::Box, 172, 172, 66, 38, "video", "border", [](const ViewField& f) {
+        return FieldLook{Dec(f.number), Colour(kSixteenColours[f.number & 15])};
+      }));
 }
 
 void AddSound(std::vector<MonitorRow>& rows) {
   struct Box {
     const char* caption;
     int x, y;
-    FieldLook (*look)(Machine&);
+    const char* device;
+    const char* field;
+    FieldLook (*look)(const ViewField&);
   };
   static constexpr Box kBoxes[] = {
-      {"Sound IT", 6, 16, [](Machine& m) { return Highlight(Dec(Port(m, 5)), (Port(m, 5) & 0x20) != 0); }},
-      {"Hz", 150, 16, [](Machine& m) { return Value(Dec(SoundHz(Pitch(m)))); }},
-      {"Pitch", 6, 33, [](Machine& m) { return Value(Dec(Pitch(m))); }},
-      {"Volume", 150, 33, [](Machine& m) { return Value(Dec((Port(m, 6) >> 2) & 0x0F)); }},
-      {" Out Enable", 6, 50, [](Machine& m) { return Highlight(Dec(Port(m, 5)), (Port(m, 5) & 0x10) != 0); }},
-      {" Counter", 150, 50, [](Machine& m) { return Value(Dec(m.cpu.soundCountdown)); }},
+      {"Sound IT", 6, 16, "tone", "control",
+       [](const ViewField& f) { return Highlight(Dec(f.number), (f.number & 0x20) != 0); }},
+      {"Hz", 150, 16, "tone", "pitch", [](const ViewField& f) { return Value(Dec(SoundHz(int(f.number)))); }},
+      {"Pitch", 6, 33, "tone", "pitch", Decimal},
+      {"Volume", 150, 33, "tone", "volume", Decimal},
+      {" Out Enable", 6, 50, "tone", "control",
+       [](const ViewField& f) { return Highlight(Dec(f.number), (f.number & 0x10) != 0); }},
+      {" Counter", 150, 50, "cpu", "soundCountdown", Decimal},
   };
   for (const Box& b : kBoxes)
-    rows.push_back({F::Sound, QString("SOUND/") + QString(b.caption).trimmed(), b.caption, FieldKind::Box, b.x, b.y,
-                    140, 70, b.look});
-  rows.push_back({F::Sound, "SOUND/ACTIVE", "ACTIVE", FieldKind::Lamp, 6, 67, 60, 0,
-                  [](Machine& m) { return Alarm(Image(m, 0x0B14) != 0); }});
-  rows.push_back({F::Sound, "SOUND/IRQ", "IRQ", FieldKind::Lamp, 72, 67, 60, 0,
-                  [](Machine& m) { return Alarm(Image(m, 0x0B15) != 0); }});
+    rows.push_back(Row(F::Sound, QString("SOUND/") + QString(b.caption).trimmed(), b.caption, FieldKind::Box, b.x, b.y,
+                       140, 70, b.device, b.field, b.look));
+  rows.push_back(Peek(F::Sound, "SOUND/ACTIVE", "ACTIVE", FieldKind::Lamp, 6, 67, 60, 0,
+                      [](const Machine& m) { return Alarm(Image(m, 0x0B14) != 0); }));
+  rows.push_back(Peek(F::Sound, "SOUND/IRQ", "IRQ", FieldKind::Lamp, 72, 67, 60, 0,
+                      [](const Machine& m) { return Alarm(Image(m, 0x0B15) != 0); }));
 }
 
 void AddSerial(std::vector<MonitorRow>& rows) {
   struct Box {
     const char* caption;
     int x, y;
-    FieldLook (*look)(Machine&);
+    FieldLook (*look)(const Machine&);
   };
   static constexpr Box kBoxes[] = {
-      {"baud", 6, 16, [](Machine& m) {
+      {"baud", 6, 16,
+       [](const Machine& m) {
          const uint8_t b = Image(m, 0x0B69);
          return b < kBauds.size() ? Value(Dec(kBauds[b])) : FieldLook{std::nullopt, kWhite};
        }},
-      {"data bit", 150, 16, [](Machine& m) { return Value(Dec((Image(m, 0x0B6A) & 0x04) ? 8 : 7)); }},
-      {"parity check", 6, 36, [](Machine& m) { return Value(Dec(Image(m, 0x0B6A) >> 4 & 1)); }},
-      {"odd/even", 150, 36, [](Machine& m) { return Value(Dec((Image(m, 0x0B6A) & 0x20) ? 0 : 1)); }},
-      {"stop bit", 6, 56, [](Machine& m) { return Value(Dec((Image(m, 0x0B6A) & 0x80) ? 2 : 1)); }},
+      {"data bit", 150, 16, [](const Machine& m) { return Value(Dec((Image(m, 0x0B6A) & 0x04) ? 8 : 7)); }},
+      {"parity check", 6, 36, [](const Machine& m) { return Value(Dec(Image(m, 0x0B6A) >> 4 & 1)); }},
+      {"odd/even", 150, 36, [](const Machine& m) { return Value(Dec((Image(m, 0x0B6A) & 0x20) ? 0 : 1)); }},
+      {"stop bit", 6, 56, [](const Machine& m) { return Value(Dec((Image(m, 0x0B6A) & 0x80) ? 2 : 1)); }},
   };
   for (const Box& b : kBoxes)
-    rows.push_back({F::Serial, QString("Serial/") + b.caption, b.caption, FieldKind::Box, b.x, b.y, 140, 76, b.look});
-  rows.push_back({F::Serial, "Serial/SER_OK", "SER_OK", FieldKind::Lamp, 150, 56, 60, 0,
-                  [](Machine& m) { return Alarm(Image(m, 0x0B71) != 0); }});
+    rows.push_back(
+        Peek(F::Serial, QString("Serial/") + b.caption, b.caption, FieldKind::Box, b.x, b.y, 140, 76, b.look));
+  rows.push_back(Peek(F::Serial, "Serial/SER_OK", "SER_OK", FieldKind::Lamp, 150, 56, 60, 0,
+                      [](const Machine& m) { return Alarm(Image(m, 0x0B71) != 0); }));
 }
 
 void AddSlots(std::vector<MonitorRow>& rows) {
   for (int s = 0; s < 4; ++s) {
     const QString caption = QString::number(s);
-    rows.push_back({F::Slot, "Slot ID/" + caption, caption, FieldKind::Box, 4 + s * 50, 16, 50, 10, [s](Machine& m) {
-                      // One read per slot; the identification port has no side effects.
-                      return Value(kSlotCards[PortIn(m, 0x5A) >> (2 * s) & 3]);
-                    }});
+    rows.push_back(Peek(F::Slot, "Slot ID/" + caption, caption, FieldKind::Box, 4 + s * 50, 16, 50, 10,
+                        [s](const Machine& m) { return Value(kSlotCards[PortPeek(m, 0x5A) >> (2 * s) & 3]); }));
   }
 }
 
 void AddInt(std::vector<MonitorRow>& rows) {
   for (int i = 0; i < 5; ++i) {
     const QString caption = i < 4 ? "CSTL" + QString::number(i) : QString("CU/SO");
-    rows.push_back({F::Int, "INT/" + caption, caption, FieldKind::Lamp, 6 + i * 58, 16, 54, 0,
-                    [i](Machine& m) { return Lamp(!(Port(m, kStatus) >> i & 1)); }});
+    rows.push_back(Row(F::Int, "INT/" + caption, caption, FieldKind::Lamp, 6 + i * 58, 16, 54, 0, "cpu", "status",
+                       [i](const ViewField& f) { return Lamp(!(f.number >> i & 1)); }));
   }
 }
 
@@ -275,4 +272,10 @@ const std::vector<MonitorRow>& MonitorRows() {
     return r;
   }();
   return rows;
+}
+
+FieldLook RowLook(const MonitorRow& r, MachineViews& views, const Machine& m) {
+  if (!r.device) return r.peek(m);
+  const ViewField* f = views.Find(r.device, r.field);
+  return f ? r.show(*f) : FieldLook{std::nullopt, kButtonColour};
 }

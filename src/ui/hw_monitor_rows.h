@@ -1,16 +1,22 @@
 #pragma once
 // The hardware monitor's fields as rows of data: each names its frame, its
-// caption, its place, and how it looks for a machine state (the text it
-// shows and its background). The window builds one widget per row and
-// refreshes them all in row order, so a field is one line of the table.
+// caption, its place, the field of a device's view it shows and how that
+// value looks (the text and its background). The window builds one widget
+// per row and refreshes them all in row order, so a field is one line of
+// the table. The few fields that are no device's (the variables the
+// machine's ROM keeps in RAM, the slot identification port) read the memory
+// image and PortPeek, which change nothing either.
 
 #include <QColor>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct Machine;
+struct ViewField;
+class MachineViews;
 
 enum class MonitorFrame { Crt, Memory, Int, Cas, Slot, Serial, Sound, Fdd, DiskInfo, Count };
 
@@ -38,11 +44,19 @@ struct MonitorRow {
   FieldKind kind;
   int x, y, w;       // inside the frame
   int captionWidth;  // boxes: the caption's share of w (0: none)
-  std::function<FieldLook(Machine&)> look;
+  // The device of the table and the field of its view the row shows; with
+  // no device, `peek` reads the machine itself.
+  const char* device;
+  std::string field;
+  std::function<FieldLook(const ViewField&)> show;
+  std::function<FieldLook(const Machine&)> peek;
 };
 
 // Every field, in the order the timer refreshes them.
 const std::vector<MonitorRow>& MonitorRows();
+
+// How row `r` looks now; a field that the view lacks leaves the box as it is.
+FieldLook RowLook(const MonitorRow& r, MachineViews& views, const Machine& m);
 
 // The "Hz" field: Int(195312.5 / (4096 - pitch)).
 int SoundHz(int pitch);

@@ -195,7 +195,7 @@ MainWindow::MainWindow(Machine& m, QWidget* parent) : QMainWindow(parent), m_(m)
   setAcceptDrops(true);
 
   status_ = new StatusBar(m_, this);
-  status_->paused = [this] { return paused_; };
+  status_->machinePaused = [this] { return paused_; };
   status_->tapeCounter = [this] { return tape_ ? tape_->shownCounter() : 0; };
   setStatusBar(status_);
   historyBar_ = new HistoryBar(timeline_, status_);
@@ -537,7 +537,7 @@ void MainWindow::BuildInputItems(QMenu* options, QMenu* view) {
   AddItem(view, "View/Keyboard", open(keyboardWindow_, [this] { return new KeyboardWindow(m_); }))
       ->setText(tr("Keyboard"));
   remote_ = new RemoteControl(m_, this);
-  remote_->notice = [this](const QString& text) { ShowNotice(text); };
+  remote_->notice = [this](const QString& text) { status_->ShowNotice(text); };
   AddItem(options, "Options/Remote debugging…", open(remoteDialog_, [this] { return new RemoteDialog(*remote_); }))
       ->setText(tr("Remote debugging…"));
 }
@@ -834,7 +834,7 @@ void MainWindow::SetZ80Monitor(Z80Monitor* monitor) {
   // A break brings the monitor forward, and the status bar says why too.
   monitor->comeForward = [this, monitor](const QString& why) {
     ShowTool(monitor);
-    ShowNotice(why);
+    status_->ShowNotice(why);
   };
 }
 
@@ -1135,8 +1135,6 @@ void MainWindow::dropEvent(QDropEvent* e) {
   OpenFile(urls.first().toLocalFile());
 }
 
-void MainWindow::ShowNotice(const QString& text) { status_->ShowNotice(text); }
-
 QString MainWindow::RomFolderShown() const {
   return QDir(QString::fromStdString(m_.romDir.empty() ? (m_.dir.empty() ? "." : m_.dir) : m_.romDir)).absolutePath();
 }
@@ -1157,7 +1155,7 @@ void MainWindow::ChooseRomFolder() {
   }
   KeepRomFolder(folder);
   HardwareReset(m_);
-  ShowNotice(tr("ROM set from %1").arg(folder));
+  status_->ShowNotice(tr("ROM set from %1").arg(folder));
   ReturnFocus();
 }
 
@@ -1170,7 +1168,7 @@ void MainWindow::BuildLanguageItems(QMenu* options) {
     QAction* a = AddItem(menu, "Options/Language/" + (code.isEmpty() ? QString("auto") : code),
                          [this, code] {
                            QSettings("kavrilon2", "kavrilon2").setValue(kLanguageSetting, code);
-                           ShowNotice(tr("The language changes at the next start."));
+                           status_->ShowNotice(tr("The language changes at the next start."));
                          },
                          true, code == kept);
     a->setText(caption);

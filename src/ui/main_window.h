@@ -115,7 +115,7 @@ class MainWindow : public QMainWindow {
   std::function<bool(const QString&)> confirm;
 
   // A menu item by its path: "Speed/Fast", or "Reset" for a top-level command.
-  QAction* item(const QString& path) const { return items_.value(path); }
+  QAction* menuItem(const QString& path) const { return items_.value(path); }
   ScreenPicture* picture() const { return picture_; }
   HelpPanel* help() const { return help_; }
   FilePanel* filePanel() const { return filePanel_; }
@@ -156,9 +156,6 @@ class MainWindow : public QMainWindow {
   RemoteControl* remote() const { return remote_; }
   RemoteDialog* remoteDialog() const;  // while it is open
 
-  // A one-line notice in the status bar (where the ROM set came from, a
-  // setting that takes effect later).
-  void ShowNotice(const QString& text);
   // Options / "ROM folder…": asks for a folder (title, start folder), empty
   // when the user cancels; a QFileDialog by default, replaced by tests.
   std::function<QString(const QString&, const QString&)> pickFolder;
@@ -251,7 +248,7 @@ class MainWindow : public QMainWindow {
   QPointer<KeyboardWindow> keyboardWindow_;
   QPointer<KeyboardDialog> keyboardDialog_;
   QPointer<JoystickDialog> joystickDialog_;
-  QHash<QString, QAction*> items_;  // every item by its path, for item()
+  QHash<QString, QAction*> items_;  // every item by its path, for menuItem()
   // The items the window reads or changes itself, held by what they are.
   enum SpeedItem { kPause, kSlow, kNormal, kFast };
   struct Items {

@@ -30,9 +30,9 @@ class ThumbnailStyle : public QProxyStyle {
 // The screen's picture, a quarter of its size, as PNG bytes.
 std::vector<uint8_t> Thumbnail(const Machine& m) {
   const std::vector<uint32_t> pixels = ComposeSurface(m);
-  const QImage surface(reinterpret_cast<const uchar*>(pixels.data()), kSurfaceWidth, kSurfaceHeight,
-                       kSurfaceWidth * 4, QImage::Format_RGB32);
-  const QImage small = surface.copy(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight)
+  const QImage composed(reinterpret_cast<const uchar*>(pixels.data()), kSurfaceWidth, kSurfaceHeight, kSurfaceWidth * 4,
+                        QImage::Format_RGB32);
+  const QImage small = composed.copy(kPictureLeft, kPictureTop, kPictureWidth, kPictureHeight)
                            .scaled(kThumbnailWidth, kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QByteArray png;
   QBuffer buffer(&png);
@@ -58,14 +58,14 @@ QuickSlotMenus::QuickSlotMenus(Machine& m, QMenu* file, const std::string& root,
     menu->addSeparator();
     for (int n = 1; n <= kQuickSlots; ++n)
       Add(menu, path + QString("Slot %1").arg(n), [this, save, n] { save ? Save(n) : Load(n); });
-    connect(menu, &QMenu::aboutToShow, this, &QuickSlotMenus::Refresh);
+    connect(menu, &QMenu::aboutToShow, this, &QuickSlotMenus::RefreshItems);
   }
   Add(file, "File/Undo load", [this] { UndoLoad(); })->setText(tr("Undo load"));
   Add(file, "File/Undo save", [this] { UndoSave(); })->setText(tr("Undo save"));
   // Keys only: the current slot one on or back.
   Add(nullptr, "File/Quick slot/Next", [this] { ChooseSlot(1); })->setText(tr("Next slot"));
   Add(nullptr, "File/Quick slot/Previous", [this] { ChooseSlot(-1); })->setText(tr("Previous slot"));
-  Refresh();
+  RefreshItems();
 }
 
 QAction* QuickSlotMenus::Add(QMenu* menu, const QString& path, std::function<void()> handler) {
@@ -80,7 +80,7 @@ QString QuickSlotMenus::SlotCaption(int slot, const SlotInfo& info) const {
   return tr("Slot %1: %2").arg(slot).arg(QDateTime::fromSecsSinceEpoch(info.time).toString("yyyy-MM-dd HH:mm:ss"));
 }
 
-void QuickSlotMenus::Refresh() {
+void QuickSlotMenus::RefreshItems() {
   for (int n = 1; n <= kQuickSlots; ++n) {
     const SlotInfo info = slots_.Info(m_, n);
     QPixmap thumbnail;
@@ -104,7 +104,7 @@ void QuickSlotMenus::Tell(const std::string& failure, const QString& success) {
   } else {
     m_.host->Message(failure, "Error", Icon::Critical);
   }
-  Refresh();
+  RefreshItems();
 }
 
 // The state and its thumbnail are taken together, where a frame ends.
@@ -138,7 +138,7 @@ void QuickSlotMenus::UndoSave() {
 
 void QuickSlotMenus::ChooseSlot(int step) {
   current_ = (current_ - 1 + step + kQuickSlots) % kQuickSlots + 1;
-  Refresh();
+  RefreshItems();
   const SlotInfo info = slots_.Info(m_, current_);
   if (notice) notice(SlotCaption(current_, info));
 }

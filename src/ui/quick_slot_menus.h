@@ -36,7 +36,7 @@ class QuickSlotMenus : public QObject {
   void ChooseSlot(int step);
   int current() const { return current_; }
   // The items' captions and icons as the slots are on disk now.
-  void Refresh();
+  void RefreshItems();
 
   // A one-line notice (the window's status bar), and the focus back to the screen.
   std::function<void(const QString&)> notice;

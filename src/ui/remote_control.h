@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/remote_link.h"
+#include "remote/remote_link.h"
 
 struct Machine;
 class Debugger;

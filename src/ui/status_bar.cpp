@@ -2,14 +2,16 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <array>
 
 #include "core/machine.h"
+#include "media/floppy.h"
+#include "media/tape.h"
 
 namespace {
 constexpr double kMachineHz = 3125000.0;
 constexpr double kFrameTStates = 62500.0;
 constexpr int kRefreshMs = 500;
-constexpr uint8_t kTapeMotorBit = 0x40;  // port 5
 }  // namespace
 
 StatusBar::StatusBar(Machine& m, QWidget* parent) : QStatusBar(parent), m_(m) {
@@ -73,16 +75,17 @@ void StatusBar::Refresh() {
     lastTime_ = now;
     lastCycles_ = cycles;
   }
-  const bool isPaused = paused && paused();
+  const bool isPaused = machinePaused && machinePaused();
   state_->setText(isPaused ? tr("Paused") : m_.options.fast ? tr("Fast") : QString());
-  const bool motor = m_.ports[5] & kTapeMotorBit;
+  const bool motor = TapeView(m_).NumberOf("motorA") != 0;
   const QString counter = QString("%1").arg(tapeCounter ? tapeCounter() : 0, 3, 10, QChar('0'));
   tape_->setText(motor ? tr("Tape %1 motor").arg(counter) : tr("Tape %1").arg(counter));
   // The controller was busy, or moved, since the last look.
-  const Floppy& f = m_.floppy;
-  const bool active = m_.options.floppy && ((f.status & 1) || f.sector != lastSector_ || f.track != lastTrack_ ||
-                                            f.command != lastCommand_ || f.counter != lastByte_);
-  lastSector_ = f.sector, lastTrack_ = f.track, lastCommand_ = f.command, lastByte_ = f.counter;
+  const DeviceView f = FloppyView(m_);
+  const std::array<int64_t, 4> seen = {f.NumberOf("sector"), f.NumberOf("track"), f.NumberOf("command"),
+                                       f.NumberOf("counter")};
+  const bool active = m_.options.floppy && ((f.NumberOf("status") & 1) || seen != lastSeen_);
+  lastSeen_ = seen;
   disk_->setText(active ? tr("Disk") : QString());
 }
 

@@ -7,6 +7,7 @@
 // per instruction or per frame.
 
 #include <QStatusBar>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,7 @@ class StatusBar : public QStatusBar {
   // The serial device by name, and whether it is open.
   void SetSerial(const QString& device, bool open);
   // Read at every refresh: whether the machine is held by Pause, and the tape counter.
-  std::function<bool()> paused;
+  std::function<bool()> machinePaused;
   std::function<int()> tapeCounter;
 
   // Reads the machine now (the timer calls it twice a second).
@@ -55,7 +56,7 @@ class StatusBar : public QStatusBar {
   QTimer* timer_;
   std::chrono::steady_clock::time_point lastTime_;
   uint64_t lastCycles_ = 0;
-  uint8_t lastSector_ = 0, lastTrack_ = 0, lastCommand_ = 0;
-  int lastByte_ = 0;
+  // The floppy's sector, track, command and transfer byte at the last look.
+  std::array<int64_t, 4> lastSeen_{};
   double percent_ = 0;
 };

@@ -162,7 +162,7 @@ TapeWindow::TapeWindow(Machine& m, QWidget* parent) : QWidget(parent, Qt::Window
   timer_->setInterval(kTickMs);
   connect(timer_, &QTimer::timeout, this, &TapeWindow::Tick);
   timer_->start();
-  shownPlay_ = m_.tape.playName;  // the start-up's tape leaves the deck's own name
+  shownPlay_ = TapeView(m_).TextOf("playName");  // the start-up's tape leaves the deck's own name
 }
 
 QWidget* TapeWindow::deck(int d) const { return decks_[d]; }
@@ -170,8 +170,9 @@ QWidget* TapeWindow::deck(int d) const { return decks_[d]; }
 int TapeWindow::reelPicture() const { return static_cast<int>(std::nearbyint(phase_)); }
 
 void TapeWindow::Tick() {
-  if (m_.tape.playName != shownPlay_) ShowPlayFile();
-  const bool motor = m_.ports[5] & 0x40;
+  const DeviceView tape = TapeView(m_);
+  if (tape.TextOf("playName") != shownPlay_) ShowPlayFile();
+  const bool motor = tape.NumberOf("motorA") != 0;
   const int speed = motor ? 2 : 0;
   if (motor) ++counter_;
   phase_ += speed / 10.0 + spin_ / 10;  // the spin counts in whole tenths, truncated toward zero
@@ -214,7 +215,7 @@ void TapeWindow::Choose(QListWidgetItem* item) {
 }
 
 void TapeWindow::ShowPlayFile() {
-  shownPlay_ = m_.tape.playName;
+  shownPlay_ = TapeView(m_).TextOf("playName");
   const QString name = QFileInfo(QString::fromStdString(shownPlay_)).fileName();
   label_->setText(name.isEmpty() ? QString("TVC-1") : name.toLower());
   counter_ = 0;

@@ -105,9 +105,10 @@ UartWindow::UartWindow(Machine& m, SerialDevice& port, QString portName, QString
 
 void UartWindow::ReceiveTick() {
   UartReceiveTick(m_, &port_);
-  if (shownInChanges_ != m_.uart.inChanges) {
-    shownInChanges_ = m_.uart.inChanges;
-    in_->setPlainText(BytesText(UartIncoming(m_)));
+  const DeviceView uart = UartView(m_);
+  if (shownInChanges_ != uart.NumberOf("inChanges")) {
+    shownInChanges_ = uart.NumberOf("inChanges");
+    in_->setPlainText(BytesText(uart.TextOf("in")));
     CaretToEnd(in_);
   }
 }
@@ -147,7 +148,7 @@ void UartWindow::Clear() {
   UartClear(m_);
   out_->clear();
   in_->clear();
-  shownInChanges_ = m_.uart.inChanges;
+  shownInChanges_ = UartView(m_).NumberOf("inChanges");
 }
 
 // Whatever the machine had queued and not yet sent gives way to the box's text.

@@ -50,7 +50,7 @@ class UartWindow : public QWidget {
   QPlainTextEdit *out_, *in_;
   QLineEdit* mode_;
   QTimer *receive_, *send_;
-  uint32_t shownInChanges_ = 0;
+  int64_t shownInChanges_ = 0;
 };
 
 // The bytes of a queue as the boxes show them, one character per byte, and back.

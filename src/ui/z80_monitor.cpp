@@ -14,16 +14,19 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/cpu.h"
 #include "core/host.h"
 #include "core/machine.h"
 #include "debug/disasm.h"
+#include "hw/memory_state.h"
 #include "hw/reset.h"
 #include "run/debug_steps.h"
 #include "run/run_loop.h"
 #include "session/user_files.h"
 #include "timeline/timeline.h"
+#include "ui/z80_monitor_debug.h"
 #include "ui/z80_monitor_dump.h"
 #include "ui/z80_monitor_mem_pane.h"
 #include "ui/z80_monitor_pane.h"
@@ -365,7 +368,7 @@ void Z80Monitor::Redraw() {
   next_->setText(QString::fromStdString(DisasmLine(m_, pc).text));
   QStringList listing;
   listAddresses_.clear();
-  const Symbols* names = debugger_.symbols().empty() ? nullptr : &debugger_.symbols();
+  const Symbols* names = debugger_.symbols().symbolCount() == 0 ? nullptr : &debugger_.symbols();
   int marked = -1;
   for (const std::string& line : SymbolicList(m_, listStart_ >= 0 ? listStart_ : c.PC, kListingLines, names)) {
     listAddresses_.push_back(std::stoi(line.substr(1, 4), nullptr, 16));
@@ -374,7 +377,7 @@ void Z80Monitor::Redraw() {
   }
   listing_->SetLines(std::move(listing));
   listing_->SetMarked(marked);
-  stopReason_->setText(StopText());
+  debugRow_->ShowStop(StopText());
   instrs_->setText(QString::number(static_cast<uint32_t>(c.instructions)));
 
   // A box the user is typing into keeps the text until Enter or until it
@@ -388,7 +391,8 @@ void Z80Monitor::Redraw() {
 
   memPane_->Show(memStart_);
   QStringList ports{kPortDumpHeader};
-  for (int k = 0; k < kDumpRows; ++k) ports << PortDumpRow(m_, portStart_ + 16 * k);
+  const DeviceView portsView = PortsView(m_);
+  for (int k = 0; k < kDumpRows; ++k) ports << PortDumpRow(portsView, portStart_ + 16 * k);
   portPane_->SetLines(std::move(ports));
 
   const auto barWidth = [](const QLabel* back, int value, int max) {
@@ -396,6 +400,57 @@ void Z80Monitor::Redraw() {
   };
   pcBar_->resize(barWidth(pcBarBack_, c.PC, 0xFFFF), pcBar_->height());
   rBar_->resize(barWidth(rBarBack_, c.R, 255), rBar_->height());
+}
+
+Z80Monitor::~Z80Monitor() = default;
+
+// The debugging row steps the machine itself; the listing, its cursor and
+// the dump are the monitor's.
+void Z80Monitor::BuildDebugRow() {
+  debugRow_ = new DebugRow(m_, debugger_, this);
+  debugRow_->setGeometry(0, 584, kWidth, 60);
+  debugRow_->takeCursor = [this] { return std::exchange(cursor_, -1); };
+  debugRow_->beforeRun = [this] { listStart_ = -1; };
+  debugRow_->afterRun = [this] { AfterRun(); };
+  debugRow_->showAt = [this](int address) {
+    listStart_ = address;
+    if (address >= 0) ScrollMemTo(address & ~0xF);
+    Redraw();
+  };
+  debugRow_->changed = [this] { Redraw(); };
+  listing_->onClick = [this](int line) { SetCursorLine(line); };
+}
+
+void Z80Monitor::StepOver() { debugRow_->StepOver(); }
+void Z80Monitor::StepOut() { debugRow_->StepOut(); }
+void Z80Monitor::RunToCursor() { debugRow_->RunToCursor(); }
+bool Z80Monitor::GoTo(const QString& where) { return debugRow_->GoTo(where); }
+bool Z80Monitor::Poke(const QString& text) { return debugRow_->Poke(text); }
+
+void Z80Monitor::SetCursorLine(int line) {
+  cursor_ = line >= 0 && line < static_cast<int>(listAddresses_.size()) ? listAddresses_[line] : -1;
+  listing_->SetMarked(cursor_ >= 0 ? line : -1);
+}
+
+void Z80Monitor::AddLabels(const std::vector<std::string>& labels) {
+  Symbols s = debugger_.symbols();
+  s.AddAssemblerLabels(labels);
+  debugger_.SetSymbols(std::move(s));
+  Redraw();
+}
+
+QString Z80Monitor::StopText() const { return QString::fromStdString(debugger_.StopReason()); }
+
+void Z80Monitor::AfterRun() {
+  if (m_.breaks.stop == BreakStop::None) return;
+  Redraw();
+  if (comeForward) {
+    comeForward(StopText());
+    return;
+  }
+  show();
+  raise();
+  activateWindow();
 }
 
 void Z80Monitor::Run() {

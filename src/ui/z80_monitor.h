@@ -25,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollBar;
+class DebugRow;
 class MemDumpPane;
 class QTimer;
 class TextPane;
@@ -135,8 +136,7 @@ class Z80Monitor : public QWidget {
   QCheckBox *screen_ = nullptr, *border_ = nullptr, *link_ = nullptr;
   QLineEdit* linkServer_ = nullptr;
   QTimer* refresh_ = nullptr;
-  QLabel* stopReason_ = nullptr;
-  QLineEdit *goTo_ = nullptr, *poke_ = nullptr;
+  DebugRow* debugRow_ = nullptr;
   Debugger debugger_;
   int listStart_ = -1;            // the listing's first address after "Go to"; -1: from PC
   std::vector<int> listAddresses_;  // the address of each listing line

@@ -1,7 +1,9 @@
 #include "ui/z80_monitor_dump.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "hw/memory.h"
 
@@ -32,13 +34,13 @@ QString MemDumpRow(Machine& m, int address) {
   return s;
 }
 
-QString PortDumpRow(const Machine& m, int port) {
+QString PortDumpRow(const DeviceView& ports, int port) {
   QString s;
   s.reserve(56);
   AppendHex(s, port, 5);
   s += u": ";
   for (int i = 0; i < 16; ++i) {
-    AppendHex(s, m.ports[std::min(port + i, 255)], 2);
+    AppendHex(s, static_cast<int>(ports.NumberOf("ports[" + std::to_string(std::min(port + i, 255)) + "]")), 2);
     s += u' ';
   }
   return s;

@@ -7,6 +7,7 @@
 
 #include "core/display_chars.h"
 
+class DeviceView;
 struct Machine;
 
 // Header lines of the two dump panes.
@@ -23,5 +24,5 @@ inline constexpr int kMemDumpMaxStart = 65535;
 QString MemDumpRow(Machine& m, int address);
 
 // One port dump row: five-digit port number, ": ", sixteen port array values
-// (port numbers past 255 read 255).
-QString PortDumpRow(const Machine& m, int port);
+// from the ports' view (port numbers past 255 read 255).
+QString PortDumpRow(const DeviceView& ports, int port);

@@ -5,6 +5,7 @@
 #include "video/border.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/staged_machine.h"
 #include "video/colours.h"
@@ -46,3 +47,13 @@ void VideoFields(Io& io, M& m) {
 void SaveVideoState(const Machine& m, StateWriter& w) { VideoFields(w, m); }
 void LoadVideoState(Machine& m, StateReader& r) { VideoFields(r, m); }
 void CheckVideoState(StagedMachine& s, StateChecker& r) { VideoFields(r, s); }
+
+DeviceView VideoView(const Machine& m) {
+  static constexpr int kModeColours[4] = {2, 4, 16, 16};
+  DeviceView v;
+  v.Numbers("crtc", m.crtc);
+  for (int i = 0; i < 4; ++i) v.Number("palette[" + std::to_string(i) + "]", m.ports[size_t(0x60 + i)]);
+  v.Number("colours", kModeColours[m.ports[6] & 3]);
+  v.Number("border", BorderIndex(m.ports[0]));
+  return v;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/device_view.h"
 #include "core/machine.h"
 #include "core/state_bytes.h"
 
@@ -15,3 +16,9 @@ void BorderRestore(Machine& m);
 void SaveVideoState(const Machine& m, StateWriter& w);
 void LoadVideoState(Machine& m, StateReader& r);
 void CheckVideoState(StagedMachine& s, StateChecker& r);
+
+// The monitors' view: the CRTC registers "crtc[0]".."crtc[17]" and the
+// selected one ("crtc[18]"), the palette registers "palette[0]".."palette[3]"
+// (ports 60h..63h), the mode's number of colours ("colours": 2, 4 or 16), and
+// the border's index among the sixteen colours ("border").
+DeviceView VideoView(const Machine& m);

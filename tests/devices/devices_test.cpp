@@ -1,6 +1,7 @@
 // The device table held against the machine: a port no row names is plain
-// storage, a peek reads what a read would and changes nothing, and the
-// hardware reset touches exactly the devices whose row has a reset.
+// storage, a peek reads what a read would and changes nothing, a view shows
+// its device and changes nothing, and the hardware reset touches exactly the
+// devices whose row has a reset.
 
 #include "devices/devices.h"
 
@@ -103,6 +104,81 @@ TEST(DeviceTable, APeekReadsWhatAReadWouldAndChangesNothing) {
   const Machine& view = b.m;
   b.m.mem.image[0x1234] = 0x99;
   EXPECT_EQ(MemInspect(view, 0x1234), 0x99);
+}
+
+// Every device has a view; looking at all of them, over and over, leaves
+// every device's state as it was and tells the host nothing (a floppy view
+// that read the data register would step the transfer and log a line).
+TEST(DeviceTable, AViewChangesNothing) {
+  class CountingHost : public HeadlessHost {
+   public:
+    int lines = 0;
+    void FloppyLog(const std::string&) override { ++lines; }
+  };
+  BusyMachine b;
+  CountingHost host;
+  b.m.host = &host;
+  SetPortElement(b.m, 2, 0xC0);  // page 3 on the IO memory, which the memory view reads
+  const Sections before = Split(b.m);
+  const std::vector<uint8_t> bytes = SaveDeviceStates(b.m);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Device& d : Devices()) {
+      ASSERT_TRUE(d.view) << d.name << " has no view";
+      EXPECT_FALSE(d.view(b.m).fields().empty()) << d.name;
+      EXPECT_EQ(Split(b.m), before) << "the view of " << d.name << " changed the machine";
+    }
+  EXPECT_EQ(SaveDeviceStates(b.m), bytes);
+  EXPECT_EQ(host.lines, 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// A view names each field once, so a lookup by name cannot find a namesake
+// first; and the lookup through the table finds what the device's view holds.
+TEST(DeviceTable, AViewNamesEachFieldOnceAndTheTableFindsIt) {
+  BusyMachine b;
+  MachineViews views(b.m);
+  for (const Device& d : Devices()) {
+    const DeviceView v = d.view(b.m);
+    std::map<std::string, int> seen;
+    for (const ViewField& f : v.fields()) {
+      EXPECT_EQ(++seen[f.name], 1) << d.name << " names " << f.name << " twice";
+      const ViewField* found = views.Find(d.name, f.name);
+      ASSERT_NE(found, nullptr) << d.name << "/" << f.name;
+      EXPECT_EQ(found->number, f.number) << d.name << "/" << f.name;
+      EXPECT_EQ(found->text, f.text) << d.name << "/" << f.name;
+    }
+  }
+  EXPECT_EQ(views.Find("floppy", "no such field"), nullptr);
+  EXPECT_EQ(views.Find("no such device", "status"), nullptr);
+}
+
+// The fields a busy machine shows, each held to the member it names.
+TEST(DeviceTable, AViewShowsItsDevicesMembers) {
+  BusyMachine b;
+  struct Case {
+    const char* device;
+    const char* field;
+    int64_t number;
+  };
+  const Case cases[] = {
+      {"cpu", "A", 0x77},          {"cpu", "soundCountdown", 1234},
+      {"video", "crtc[14]", 0x21}, {"video", "crtc[18]", 14},
+      {"memory", "page0", 2},      {"memory", "page1", 0},
+      {"memory", "page2", 1},      {"memory", "page3", 2},
+      {"tone", "pitch", 0x240},    {"tone", "control", 0x12},
+      {"tone", "outEnable", 1},    {"tone", "interrupt", 0},
+      {"saa1099", "latch", 0x08},  {"saa1099", "freq[0]", 0x55},
+      {"floppy", "selected", 0},   {"floppy", "driveSector[0]", 1},
+      {"ports", "ports[3]", 0x02}, {"uart", "inChanges", b.m.uart.inChanges},
+  };
+  MachineViews views(b.m);
+  for (const Case& c : cases) {
+    const ViewField* f = views.Find(c.device, c.field);
+    ASSERT_NE(f, nullptr) << c.device << "/" << c.field;
+    EXPECT_EQ(f->number, c.number) << c.device << "/" << c.field;
+  }
+  EXPECT_EQ(views.Find("uart", "in")->text, "xyz");
+  EXPECT_NE(views.Find("keyboard", "matrix[0]"), nullptr);
 }
 
 // Only the devices with a reset change at the hardware reset (the SAA1099,

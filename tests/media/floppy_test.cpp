@@ -1,3 +1,5 @@
+#include "media/floppy.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,10 +7,10 @@
 
 #include "core/host.h"
 #include "core/machine.h"
+#include "devices/devices.h"
 #include "hw/ports.h"
-#include "media/floppy.h"
-#include "support/temp_dir.h"
 #include "session/disk_files.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -265,18 +267,34 @@ TEST_F(Fdc, TheMonitorsViewShowsRegistersDrivesAndDiskInfo) {
   PortOut(m, 0x10, 0x1C);  // Seek, head loaded
   PortOut(m, 0x12, 4);
   PortOut(m, 0x10, 0x80);
-  const FdcView v = FdcDisplay(m);
-  EXPECT_EQ((std::array{v.status, v.hwStatus, v.command, v.parameter, v.track, v.sector}),
-            (std::array{2, 0x80, 0x80, 0x42, 6, 4}));
-  EXPECT_EQ(v.selected, 1);
-  EXPECT_EQ(v.drives[1].track, 6);
-  EXPECT_EQ(v.drives[1].sector, 4);
-  EXPECT_TRUE(v.drives[1].m);
-  EXPECT_TRUE(v.drives[1].h);
-  EXPECT_FALSE(v.drives[1].dd || v.drives[1].ss || v.drives[0].m);
-  EXPECT_EQ(v.creator, "KAVDISK");
-  EXPECT_EQ(v.totalSectors, 720u);
-  EXPECT_EQ(v.heads, 2);
+  const DeviceView v = FloppyView(m);
+  const std::pair<const char*, int64_t> expected[] = {
+      {"status", 2},     {"hwStatus", 0x80}, {"command", 0x80},    {"parameter", 0x42},   {"track", 6},
+      {"sector", 4},     {"selected", 1},    {"driveTrack[1]", 6}, {"driveSector[1]", 4}, {"M[1]", 1},
+      {"H[1]", 8},       {"DD[1]", 0},       {"SS[1]", 0},         {"M[0]", 0},           {"info.totalSector", 720},
+      {"info.heads", 2},
+  };
+  for (const auto& [name, value] : expected) {
+    ASSERT_NE(v.Find(name), nullptr) << name;
+    EXPECT_EQ(v.Find(name)->number, value) << name;
+  }
+  EXPECT_EQ(v.TextOf("info.creator"), "KAVDISK");
+}
+
+// A Seek with the head-load bit keeps it as 8, a parameter write as 1: a
+// state taken after either loads and gives the bit back.
+TEST_F(Fdc, TheHeadLoadBitAsACommandLeavesItTravelsInTheState) {
+  WriteDisk(TestDisk(2, 9));
+  FdcReset(m);
+  PortOut(m, 0x14, 0x41);  // drive A with M
+  PortOut(m, 0x11, 3);
+  PortOut(m, 0x10, 0x1C);  // Seek, head loaded
+  ASSERT_EQ(m.floppy.H[0], 8);
+  const std::vector<uint8_t> state = SaveDeviceStates(m);
+  Machine other;
+  ASSERT_EQ(LoadDeviceStates(other, state), "");
+  EXPECT_EQ(other.floppy.H[0], 8);
+  EXPECT_EQ(other.floppy.driveTrack[0], 3);
 }
 
 }  // namespace

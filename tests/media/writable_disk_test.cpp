@@ -113,7 +113,7 @@ TEST_F(WritableDisk, AnEjectedDriveIsEmptyUntilTheResetReadsTheDefaultDisk) {
   FdcEject(m);
   EXPECT_FALSE(m.floppy.dirty);
   EXPECT_TRUE(m.floppy.diskA.empty());
-  EXPECT_EQ(FdcDisplay(m).creator, "");
+  EXPECT_EQ(FloppyView(m).TextOf("info.creator"), "");
   EXPECT_EQ(ReadSector(0x01, 1, 1), std::vector<uint8_t>(512, 0));
   WriteSector(0x01, 1, 2, Sector(4));
   EXPECT_FALSE(m.floppy.dirty) << "no image to write to";

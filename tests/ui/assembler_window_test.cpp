@@ -194,14 +194,14 @@ TEST_F(AssemblerWindowTest, AssemblesWhileTheMachineRuns) {
 TEST_F(AssemblerWindowTest, ClosingDestroysTheWindowAndViewMakesAFreshOne) {
   MainWindow main(m);
   main.endProgram = [](int) {};
-  main.item("View/Assembler")->trigger();
+  main.menuItem("View/Assembler")->trigger();
   AssemblerWindow* first = main.assembler();
   ASSERT_NE(first, nullptr);
   first->editor()->setPlainText("nop");
   first->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main.assembler(), nullptr);
-  main.item("View/Assembler")->trigger();
+  main.menuItem("View/Assembler")->trigger();
   ASSERT_NE(main.assembler(), nullptr);
   EXPECT_TRUE(main.assembler()->editor()->toPlainText().isEmpty());
   EXPECT_EQ(main.assembler()->nameBox()->text(), "temp.asm");

@@ -98,7 +98,7 @@ TEST_F(BreakpointsTest, ABreakHitBringsTheMonitorForwardWithItsReason) {
     mon.debugger().Clear();
     m.cpu.PC = 0x8000, m.cpu.SP = 0xA000, m.cpu.C = 0xFF;
     Form(r.kind, r.where, r.condition, r.hits);
-    ASSERT_TRUE(window->AddFromForm()) << window->message().toStdString();
+    ASSERT_TRUE(window->AddFromForm()) << window->shownMessage().toStdString();
     mon.hide();
     Click(&mon, "Run");
     EXPECT_EQ(m.cpu.PC, r.pc);
@@ -111,7 +111,7 @@ TEST_F(BreakpointsTest, ABreakHitBringsTheMonitorForwardWithItsReason) {
   mon.debugger().Clear();
   Form("execute", "8002h", "B==");
   EXPECT_FALSE(window->AddFromForm());
-  EXPECT_EQ(window->message(), "condition B==: the expression ends too early");
+  EXPECT_EQ(window->shownMessage(), "condition B==: the expression ends too early");
   EXPECT_FALSE(m.breaks.armed);
 }
 
@@ -119,7 +119,7 @@ TEST_F(BreakpointsTest, TheListEditsAndComesBackAtTheNextStart) {
   TempDir dir;
   const QString symbols = dir.filePath("prog.sym");
   std::ofstream(symbols.toStdString()) << "LOOP\tEQU\t08002H\nSUB\tEQU\t08010H\n";
-  ASSERT_TRUE(window->LoadSymbols(symbols)) << window->message().toStdString();
+  ASSERT_TRUE(window->LoadSymbols(symbols)) << window->shownMessage().toStdString();
   Form("execute", "LOOP", "B==2");
   ASSERT_TRUE(window->AddFromForm());
   Form("rw", "9000h-90FFh", "", 3, true);
@@ -208,7 +208,7 @@ TEST_F(BreakpointsTest, TheTraceRowWritesTheInstructionsOfItsRange) {
   Get(window.get(), "traceFile")->setText(file);
   Get(window.get(), "traceRange")->setText("8010h-8011h");
   Get<QPushButton>(window.get(), "Trace")->click();
-  ASSERT_TRUE(mon.debugger().tracing()) << window->message().toStdString();
+  ASSERT_TRUE(mon.debugger().tracing()) << window->shownMessage().toStdString();
   Click(&mon, "Run");  // to the *BREAK
   Get<QPushButton>(window.get(), "Trace")->click();
   EXPECT_FALSE(mon.debugger().tracing());
@@ -219,7 +219,7 @@ TEST_F(BreakpointsTest, TheTraceRowWritesTheInstructionsOfItsRange) {
   Get(window.get(), "traceRange")->setText("9000h-8000h");
   Get<QPushButton>(window.get(), "Trace")->click();
   EXPECT_FALSE(mon.debugger().tracing());
-  EXPECT_EQ(window->message(), "the range 9000h-8000h ends before it starts");
+  EXPECT_EQ(window->shownMessage(), "the range 9000h-8000h ends before it starts");
 }
 
 // Both Browse… buttons take what their file dialog chose; a cancelled one changes nothing.
@@ -256,7 +256,7 @@ TEST_F(BreakpointsTest, TheBrowseButtonsTakeTheChosenFile) {
   Get<QPushButton>(window.get(), "Trace")->click();
   Click(&mon, "Run");
   Get<QPushButton>(window.get(), "Trace")->click();
-  EXPECT_TRUE(QFileInfo(trace).size() > 0) << window->message().toStdString();
+  EXPECT_TRUE(QFileInfo(trace).size() > 0) << window->shownMessage().toStdString();
 }
 
 TEST_F(BreakpointsTest, TheAddressBoxReadsHexWithItsMarkAndNeedsNoReturn) {

@@ -1,6 +1,8 @@
 // The "HW Monitor" window shown offscreen, its fields read after the 20 ms
 // timer's step, and its two interrupt boxes gating a running machine.
 
+#include "ui/hw_monitor.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,10 +11,10 @@
 
 #include "core/host.h"
 #include "core/machine.h"
-#include "run/run_loop.h"
+#include "devices/devices.h"
 #include "hw/memory.h"
 #include "hw/ports.h"
-#include "ui/hw_monitor.h"
+#include "run/run_loop.h"
 #include "ui/hw_monitor_rows.h"
 #include "ui/ui_fixture.h"
 
@@ -134,6 +136,40 @@ TEST_F(HwMonitorTest, SoundFieldsAndPalette) {
   EXPECT_EQ(Back("CRT/R8"), kLit);
   EXPECT_NE(Back("CRT/R10"), kLit);
   EXPECT_EQ(Text("CRT/R10"), "60");
+}
+
+// Every field the monitor shows from a device names a field that the
+// device's view really has: a name that drifted from the device is a
+// failure here, not a box that silently stays blank.
+TEST_F(HwMonitorTest, EveryFieldItNamesIsAFieldOfItsDevicesView) {
+  int named = 0;
+  for (const MonitorRow& r : MonitorRows()) {
+    if (!r.device) {
+      EXPECT_TRUE(r.peek) << r.key.toStdString() << " names no field and reads nothing";
+      continue;
+    }
+    const Device* d = FindDevice(r.device);
+    ASSERT_NE(d, nullptr) << r.key.toStdString() << ": no device " << r.device;
+    EXPECT_NE(d->view(m).Find(r.field), nullptr) << r.key.toStdString() << ": " << r.device << " has no " << r.field;
+    EXPECT_TRUE(r.show) << r.key.toStdString();
+    ++named;
+  }
+  EXPECT_GT(named, 0);
+}
+
+// The refresh reads the machine through the views and peeks only: the
+// machine's state is the same before and after a tick.
+TEST_F(HwMonitorTest, ATickLeavesTheMachineAsItWas) {
+  m.floppy.diskA.assign(kDiskSize, 0x5A);
+  m.floppy.selected = 0;
+  m.floppy.driveSector[0] = 1;
+  m.uart.in = "ab";
+  m.options.floppy = true;
+  SetPortElement(m, 2, 0xC0);
+  const std::vector<uint8_t> before = SaveDeviceStates(m);
+  monitor.Tick();
+  monitor.Tick();
+  EXPECT_EQ(SaveDeviceStates(m), before);
 }
 
 TEST_F(HwMonitorTest, LogIsClearedAtTheTickAfterItsHundredAndFirstLineAlsoHidden) {

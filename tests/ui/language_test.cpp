@@ -141,7 +141,7 @@ TEST_F(HungarianWindow, OurItemsInHungarianTheMachinesAsTheyAre) {
       {"Help", "Help"},
   };
   for (const Item& i : items) {
-    QAction* a = window->item(i.path);
+    QAction* a = window->menuItem(i.path);
     ASSERT_NE(a, nullptr) << i.path;
     EXPECT_EQ(a->text().toStdString(), i.caption) << i.path;
   }
@@ -236,7 +236,7 @@ TextsAt WindowTexts(MainWindow& w, Machine& m) {
   // The windows the menus open, made as their items make them.
   for (const char* opens : {"Options/Keyboard…", "Options/Joystick…", "View/Keyboard", "Options/Remote debugging…",
                             "View/Assembler", "Help"})
-    w.item(opens)->trigger();
+    w.menuItem(opens)->trigger();
   for (FilePanel::Command c : {FilePanel::Command::LoadCas, FilePanel::Command::SaveCas, FilePanel::Command::LoadSnap,
                                FilePanel::Command::SaveSnap, FilePanel::Command::LoadCrt,
                                FilePanel::Command::LoadState, FilePanel::Command::SaveState}) {

@@ -51,11 +51,11 @@ class MainWindowFixture : public ::testing::Test {
     HardwareReset(m);
   }
   void Trigger(const char* path) {
-    QAction* a = window->item(path);
+    QAction* a = window->menuItem(path);
     ASSERT_NE(a, nullptr) << path;
     a->trigger();
   }
-  bool Checked(const char* path) { return window->item(path)->isChecked(); }
+  bool Checked(const char* path) { return window->menuItem(path)->isChecked(); }
   // The file dropped on the window as a file manager drops it.
   void Drop(const QString& path) {
     QMimeData data;

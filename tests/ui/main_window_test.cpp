@@ -53,13 +53,14 @@ TEST_F(MainWindowTest, WindowAtStart) {
   EXPECT_TRUE(Checked("Options/Sound"));
   EXPECT_TRUE(Checked("Speed/Normal"));
   EXPECT_TRUE(Checked("View/Zoom 1x"));
-  EXPECT_FALSE(window->item("View/Debugger")->isEnabled());
-  for (const char* p : {"Speed/Pause", "Speed/Slow", "Edit/Paste text"}) EXPECT_TRUE(window->item(p)->isEnabled()) << p;
+  EXPECT_FALSE(window->menuItem("View/Debugger")->isEnabled());
+  for (const char* p : {"Speed/Pause", "Speed/Slow", "Edit/Paste text"})
+    EXPECT_TRUE(window->menuItem(p)->isEnabled()) << p;
   for (const char* p : {"File/Load cas", "File/Save cas", "File/Load Snap", "File/Save Snap", "File/Load CRT",
                         "File/Unload", "Reset", "Reset2", "Options/Sound SAA1099", "View/TVC monitor",
                         "View/Z80 monitor", "View/Assembler", "View/Printer", "View/Serial", "View/SAA1099",
                         "View/Tape", "Help"})
-    EXPECT_NE(window->item(p), nullptr) << p;
+    EXPECT_NE(window->menuItem(p), nullptr) << p;
 }
 
 TEST_F(MainWindowTest, SpeedMenuRules) {

@@ -244,7 +244,7 @@ TEST_F(MainWindowUse, Zoom2xDoublesEveryPixel) {
   next.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(next.scale(), 2);
-  EXPECT_TRUE(next.item("View/Zoom 2x")->isChecked());
+  EXPECT_TRUE(next.menuItem("View/Zoom 2x")->isChecked());
 }
 
 TEST_F(MainWindowUse, FullScreenWithF11AndEscape) {

@@ -132,13 +132,13 @@ TEST_F(MediaControlTest, AWrittenDiskIsMarkedSavedAndAskedAboutOnClose) {
   Trigger("Options/Writable disk");
   ASSERT_TRUE(m.options.diskWritable);
   WriteSector(0x22);
-  EXPECT_EQ(window->item("File/Save disk")->text(), "Save disk *");
+  EXPECT_EQ(window->menuItem("File/Save disk")->text(), "Save disk *");
   EXPECT_TRUE(window->media()->statusText().contains("Disk A: unsaved writes"));
   EXPECT_EQ(window->windowTitle(), "KAVRILON");
   EXPECT_EQ(FileBytes(Path("probax.dsk")), original) << "untouched until saved";
 
   Trigger("File/Save disk");
-  EXPECT_EQ(window->item("File/Save disk")->text(), "Save disk");
+  EXPECT_EQ(window->menuItem("File/Save disk")->text(), "Save disk");
   EXPECT_FALSE(window->media()->statusText().contains("Disk A"));
   EXPECT_EQ(FileBytes(Path("probax.dsk")), m.floppy.diskA);
   EXPECT_EQ(FileBytes(Path("probax.dsk.bak")), original);
@@ -243,7 +243,7 @@ TEST_F(MediaControlTest, EjectAndAResetWithAnotherDiskAskAboutUnsavedWrites) {
     else
       EXPECT_EQ(m.floppy.diskA, eject ? std::vector<uint8_t>{} : other) << name;
     EXPECT_EQ(m.floppy.dirty, c.writes && !c.dropped) << name;
-    EXPECT_EQ(window->item("File/Save disk")->text(), m.floppy.dirty ? "Save disk *" : "Save disk") << name;
+    EXPECT_EQ(window->menuItem("File/Save disk")->text(), m.floppy.dirty ? "Save disk *" : "Save disk") << name;
     EXPECT_EQ(FileBytes(Path("probax.dsk")), c.saved ? written : original) << name;
     EXPECT_EQ(fs::exists(Path("probax.dsk.bak")), c.saved) << name;
     EXPECT_EQ(FileBytes(Path("other.dsk")), other) << name;

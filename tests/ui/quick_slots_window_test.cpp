@@ -40,7 +40,7 @@ class QuickSlotsWindow : public MainWindowFixture {
     menus()->now = [] { return kSavedAt; };
   }
   QuickSlotMenus* menus() { return window->quickSlots(); }
-  QAction* Item(const QString& path) { return window->item(path); }
+  QAction* Item(const QString& path) { return window->menuItem(path); }
   std::vector<uint8_t> State() { return SaveDeviceStates(m); }
   // A machine that differs from the others in a register and a RAM byte.
   void Mark(uint8_t value) {
@@ -80,7 +80,7 @@ TEST_F(QuickSlotsWindow, SaveLoadAndBothUndosRoundTrip) {
   Trigger("File/Undo save");
   for (const char* extension : {".kvstate", ".png", ".time"})
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(SlotFile(5, extension)))) << extension;
-  menus()->Refresh();
+  menus()->RefreshItems();
   EXPECT_FALSE(Item("File/Quick load/Slot 5")->isEnabled());
   EXPECT_TRUE(shown.empty()) << shown.front().text;
 }
@@ -107,10 +107,10 @@ TEST_F(QuickSlotsWindow, EachSetUpHasSlotsOfItsOwn) {
   Trigger("Options/Basic 2.2");
   ASSERT_TRUE(m.options.basic22);
   EXPECT_NE(QuickSlots(UserSlotFolder()).Folder(m), basic12);
-  menus()->Refresh();
+  menus()->RefreshItems();
   EXPECT_FALSE(Item("File/Quick load/Slot 2")->isEnabled());
   Trigger("Options/Basic 2.2");
-  menus()->Refresh();
+  menus()->RefreshItems();
   EXPECT_TRUE(Item("File/Quick load/Slot 2")->isEnabled());
 }
 

@@ -66,8 +66,8 @@ TEST_F(RecordingWindow, RecordSoundKeepsAPlayableWavWhileItGrowsAndStopsOnTheMen
   answer = QString::fromStdString(Path("beep"));  // the extension is added
   Trigger("File/Record sound…");
   ASSERT_TRUE(window->recording()->active()) << window->recording()->lastNotice().toStdString();
-  EXPECT_TRUE(window->item("File/Stop recording")->isEnabled());
-  EXPECT_FALSE(window->item("File/Record video…")->isEnabled());
+  EXPECT_TRUE(window->menuItem("File/Stop recording")->isEnabled());
+  EXPECT_FALSE(window->menuItem("File/Record video…")->isEnabled());
   RunFrames(60, [&](int n) {
     if (n != 30) return;
     // Midway the file on disk is already a whole WAV: its sizes match its length.
@@ -81,7 +81,7 @@ TEST_F(RecordingWindow, RecordSoundKeepsAPlayableWavWhileItGrowsAndStopsOnTheMen
   Trigger("File/Stop recording");
   EXPECT_EQ(window->status()->recordingText(), "");
   EXPECT_FALSE(window->recording()->active());
-  EXPECT_FALSE(window->item("File/Stop recording")->isEnabled());
+  EXPECT_FALSE(window->menuItem("File/Stop recording")->isEnabled());
 
   const std::vector<uint8_t> wav = ReadAll(Path("beep.wav"));
   ASSERT_EQ(wav.size(), 44u + 60 * 882 * 4) << "882 stereo 16-bit samples a frame";
@@ -140,7 +140,7 @@ TEST_F(RecordingWindow, AFullDiskStopsTheRecordingWithANoticeAndLeavesAPlayableF
   EXPECT_TRUE(window->recording()->lastNotice().startsWith("Recording stopped: cannot write"))
       << window->recording()->lastNotice().toStdString();
   EXPECT_EQ(window->status()->notice(), window->recording()->lastNotice());
-  EXPECT_TRUE(window->item("File/Record sound…")->isEnabled());
+  EXPECT_TRUE(window->menuItem("File/Record sound…")->isEnabled());
   // What fitted is a whole WAV: its header counts the frames written whole
   // (a cut one after them is past the data's end).
   ASSERT_GT(wav.size(), 44u);

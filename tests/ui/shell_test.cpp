@@ -81,7 +81,7 @@ TEST_F(Shell, TheWindowNeverLeavesTheAvailableAreaAtAnyZoom) {
     QCoreApplication::processEvents();
     const int fits = window->LargestFittingZoom();
     EXPECT_EQ(fits, 2);  // 2 x 480 rows fit under 1080, 3 x 480 do not
-    EXPECT_EQ(window->item(path.toUtf8().constData())->isEnabled(), zoom <= fits) << zoom;
+    EXPECT_EQ(window->menuItem(path.toUtf8().constData())->isEnabled(), zoom <= fits) << zoom;
     EXPECT_TRUE(Available().contains(window->frameGeometry())) << zoom;
     EXPECT_TRUE(window->centralWidget()->rect().contains(PictureOnStage())) << zoom;
     EXPECT_EQ(window->scale(), std::min(zoom, fits)) << zoom;
@@ -101,7 +101,7 @@ TEST_F(Shell, ASavedZoomThatDoesNotFitIsLoweredAtStart) {
   MainWindow next(m);
   next.show();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(next.item("View/Zoom 2x")->isChecked());
+  EXPECT_TRUE(next.menuItem("View/Zoom 2x")->isChecked());
   EXPECT_EQ(next.scale(), 2);
   EXPECT_TRUE(next.screen()->availableGeometry().contains(next.frameGeometry()));
 }

@@ -129,7 +129,7 @@ TEST_F(TimelineWindow, TheHistoryLengthIsASettingOfItsOwn) {
   QtHost nextHost;
   next.KeepHistory(nextHost);
   EXPECT_EQ(next.timeline().Seconds(), 120) << "kept for the next start";
-  EXPECT_TRUE(next.item("Options/History length/120 s")->isChecked());
+  EXPECT_TRUE(next.menuItem("Options/History length/120 s")->isChecked());
 }
 
 // The monitor's buttons against a straight run of a busy program: one

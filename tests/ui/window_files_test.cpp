@@ -102,9 +102,9 @@ const std::vector<Use>& Readers() {
          t.breakpoints->findChild<QLineEdit*>("symbolFile")->setText(path);
          t.breakpoints->findChild<QPushButton*>("Load")->click();
        },
-       [](WindowFiles& t) { return t.breakpoints->message(); },
+       [](WindowFiles& t) { return t.breakpoints->shownMessage(); },
        [](WindowFiles& t) {
-         return std::to_string(t.monitor->debugger().symbols().size()) + "|" +
+         return std::to_string(t.monitor->debugger().symbols().symbolCount()) + "|" +
                 std::to_string(t.monitor->debugger().symbols().Find("LOOP").value_or(-1));
        }},
       {"Key map", "my.map", kKeyMapFileLimit,
@@ -194,7 +194,7 @@ TEST_F(WindowFiles, ASaveThatCannotBeWrittenIsToldAndKeepsEverything) {
          trace->click();  // on
          trace->click();  // off: written
        },
-       [](WindowFiles& t) { return t.breakpoints->message(); },
+       [](WindowFiles& t) { return t.breakpoints->shownMessage(); },
        [](WindowFiles& t) { return std::to_string(t.monitor->debugger().tracing()); }},
       {"Key map",
        [](WindowFiles& t, const QString& path, const QString&) {

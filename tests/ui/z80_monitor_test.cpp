@@ -29,6 +29,7 @@
 #include "core/machine.h"
 #include "core/memory_state.h"
 #include "hw/memory.h"
+#include "hw/memory_state.h"
 #include "hw/ports.h"
 #include "hw/reset.h"
 #include "support/temp_dir.h"
@@ -387,8 +388,8 @@ TEST_F(MonitorTest, DumpRowsAndCharacters) {
   EXPECT_EQ(MemDumpRow(m, 0xFFF8).mid(7 + 8 * 3, 8 * 3), QString("42 ").repeated(8));
   m.ports[0xF7] = 0x01;
   m.ports[0xFF] = 0xAB;
-  EXPECT_EQ(PortDumpRow(m, 0xF0), "000F0: 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 AB ");
-  EXPECT_EQ(PortDumpRow(m, 0xF8).right(3 * 8), QString("AB ").repeated(8));
+  EXPECT_EQ(PortDumpRow(PortsView(m), 0xF0), "000F0: 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 AB ");
+  EXPECT_EQ(PortDumpRow(PortsView(m), 0xF8).right(3 * 8), QString("AB ").repeated(8));
 
   mon.Redraw();
   const QStringList mem = Pane("memDump"), ports = Pane("portDump");

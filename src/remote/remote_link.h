@@ -12,7 +12,7 @@
 
 #include "core/machine.h"
 #include "platform/tcp_server.h"
-#include "run/machine_target.h"
+#include "remote/machine_target.h"
 #include "remote/session.h"
 
 enum class RemoteProtocol { Gdb, Dzrp };

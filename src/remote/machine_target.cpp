@@ -1,4 +1,4 @@
-#include "run/machine_target.h"
+#include "remote/machine_target.h"
 
 #include "debug/debugger.h"
 #include "debug/disasm.h"

@@ -1,4 +1,4 @@
-#include "platform/remote_link.h"
+#include "remote/remote_link.h"
 
 #include "remote/dzrp_server.h"
 #include "remote/gdb_server.h"

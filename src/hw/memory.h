@@ -53,10 +53,14 @@ inline __attribute__((always_inline)) void MemWrite(Machine& m, int& a, uint8_t 
 
 // The byte at a modulo 0x10000, for any a, a left as it is: the opcode
 // fetch, whose PC the run loop wraps only where it stores it (the page and
-// the offset are masked instead of the address).
-inline __attribute__((always_inline)) uint8_t MemFetch(Machine& m, int a) {
+// the offset are masked instead of the address). The byte comes widened,
+// each way of reading it widening its own, so that a jump through a table
+// indexed by it does not widen it once more where the two ways meet.
+inline __attribute__((always_inline)) unsigned MemFetch(Machine& m, int a) {
   const uint8_t* p = m.mem.page[(static_cast<unsigned>(a) >> 12) & 0xF];
-  return p ? p[a & 0xFFF] : MemReadSlow(m, a & 0xFFFF);
+  if (p) [[likely]]
+    return p[a & 0xFFF];
+  return MemReadSlow(m, a & 0xFFFF);
 }
 
 // Reads and writes at an address that the caller does not keep.

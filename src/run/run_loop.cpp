@@ -289,7 +289,6 @@ bool Passes(Machine& m, Run& runArg) {
   int32_t t0 = 0;                       // the clock before the pass's instruction
   [[maybe_unused]] int at = 0;          // where the instruction starts, for the watchpoints' words
   entry = 1;
-  uint8_t op = 0;                             // the opcode of the unprefixed page
   int len = 1, t = 4;                         // its length and T-states (xx_ops.h)
   int last = 0;                               // t of the instruction that reached an event
 #define KV_AT(x) &&op_##x,
@@ -375,8 +374,7 @@ fetch:
   // instruction through `pass`.
   t0 = clock;
   if constexpr (kArmed) at = pc;
-  op = MemFetch(m, pc);
-  goto *kOps[op];
+  goto *kOps[MemFetch(m, pc)];
 
 #define KV_OP(x) \
   op_##x:        \
@@ -398,8 +396,7 @@ fetch:
         goto hotEvent;                        \
       }                                       \
       count += 1;                             \
-      op = MemFetch(m, pc);                   \
-      goto *kOps[op];                         \
+      goto *kOps[MemFetch(m, pc)];            \
     }                                         \
   } while (0)
 #define KV_LEAVE(s) goto leave##s
@@ -421,8 +418,7 @@ fetch:
       if (clock >= next) [[unlikely]]     \
         goto event;                       \
       count += 1;                         \
-      op = MemFetch(m, pc);               \
-      goto *kOps[op];                     \
+      goto *kOps[MemFetch(m, pc)];        \
     }                                     \
   } while (0)
 leaveIndex:
@@ -460,7 +456,6 @@ leavePrefix:
   goto prefixStep;
 leaveOutOfLine:
   t0 = clock;
-  c.opcode = op;  // xxOutOfLine reads it (the loop's own opcodes do not store theirs)
   goto outOfLine;
 #undef KV_PAGE_NEXT
 

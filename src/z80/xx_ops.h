@@ -163,10 +163,11 @@ KV_OP(E5) PushValue(m, HL(c)); t = 11; KV_NEXT;
 KV_OP(F5) PushValue(m, c.A << 8 | PushedFlags<KV_FULL>(m)); t = 11; KV_NEXT;
 
 // ports and interrupts
-KV_OP(D3) KV_LEAVE(OutOfLine);  // OUT (n),A
-KV_OP(DB) KV_LEAVE(OutOfLine);  // IN A,(n)
+// xxOutOfLine reads the opcode from the machine: each of these names its own.
+KV_OP(D3) c.opcode = 0xD3; KV_LEAVE(OutOfLine);  // OUT (n),A
+KV_OP(DB) c.opcode = 0xDB; KV_LEAVE(OutOfLine);  // IN A,(n)
 KV_OP(F3) c.IFF1 = c.IFF2 = 0; KV_NEXT;
-KV_OP(FB) KV_LEAVE(OutOfLine);  // EI
+KV_OP(FB) c.opcode = 0xFB; KV_LEAVE(OutOfLine);  // EI
 
 // prefixes
 KV_OP(CB) pc += 1; KV_LEAVE(Bits);

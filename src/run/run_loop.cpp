@@ -291,6 +291,7 @@ bool Passes(Machine& m, Run& runArg) {
   entry = 1;
   int len = 1, t = 4;                         // its length and T-states (xx_ops.h)
   int last = 0;                               // t of the instruction that reached an event
+  int d = 0;                                  // the byte after an indexed opcode, signed
 #define KV_AT(x) &&op_##x,
 #define KV_AT16(hi)                                                                                              \
   KV_AT(hi##0) KV_AT(hi##1) KV_AT(hi##2) KV_AT(hi##3) KV_AT(hi##4) KV_AT(hi##5) KV_AT(hi##6) KV_AT(hi##7) \
@@ -402,9 +403,7 @@ fetch:
 #define KV_LEAVE(s) goto leave##s
 #define KV_FULL (kFull ? 1 : 0)
 #include "z80/xx_ops.h"
-#undef KV_FULL
 #undef KV_OP
-#undef KV_NEXT
 #undef KV_LEAVE
 
   // The page left these to the loop, the clock not charged yet. A
@@ -422,25 +421,75 @@ fetch:
     }                                     \
   } while (0)
 leaveIndex:
-  t0 = clock;
   {
-    Hot h{pc, clock, 0};
-    const Step step = IndexStep<false>(m, h);
-    pc = h.pc;
-    clock = h.clock;
-    if (step == Step::Prefix) goto prefixStep;
+    // The common indexed instructions are labels here too (ix_.., iy_..,
+    // z80/xx_index_hot.h), each ending with its own tail; the page's own
+    // label (the first of each table) takes every other opcode to xxDD or
+    // xxFD.
+#define KV_AT(x, ...) &&ix_##x,
+#define KV_CB_AT(x) &&ixcb_##x,
+    static const void* const kIxOps[] = {&&ixPage, KV_INDEX_OPS(KV_AT) && ix_CB};
+    static const void* const kIxCbOps[] = {&&ixPage, KV_INDEX_CB_OPS(KV_CB_AT)};
+#undef KV_AT
+#undef KV_CB_AT
+#define KV_AT(x, ...) &&iy_##x,
+#define KV_CB_AT(x) &&iycb_##x,
+    static const void* const kIyOps[] = {&&iyPage, KV_INDEX_OPS(KV_AT) && iy_CB};
+    static const void* const kIyCbOps[] = {&&iyPage, KV_INDEX_CB_OPS(KV_CB_AT)};
+#undef KV_AT
+#undef KV_CB_AT
+    unsigned op, next;
+    IndexFetch(m, pc, op, next);
+    d = Signed8(static_cast<int>(next));
+    goto *kIxOps[kIndexSlots.op[op]];
+  leaveIndexY:
+    IndexFetch(m, pc, op, next);
+    d = Signed8(static_cast<int>(next));
+    goto *kIyOps[kIndexSlots.op[op]];
+  ix_CB:
+    goto *kIxCbOps[kIndexSlots.cb[Operand8(m, pc, 2)]];
+  iy_CB:
+    goto *kIyCbOps[kIndexSlots.cb[Operand8(m, pc, 2)]];
   }
-  KV_PAGE_NEXT;
-leaveIndexY:
+ixPage:
+  c.prefix = Prefix::DD;
   t0 = clock;
+  goto prefixStep;
+iyPage:
+  c.prefix = Prefix::FD;
+  t0 = clock;
+  goto prefixStep;
   {
-    Hot h{pc, clock, 0};
-    const Step step = IndexStep<true>(m, h);
-    pc = h.pc;
-    clock = h.clock;
-    if (step == Step::Prefix) goto prefixStep;
+    static constexpr int kIndexFull = KV_FULL;
+#define KV_INDEX_ENTRY(page, r, x, operation, l, tt) \
+  page##_##x : {                                     \
+    int& X = c.r;                                    \
+    operation;                                       \
+  }                                                  \
+  len = l;                                           \
+  t = tt;                                            \
+  KV_NEXT;
+#define KV_INDEX_CB_ENTRY(page, r, x)                 \
+  page##cb_##x : t = IndexCb(m, 0x##x, IndexAt(c.r, d)); \
+  len = 3;                                            \
+  KV_NEXT;
+#define KV_IX(...) KV_INDEX_ENTRY(ix, IX, __VA_ARGS__)
+#define KV_IY(...) KV_INDEX_ENTRY(iy, IY, __VA_ARGS__)
+#define KV_IX_CB(x) KV_INDEX_CB_ENTRY(ix, IX, x)
+#define KV_IY_CB(x) KV_INDEX_CB_ENTRY(iy, IY, x)
+    KV_INDEX_OPS(KV_IX)
+    KV_INDEX_OPS(KV_IY)
+    KV_INDEX_CB_OPS(KV_IX_CB)
+    KV_INDEX_CB_OPS(KV_IY_CB)
+#undef KV_IX
+#undef KV_IY
+#undef KV_IX_CB
+#undef KV_IY_CB
+#undef KV_INDEX_ENTRY
+#undef KV_INDEX_CB_ENTRY
   }
-  KV_PAGE_NEXT;
+#undef KV_FULL
+#undef KV_NEXT
 leaveBits:
   t0 = clock;
   {

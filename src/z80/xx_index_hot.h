@@ -8,18 +8,46 @@
 // touched), which run these through the same function. The prefix is not
 // touched either: the loop comes here with none set, the pages clear
 // theirs when the step is done.
+//
+// The instructions are two lists of entries (KV_INDEX_OPS, KV_INDEX_CB_OPS)
+// that each place running them expands in its own way: IndexHot below as
+// the cases of a switch, the run loop as labels of its own, each with its
+// own tail, reached through a table (IndexSlots).
 
 #include "z80/xx.h"
 
 namespace {
 
+// The (Ix+d) address, wrapped.
+KV_INLINE int IndexAt(int x, int d) { return (x + d) & 0xFFFF; }
+
+// The (Ix+d) operand read and written; WZ takes its address, as on a Z80.
+KV_INLINE uint8_t AtRead(Machine& m, int at) {
+  m.cpu.WZ = at;
+  return MemPeek(m, at);
+}
+KV_INLINE void AtWrite(Machine& m, int at, uint8_t v) {
+  m.cpu.WZ = at;
+  MemPoke(m, at, v);
+}
+
+// LD (nn),Ix and LD Ix,(nn); WZ becomes nn + 1.
+KV_INLINE void StoreIndex(Machine& m, int pc, int x) {
+  const int a = Operand16(m, pc);
+  WriteWord(m, a, x);
+  m.cpu.WZ = (a + 1) & 0xFFFF;
+}
+KV_INLINE int LoadIndex(Machine& m, int pc) {
+  const int a = Operand16(m, pc);
+  m.cpu.WZ = (a + 1) & 0xFFFF;
+  return ReadWord(m, a);
+}
+
 // A memory form of the DD CB and FD CB pages (low three bits 6, not 0x36)
 // on the byte at `at`; returns its T-states.
 KV_INLINE int IndexCb(Machine& m, int op, int at) {
-  Cpu& c = m.cpu;
-  const uint8_t x = MemPeek(m, at);
+  const uint8_t x = AtRead(m, at);
   const int field = op >> 3 & 7;
-  c.WZ = at;
   switch (op >> 6) {
     case 0: {
       uint8_t v = x;
@@ -33,111 +61,136 @@ KV_INLINE int IndexCb(Machine& m, int op, int at) {
   }
 }
 
+// The entries: OP(opcode, operation, length, T-states). The length counts
+// from the opcode (the prefix byte is behind PC already); 0 for JP (Ix),
+// which sets PC. The expander has in scope m, c, pc (on the opcode), X
+// (the index register, an int&), d (the signed byte after the opcode, read
+// first whatever the opcode) and kIndexFull ("Full Z80" as it knows it).
+#define KV_INDEX_OPS(OP)                                              \
+  OP(09, X = Add16<kIndexFull>(m, X, BC(c)), 1, 15)                   \
+  OP(19, X = Add16<kIndexFull>(m, X, DE(c)), 1, 15)                   \
+  OP(29, X = Add16<kIndexFull>(m, X, X), 1, 15)                       \
+  OP(39, X = Add16<kIndexFull>(m, X, SPv(c)), 1, 15)                  \
+  OP(21, X = Operand16(m, pc), 3, 14)                                 \
+  OP(22, StoreIndex(m, pc, X), 3, 20)                                 \
+  OP(2A, X = LoadIndex(m, pc), 3, 20)                                 \
+  OP(23, X = (X + 1) & 0xFFFF, 1, 10)                                 \
+  OP(2B, X = (X - 1) & 0xFFFF, 1, 10)                                 \
+  OP(34, KV_INDEX_RMW(Inc8), 2, 23)                                   \
+  OP(35, KV_INDEX_RMW(Dec8), 2, 23)                                   \
+  OP(36, AtWrite(m, IndexAt(X, d), Operand8(m, pc, 2)), 3, 19)        \
+  OP(46, c.B = AtRead(m, IndexAt(X, d)), 2, 19)                       \
+  OP(4E, c.C = AtRead(m, IndexAt(X, d)), 2, 19)                       \
+  OP(56, c.D = AtRead(m, IndexAt(X, d)), 2, 19)                       \
+  OP(5E, c.E = AtRead(m, IndexAt(X, d)), 2, 19)                       \
+  OP(66, c.H = AtRead(m, IndexAt(X, d)), 2, 19)                       \
+  OP(6E, c.L = AtRead(m, IndexAt(X, d)), 2, 19)                       \
+  OP(7E, c.A = AtRead(m, IndexAt(X, d)), 2, 19)                       \
+  OP(70, AtWrite(m, IndexAt(X, d), c.B), 2, 19)                       \
+  OP(71, AtWrite(m, IndexAt(X, d), c.C), 2, 19)                       \
+  OP(72, AtWrite(m, IndexAt(X, d), c.D), 2, 19)                       \
+  OP(73, AtWrite(m, IndexAt(X, d), c.E), 2, 19)                       \
+  OP(74, AtWrite(m, IndexAt(X, d), c.H), 2, 19)                       \
+  OP(75, AtWrite(m, IndexAt(X, d), c.L), 2, 19)                       \
+  OP(77, AtWrite(m, IndexAt(X, d), c.A), 2, 19)                       \
+  OP(86, Add8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
+  OP(8E, Adc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
+  OP(96, Sub8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
+  OP(9E, Sbc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
+  OP(A6, And8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
+  OP(AE, Xor8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
+  OP(B6, Or8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)         \
+  OP(BE, Cp8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)         \
+  OP(E1, X = Pop16(m), 1, 14)                                         \
+  OP(E5, PushValue(m, X), 1, 15)                                      \
+  OP(E9, pc = X, 0, 8)                                                \
+  OP(F9, c.SP = X, 1, 10)
+// INC (Ix+d) and DEC (Ix+d).
+#define KV_INDEX_RMW(f)                                \
+  do {                                                 \
+    const int at = IndexAt(X, d);                      \
+    AtWrite(m, at, f<kIndexFull>(m, AtRead(m, at)));   \
+  } while (0)
+
+// The memory forms of the DD CB and FD CB pages, by their final byte (low
+// three bits 6; SLL, 0x36, and the register forms are left to the pages).
+// Each runs as IndexCb(m, 0x<x>, the (Ix+d) address) in 3 bytes from the
+// opcode, so that its operation and bit number are constants.
+#define KV_INDEX_CB_ROW(M, h) M(h##6) M(h##E)
+#define KV_INDEX_CB_OPS(OP)                                                                                     \
+  OP(06) OP(0E) OP(16) OP(1E) OP(26) OP(2E) OP(3E) KV_INDEX_CB_ROW(OP, 4) KV_INDEX_CB_ROW(OP, 5) KV_INDEX_CB_ROW(OP, 6) \
+  KV_INDEX_CB_ROW(OP, 7) KV_INDEX_CB_ROW(OP, 8) KV_INDEX_CB_ROW(OP, 9) KV_INDEX_CB_ROW(OP, A) KV_INDEX_CB_ROW(OP, B) \
+  KV_INDEX_CB_ROW(OP, C) KV_INDEX_CB_ROW(OP, D) KV_INDEX_CB_ROW(OP, E) KV_INDEX_CB_ROW(OP, F)
+
+// Where each opcode's entry stands in its list, counted from 1; 0 for the
+// opcodes the lists do not have. The run loop's tables of labels follow
+// the lists' order, with the page's own label first; the CB byte of the
+// DD CB and FD CB forms comes after the first list (kIndexCbSlot).
+struct IndexSlots {
+  uint8_t op[256];  // by the opcode after DD or FD
+  uint8_t cb[256];  // by the final byte of DD CB d op and FD CB d op
+};
+constexpr IndexSlots MakeIndexSlots() {
+  IndexSlots s{};
+  int n = 0;
+#define KV_SLOT(x, ...) s.op[0x##x] = static_cast<uint8_t>(++n);
+  KV_INDEX_OPS(KV_SLOT)
+#undef KV_SLOT
+  s.op[0xCB] = static_cast<uint8_t>(++n);
+  n = 0;
+#define KV_SLOT(x) s.cb[0x##x] = static_cast<uint8_t>(++n);
+  KV_INDEX_CB_OPS(KV_SLOT)
+#undef KV_SLOT
+  return s;
+}
+inline constexpr IndexSlots kIndexSlots = MakeIndexSlots();
+
 // `op` is the opcode after the DD or FD byte, h.pc its address (in range),
-// `next` the byte after it, the displacement of the (Ix+d) forms, read
-// first whatever the opcode.
+// `next` the byte after it, the displacement of the (Ix+d) forms.
 template <bool kIY>
 KV_INLINE Step IndexHot(Machine& m, uint8_t op, uint8_t next, Hot& h) {
   Cpu& c = m.cpu;
   int& X = kIY ? c.IY : c.IX;
+  constexpr int kIndexFull = kAskFull;
   const int d = Signed8(next);
-  const int at = (X + d) & 0xFFFF;  // the (Ix+d) address, wrapped
-  int len = 2, t = 19;
-  switch (op) {
-    case 0x09: X = Add16(m, X, BC(c)); len = 1; t = 15; break;
-    case 0x19: X = Add16(m, X, DE(c)); len = 1; t = 15; break;
-    case 0x29: X = Add16(m, X, X); len = 1; t = 15; break;
-    case 0x39: X = Add16(m, X, SPv(c)); len = 1; t = 15; break;
-    case 0x21: X = Operand16(m, h.pc); len = 3; t = 14; break;
-    case 0x22: {
-      const int a = Operand16(m, h.pc);
-      WriteWord(m, a, X);
-      c.WZ = (a + 1) & 0xFFFF;
-      len = 3;
-      t = 20;
-      break;
-    }
-    case 0x2A: {
-      const int a = Operand16(m, h.pc);
-      X = ReadWord(m, a);
-      c.WZ = (a + 1) & 0xFFFF;
-      len = 3;
-      t = 20;
-      break;
-    }
-    case 0x23: X = (X + 1) & 0xFFFF; len = 1; t = 10; break;
-    case 0x2B: X = (X - 1) & 0xFFFF; len = 1; t = 10; break;
-    case 0x34: MemPoke(m, at, Inc8(m, MemPeek(m, at))); c.WZ = at; t = 23; break;
-    case 0x35: MemPoke(m, at, Dec8(m, MemPeek(m, at))); c.WZ = at; t = 23; break;
-    case 0x36: MemPoke(m, at, Operand8(m, h.pc, 2)); c.WZ = at; len = 3; break;
-
-#define KV_LD_FROM(o) case o: Reg8(c, (o) >> 3 & 7) = MemPeek(m, at); c.WZ = at; break;
-#define KV_LD_TO(o) case o: MemPoke(m, at, Reg8(c, (o) & 7)); c.WZ = at; break;
-#define KV_ALU_AT(o) case o: Alu(m, (o) >> 3 & 7, MemPeek(m, at)); c.WZ = at; break;
-    KV_LD_FROM(0x46) KV_LD_FROM(0x4E) KV_LD_FROM(0x56) KV_LD_FROM(0x5E) KV_LD_FROM(0x66) KV_LD_FROM(0x6E)
-    KV_LD_FROM(0x7E)
-    KV_LD_TO(0x70) KV_LD_TO(0x71) KV_LD_TO(0x72) KV_LD_TO(0x73) KV_LD_TO(0x74) KV_LD_TO(0x75) KV_LD_TO(0x77)
-    KV_ALU_AT(0x86) KV_ALU_AT(0x8E) KV_ALU_AT(0x96) KV_ALU_AT(0x9E) KV_ALU_AT(0xA6) KV_ALU_AT(0xAE)
-    KV_ALU_AT(0xB6) KV_ALU_AT(0xBE)
-#undef KV_LD_FROM
-#undef KV_LD_TO
-#undef KV_ALU_AT
-
-    case 0xE1: X = Pop16(m); len = 1; t = 14; break;
-    case 0xE5: PushValue(m, X); len = 1; t = 15; break;
-    case 0xE9: c.disp = d; h.pc = X; h.clock += 8; h.r += 1; return Step::Done;
-    case 0xF9: c.SP = X; len = 1; t = 10; break;
-    case 0xCB: {  // DD CB d op, FD CB d op: the memory forms here, the rest on the pages
-      const uint8_t last = Operand8(m, h.pc, 2);
-      // One case per memory form (low three bits 6), so that its operation
-      // and bit number are constants; SLL (0x36) and the register forms go
-      // to the pages.
-      switch (last) {
-#define KV_XCB(o) \
-  case o: t = IndexCb(m, o, at); break;
-#define KV_XCB8(b) \
-  KV_XCB((b) + 0x06) KV_XCB((b) + 0x0E) KV_XCB((b) + 0x16) KV_XCB((b) + 0x1E) KV_XCB((b) + 0x26) KV_XCB((b) + 0x2E) \
-  KV_XCB((b) + 0x3E)
-        KV_XCB8(0x00) KV_XCB(0x46) KV_XCB(0x4E) KV_XCB(0x56) KV_XCB(0x5E) KV_XCB(0x66) KV_XCB(0x6E) KV_XCB(0x76)
-        KV_XCB(0x7E) KV_XCB8(0x80) KV_XCB(0xB6) KV_XCB8(0xC0) KV_XCB(0xF6)
-#undef KV_XCB8
-#undef KV_XCB
-        default: return Step::OutOfLine;
-      }
-      c.opcode = last;
-      len = 3;
-      break;
-    }
+  int pc = h.pc, len = 0, t = 0;
+  // DD CB d op and FD CB d op by 0x100 + their final byte.
+  switch (op == 0xCB ? 0x100 | Operand8(m, pc, 2) : op) {
+#define KV_CASE(x, operation, l, tt) \
+  case 0x##x:                        \
+    operation;                       \
+    len = l;                         \
+    t = tt;                          \
+    break;
+#define KV_CB_CASE(x)                      \
+  case 0x1##x:                             \
+    t = IndexCb(m, 0x##x, IndexAt(X, d));  \
+    len = 3;                               \
+    break;
+    KV_INDEX_OPS(KV_CASE)
+    KV_INDEX_CB_OPS(KV_CB_CASE)
+#undef KV_CASE
+#undef KV_CB_CASE
     default: return Step::OutOfLine;
   }
-  c.disp = d;
-  h.pc += len;
+  h.pc = pc + len;
   h.clock += t;
   h.r += 1;
   return Step::Done;
 }
 
-// The step after a DD (kIY false) or FD byte in the loop, h.pc on the
-// opcode: a common instruction is done here; any other sets the prefix and
-// is left to the page.
-// The opcode and the byte after it are read through one look at the page
-// map when both lie in one mapped piece.
-template <bool kIY>
-KV_INLINE Step IndexStep(Machine& m, Hot& h) {
-  const uint8_t* p = m.mem.page[(static_cast<unsigned>(h.pc) >> 12) & 0xF];
-  const int at = h.pc & 0xFFF;
-  uint8_t op, next;
+// The opcode after a DD or FD byte at pc and the byte after it, through one
+// look at the page map when both lie in one mapped piece.
+KV_INLINE void IndexFetch(Machine& m, int pc, unsigned& op, unsigned& next) {
+  const uint8_t* p = m.mem.page[(static_cast<unsigned>(pc) >> 12) & 0xF];
+  const int at = pc & 0xFFF;
   if (p && at != 0xFFF) [[likely]] {
     op = p[at];
     next = p[at + 1];
   } else {
-    op = MemFetch(m, h.pc);
-    next = Operand8(m, h.pc, 1);
+    op = MemFetch(m, pc);
+    next = Operand8(m, pc, 1);
   }
-  m.cpu.opcode = op;
-  if (IndexHot<kIY>(m, op, next, h) == Step::Done) return Step::Done;
-  m.cpu.prefix = kIY ? Prefix::FD : Prefix::DD;
-  return Step::Prefix;
 }
 
 }  // namespace

@@ -291,7 +291,7 @@ bool Passes(Machine& m, Run& runArg) {
   entry = 1;
   int len = 1, t = 4;                         // its length and T-states (xx_ops.h)
   int last = 0;                               // t of the instruction that reached an event
-  int d = 0;                                  // the byte after an indexed opcode, signed
+  int& d = c.disp;                            // the byte after an indexed opcode, signed
 #define KV_AT(x) &&op_##x,
 #define KV_AT16(hi)                                                                                              \
   KV_AT(hi##0) KV_AT(hi##1) KV_AT(hi##2) KV_AT(hi##3) KV_AT(hi##4) KV_AT(hi##5) KV_AT(hi##6) KV_AT(hi##7) \

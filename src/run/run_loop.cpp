@@ -428,28 +428,32 @@ leaveIndex:
     // xxFD.
 #define KV_AT(x, ...) &&ix_##x,
 #define KV_CB_AT(x) &&ixcb_##x,
-    static const void* const kIxOps[] = {&&ixPage, KV_INDEX_OPS(KV_AT) && ix_CB};
-    static const void* const kIxCbOps[] = {&&ixPage, KV_INDEX_CB_OPS(KV_CB_AT)};
+    static constexpr const void* kIxList[] = {&&ixPage, KV_INDEX_OPS(KV_AT) && ix_CB};
+    static constexpr const void* kIxCbList[] = {&&ixPage, KV_INDEX_CB_OPS(KV_CB_AT)};
 #undef KV_AT
 #undef KV_CB_AT
 #define KV_AT(x, ...) &&iy_##x,
 #define KV_CB_AT(x) &&iycb_##x,
-    static const void* const kIyOps[] = {&&iyPage, KV_INDEX_OPS(KV_AT) && iy_CB};
-    static const void* const kIyCbOps[] = {&&iyPage, KV_INDEX_CB_OPS(KV_CB_AT)};
+    static constexpr const void* kIyList[] = {&&iyPage, KV_INDEX_OPS(KV_AT) && iy_CB};
+    static constexpr const void* kIyCbList[] = {&&iyPage, KV_INDEX_CB_OPS(KV_CB_AT)};
 #undef KV_AT
 #undef KV_CB_AT
+    static constexpr auto kIxOps = SpreadLabels(kIxList, kIndexSlots.op);
+    static constexpr auto kIxCbOps = SpreadLabels(kIxCbList, kIndexSlots.cb);
+    static constexpr auto kIyOps = SpreadLabels(kIyList, kIndexSlots.op);
+    static constexpr auto kIyCbOps = SpreadLabels(kIyCbList, kIndexSlots.cb);
     unsigned op, next;
     IndexFetch(m, pc, op, next);
     d = Signed8(static_cast<int>(next));
-    goto *kIxOps[kIndexSlots.op[op]];
+    goto *kIxOps[op];
   leaveIndexY:
     IndexFetch(m, pc, op, next);
     d = Signed8(static_cast<int>(next));
-    goto *kIyOps[kIndexSlots.op[op]];
+    goto *kIyOps[op];
   ix_CB:
-    goto *kIxCbOps[kIndexSlots.cb[Operand8(m, pc, 2)]];
+    goto *kIxCbOps[Operand8(m, pc, 2)];
   iy_CB:
-    goto *kIyCbOps[kIndexSlots.cb[Operand8(m, pc, 2)]];
+    goto *kIyCbOps[Operand8(m, pc, 2)];
   }
 ixPage:
   c.prefix = Prefix::DD;

@@ -14,6 +14,9 @@
 // the cases of a switch, the run loop as labels of its own, each with its
 // own tail, reached through a table (IndexSlots).
 
+#include <array>
+#include <cstddef>
+
 #include "z80/xx.h"
 
 namespace {
@@ -29,6 +32,19 @@ KV_INLINE uint8_t AtRead(Machine& m, int at) {
 KV_INLINE void AtWrite(Machine& m, int at, uint8_t v) {
   m.cpu.WZ = at;
   MemPoke(m, at, v);
+}
+// The operand replaced by f(operand) through one look at the page map: f
+// sets the flags, a byte store after which the compiler would look the
+// page up again.
+template <class F>
+KV_INLINE void AtModify(Machine& m, int at, F f) {
+  m.cpu.WZ = at;
+  if (uint8_t* p = m.mem.page[static_cast<unsigned>(at) >> 12]) [[likely]] {
+    uint8_t& b = p[at & 0xFFF];
+    b = f(b);
+  } else {
+    MemPoke(m, at, f(MemPeek(m, at)));
+  }
 }
 
 // LD (nn),Ix and LD Ix,(nn); WZ becomes nn + 1.
@@ -46,18 +62,18 @@ KV_INLINE int LoadIndex(Machine& m, int pc) {
 // A memory form of the DD CB and FD CB pages (low three bits 6, not 0x36)
 // on the byte at `at`; returns its T-states.
 KV_INLINE int IndexCb(Machine& m, int op, int at) {
-  const uint8_t x = AtRead(m, at);
   const int field = op >> 3 & 7;
   switch (op >> 6) {
-    case 0: {
-      uint8_t v = x;
-      Shift(m, field, x, v);
-      MemPoke(m, at, v);
+    case 0:
+      AtModify(m, at, [&](uint8_t x) {
+        uint8_t v = x;
+        Shift(m, field, x, v);
+        return v;
+      });
       return 23;
-    }
-    case 1: BitTest(m, x, field, at >> 8); return 20;
-    case 2: MemPoke(m, at, ResBit(x, field)); return 23;
-    default: MemPoke(m, at, SetBit(x, field)); return 23;
+    case 1: BitTest(m, AtRead(m, at), field, at >> 8); return 20;
+    case 2: AtModify(m, at, [&](uint8_t x) { return ResBit(x, field); }); return 23;
+    default: AtModify(m, at, [&](uint8_t x) { return SetBit(x, field); }); return 23;
   }
 }
 
@@ -106,11 +122,7 @@ KV_INLINE int IndexCb(Machine& m, int op, int at) {
   OP(E9, pc = X, 0, 8)                                                \
   OP(F9, c.SP = X, 1, 10)
 // INC (Ix+d) and DEC (Ix+d).
-#define KV_INDEX_RMW(f)                                \
-  do {                                                 \
-    const int at = IndexAt(X, d);                      \
-    AtWrite(m, at, f<kIndexFull>(m, AtRead(m, at)));   \
-  } while (0)
+#define KV_INDEX_RMW(f) AtModify(m, IndexAt(X, d), [&](uint8_t x) { return f<kIndexFull>(m, x); })
 
 // The memory forms of the DD CB and FD CB pages, by their final byte (low
 // three bits 6; SLL, 0x36, and the register forms are left to the pages).
@@ -144,6 +156,15 @@ constexpr IndexSlots MakeIndexSlots() {
   return s;
 }
 inline constexpr IndexSlots kIndexSlots = MakeIndexSlots();
+
+// A table of 256 labels by opcode from a list's labels (the page's first)
+// and the list's slots.
+template <std::size_t N>
+constexpr std::array<const void*, 256> SpreadLabels(const void* const (&labels)[N], const uint8_t (&slot)[256]) {
+  std::array<const void*, 256> byOpcode{};
+  for (int i = 0; i < 256; ++i) byOpcode[i] = labels[slot[i]];
+  return byOpcode;
+}
 
 // `op` is the opcode after the DD or FD byte, h.pc its address (in range),
 // `next` the byte after it, the displacement of the (Ix+d) forms.

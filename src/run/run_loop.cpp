@@ -420,41 +420,34 @@ fetch:
       goto *kOps[MemFetch(m, pc)];        \
     }                                     \
   } while (0)
-leaveIndex:
-  {
-    // The common indexed instructions are labels here too (ix_.., iy_..,
-    // z80/xx_index_hot.h), each ending with its own tail; the page's own
-    // label (the first of each table) takes every other opcode to xxDD or
-    // xxFD.
+  // The common indexed instructions are labels here too (ix_.., iy_..,
+  // z80/xx_index_hot.h), each ending with the unprefixed page's tail; the
+  // page's own label (the first of each list) takes every other opcode to
+  // xxDD or xxFD.
 #define KV_AT(x, ...) &&ix_##x,
 #define KV_CB_AT(x) &&ixcb_##x,
-    static constexpr const void* kIxList[] = {&&ixPage, KV_INDEX_OPS(KV_AT) && ix_CB};
-    static constexpr const void* kIxCbList[] = {&&ixPage, KV_INDEX_CB_OPS(KV_CB_AT)};
+  static constexpr const void* kIxList[] = {&&ixPage, KV_INDEX_OPS(KV_AT) && ix_CB};
+  static constexpr const void* kIxCbList[] = {&&ixPage, KV_INDEX_CB_OPS(KV_CB_AT)};
 #undef KV_AT
 #undef KV_CB_AT
 #define KV_AT(x, ...) &&iy_##x,
 #define KV_CB_AT(x) &&iycb_##x,
-    static constexpr const void* kIyList[] = {&&iyPage, KV_INDEX_OPS(KV_AT) && iy_CB};
-    static constexpr const void* kIyCbList[] = {&&iyPage, KV_INDEX_CB_OPS(KV_CB_AT)};
+  static constexpr const void* kIyList[] = {&&iyPage, KV_INDEX_OPS(KV_AT) && iy_CB};
+  static constexpr const void* kIyCbList[] = {&&iyPage, KV_INDEX_CB_OPS(KV_CB_AT)};
 #undef KV_AT
 #undef KV_CB_AT
-    static constexpr auto kIxOps = SpreadLabels(kIxList, kIndexSlots.op);
-    static constexpr auto kIxCbOps = SpreadLabels(kIxCbList, kIndexSlots.cb);
-    static constexpr auto kIyOps = SpreadLabels(kIyList, kIndexSlots.op);
-    static constexpr auto kIyCbOps = SpreadLabels(kIyCbList, kIndexSlots.cb);
-    unsigned op, next;
-    IndexFetch(m, pc, op, next);
-    d = Signed8(static_cast<int>(next));
-    goto *kIxOps[op];
-  leaveIndexY:
-    IndexFetch(m, pc, op, next);
-    d = Signed8(static_cast<int>(next));
-    goto *kIyOps[op];
-  ix_CB:
-    goto *kIxCbOps[Operand8(m, pc, 2)];
-  iy_CB:
-    goto *kIyCbOps[Operand8(m, pc, 2)];
-  }
+  static constexpr auto kIxOps = SpreadLabels(kIxList, kIndexSlots.op);
+  static constexpr auto kIxCbOps = SpreadLabels(kIxCbList, kIndexSlots.cb);
+  static constexpr auto kIyOps = SpreadLabels(kIyList, kIndexSlots.op);
+  static constexpr auto kIyCbOps = SpreadLabels(kIyCbList, kIndexSlots.cb);
+leaveIndex:
+  goto *kIxOps[IndexFetch(m, pc, d)];
+leaveIndexY:
+  goto *kIyOps[IndexFetch(m, pc, d)];
+ix_CB:
+  goto *kIxCbOps[Operand8(m, pc, 2)];
+iy_CB:
+  goto *kIyCbOps[Operand8(m, pc, 2)];
 ixPage:
   c.prefix = Prefix::DD;
   t0 = clock;

@@ -200,18 +200,19 @@ KV_INLINE Step IndexHot(Machine& m, uint8_t op, uint8_t next, Hot& h) {
   return Step::Done;
 }
 
-// The opcode after a DD or FD byte at pc and the byte after it, through one
-// look at the page map when both lie in one mapped piece.
-KV_INLINE void IndexFetch(Machine& m, int pc, unsigned& op, unsigned& next) {
+// The opcode after a DD or FD byte at pc, and in `d` the byte after it,
+// signed, through one look at the page map when both lie in one mapped
+// piece.
+KV_INLINE unsigned IndexFetch(Machine& m, int pc, int& d) {
   const uint8_t* p = m.mem.page[(static_cast<unsigned>(pc) >> 12) & 0xF];
   const int at = pc & 0xFFF;
   if (p && at != 0xFFF) [[likely]] {
-    op = p[at];
-    next = p[at + 1];
-  } else {
-    op = MemFetch(m, pc);
-    next = Operand8(m, pc, 1);
+    d = Signed8(p[at + 1]);
+    return p[at];
   }
+  const unsigned op = MemFetch(m, pc);
+  d = Signed8(Operand8(m, pc, 1));
+  return op;
 }
 
 }  // namespace

@@ -466,9 +466,9 @@ iyPage:
   len = l;                                           \
   t = tt;                                            \
   KV_NEXT;
-#define KV_INDEX_CB_ENTRY(page, r, x)                 \
+#define KV_INDEX_CB_ENTRY(page, r, x)                    \
   page##cb_##x : t = IndexCb(m, 0x##x, IndexAt(c.r, d)); \
-  len = 3;                                            \
+  len = 3;                                               \
   KV_NEXT;
 #define KV_IX(...) KV_INDEX_ENTRY(ix, IX, __VA_ARGS__)
 #define KV_IY(...) KV_INDEX_ENTRY(iy, IY, __VA_ARGS__)

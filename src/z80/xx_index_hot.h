@@ -82,44 +82,44 @@ KV_INLINE int IndexCb(Machine& m, int op, int at) {
 // which sets PC. The expander has in scope m, c, pc (on the opcode), X
 // (the index register, an int&), d (the signed byte after the opcode, read
 // first whatever the opcode) and kIndexFull ("Full Z80" as it knows it).
-#define KV_INDEX_OPS(OP)                                              \
-  OP(09, X = Add16<kIndexFull>(m, X, BC(c)), 1, 15)                   \
-  OP(19, X = Add16<kIndexFull>(m, X, DE(c)), 1, 15)                   \
-  OP(29, X = Add16<kIndexFull>(m, X, X), 1, 15)                       \
-  OP(39, X = Add16<kIndexFull>(m, X, SPv(c)), 1, 15)                  \
-  OP(21, X = Operand16(m, pc), 3, 14)                                 \
-  OP(22, StoreIndex(m, pc, X), 3, 20)                                 \
-  OP(2A, X = LoadIndex(m, pc), 3, 20)                                 \
-  OP(23, X = (X + 1) & 0xFFFF, 1, 10)                                 \
-  OP(2B, X = (X - 1) & 0xFFFF, 1, 10)                                 \
-  OP(34, KV_INDEX_RMW(Inc8), 2, 23)                                   \
-  OP(35, KV_INDEX_RMW(Dec8), 2, 23)                                   \
-  OP(36, AtWrite(m, IndexAt(X, d), Operand8(m, pc, 2)), 3, 19)        \
-  OP(46, c.B = AtRead(m, IndexAt(X, d)), 2, 19)                       \
-  OP(4E, c.C = AtRead(m, IndexAt(X, d)), 2, 19)                       \
-  OP(56, c.D = AtRead(m, IndexAt(X, d)), 2, 19)                       \
-  OP(5E, c.E = AtRead(m, IndexAt(X, d)), 2, 19)                       \
-  OP(66, c.H = AtRead(m, IndexAt(X, d)), 2, 19)                       \
-  OP(6E, c.L = AtRead(m, IndexAt(X, d)), 2, 19)                       \
-  OP(7E, c.A = AtRead(m, IndexAt(X, d)), 2, 19)                       \
-  OP(70, AtWrite(m, IndexAt(X, d), c.B), 2, 19)                       \
-  OP(71, AtWrite(m, IndexAt(X, d), c.C), 2, 19)                       \
-  OP(72, AtWrite(m, IndexAt(X, d), c.D), 2, 19)                       \
-  OP(73, AtWrite(m, IndexAt(X, d), c.E), 2, 19)                       \
-  OP(74, AtWrite(m, IndexAt(X, d), c.H), 2, 19)                       \
-  OP(75, AtWrite(m, IndexAt(X, d), c.L), 2, 19)                       \
-  OP(77, AtWrite(m, IndexAt(X, d), c.A), 2, 19)                       \
-  OP(86, Add8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
-  OP(8E, Adc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
-  OP(96, Sub8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
-  OP(9E, Sbc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
-  OP(A6, And8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
-  OP(AE, Xor8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)        \
-  OP(B6, Or8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)         \
-  OP(BE, Cp8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)         \
-  OP(E1, X = Pop16(m), 1, 14)                                         \
-  OP(E5, PushValue(m, X), 1, 15)                                      \
-  OP(E9, pc = X, 0, 8)                                                \
+#define KV_INDEX_OPS(OP)                                       \
+  OP(09, X = Add16<kIndexFull>(m, X, BC(c)), 1, 15)            \
+  OP(19, X = Add16<kIndexFull>(m, X, DE(c)), 1, 15)            \
+  OP(29, X = Add16<kIndexFull>(m, X, X), 1, 15)                \
+  OP(39, X = Add16<kIndexFull>(m, X, SPv(c)), 1, 15)           \
+  OP(21, X = Operand16(m, pc), 3, 14)                          \
+  OP(22, StoreIndex(m, pc, X), 3, 20)                          \
+  OP(2A, X = LoadIndex(m, pc), 3, 20)                          \
+  OP(23, X = (X + 1) & 0xFFFF, 1, 10)                          \
+  OP(2B, X = (X - 1) & 0xFFFF, 1, 10)                          \
+  OP(34, KV_INDEX_RMW(Inc8), 2, 23)                            \
+  OP(35, KV_INDEX_RMW(Dec8), 2, 23)                            \
+  OP(36, AtWrite(m, IndexAt(X, d), Operand8(m, pc, 2)), 3, 19) \
+  OP(46, c.B = AtRead(m, IndexAt(X, d)), 2, 19)                \
+  OP(4E, c.C = AtRead(m, IndexAt(X, d)), 2, 19)                \
+  OP(56, c.D = AtRead(m, IndexAt(X, d)), 2, 19)                \
+  OP(5E, c.E = AtRead(m, IndexAt(X, d)), 2, 19)                \
+  OP(66, c.H = AtRead(m, IndexAt(X, d)), 2, 19)                \
+  OP(6E, c.L = AtRead(m, IndexAt(X, d)), 2, 19)                \
+  OP(7E, c.A = AtRead(m, IndexAt(X, d)), 2, 19)                \
+  OP(70, AtWrite(m, IndexAt(X, d), c.B), 2, 19)                \
+  OP(71, AtWrite(m, IndexAt(X, d), c.C), 2, 19)                \
+  OP(72, AtWrite(m, IndexAt(X, d), c.D), 2, 19)                \
+  OP(73, AtWrite(m, IndexAt(X, d), c.E), 2, 19)                \
+  OP(74, AtWrite(m, IndexAt(X, d), c.H), 2, 19)                \
+  OP(75, AtWrite(m, IndexAt(X, d), c.L), 2, 19)                \
+  OP(77, AtWrite(m, IndexAt(X, d), c.A), 2, 19)                \
+  OP(86, Add8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(8E, Adc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(96, Sub8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(9E, Sbc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(A6, And8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(AE, Xor8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(B6, Or8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)  \
+  OP(BE, Cp8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)  \
+  OP(E1, X = Pop16(m), 1, 14)                                  \
+  OP(E5, PushValue(m, X), 1, 15)                               \
+  OP(E9, pc = X, 0, 8)                                         \
   OP(F9, c.SP = X, 1, 10)
 // INC (Ix+d) and DEC (Ix+d).
 #define KV_INDEX_RMW(f) AtModify(m, IndexAt(X, d), [&](uint8_t x) { return f<kIndexFull>(m, x); })
@@ -129,10 +129,14 @@ KV_INLINE int IndexCb(Machine& m, int op, int at) {
 // Each runs as IndexCb(m, 0x<x>, the (Ix+d) address) in 3 bytes from the
 // opcode, so that its operation and bit number are constants.
 #define KV_INDEX_CB_ROW(M, h) M(h##6) M(h##E)
-#define KV_INDEX_CB_OPS(OP)                                                                                     \
-  OP(06) OP(0E) OP(16) OP(1E) OP(26) OP(2E) OP(3E) KV_INDEX_CB_ROW(OP, 4) KV_INDEX_CB_ROW(OP, 5) KV_INDEX_CB_ROW(OP, 6) \
-  KV_INDEX_CB_ROW(OP, 7) KV_INDEX_CB_ROW(OP, 8) KV_INDEX_CB_ROW(OP, 9) KV_INDEX_CB_ROW(OP, A) KV_INDEX_CB_ROW(OP, B) \
-  KV_INDEX_CB_ROW(OP, C) KV_INDEX_CB_ROW(OP, D) KV_INDEX_CB_ROW(OP, E) KV_INDEX_CB_ROW(OP, F)
+// BIT, RES or SET: the rows of the final byte's high digits a to d.
+#define KV_INDEX_CB_BITS(M, a, b, c, d) \
+  KV_INDEX_CB_ROW(M, a) KV_INDEX_CB_ROW(M, b) KV_INDEX_CB_ROW(M, c) KV_INDEX_CB_ROW(M, d)
+// The rotates and shifts (SLL, 36, left out).
+#define KV_INDEX_CB_SHIFTS(M) M(06) M(0E) M(16) M(1E) M(26) M(2E) M(3E)
+#define KV_INDEX_CB_OPS(OP) \
+  KV_INDEX_CB_SHIFTS(OP)    \
+  KV_INDEX_CB_BITS(OP, 4, 5, 6, 7) KV_INDEX_CB_BITS(OP, 8, 9, A, B) KV_INDEX_CB_BITS(OP, C, D, E, F)
 
 // Where each opcode's entry stands in its list, counted from 1; 0 for the
 // opcodes the lists do not have. The run loop's tables of labels follow
@@ -183,10 +187,10 @@ KV_INLINE Step IndexHot(Machine& m, uint8_t op, uint8_t next, Hot& h) {
     len = l;                         \
     t = tt;                          \
     break;
-#define KV_CB_CASE(x)                      \
-  case 0x1##x:                             \
-    t = IndexCb(m, 0x##x, IndexAt(X, d));  \
-    len = 3;                               \
+#define KV_CB_CASE(x)                     \
+  case 0x1##x:                            \
+    t = IndexCb(m, 0x##x, IndexAt(X, d)); \
+    len = 3;                              \
     break;
     KV_INDEX_OPS(KV_CASE)
     KV_INDEX_CB_OPS(KV_CB_CASE)

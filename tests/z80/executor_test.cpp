@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -400,6 +402,68 @@ TEST(IndexPages, Forms) {
        }},
       {"JP (IX)", {0xDD, 0xE9}, [](Rig& g) { g.m.cpu.IX = 0x4321; }, 1, {8}, 0x4321, nullptr},
   });
+}
+
+// The run loop runs the common indexed instructions itself, the pages
+// (xxDD, xxFD) run them on the machine's state when a prefix is pending:
+// every opcode after DD and FD, and every final byte of DD CB and FD CB,
+// ends in the same state both ways, with "Full Z80" off and on.
+TEST(IndexPages, TheLoopAndThePageRunEveryOpcodeAlike) {
+  auto start = [](Rig& g, bool full, int prefix, int op, int last) {
+    g.m.options.fullZ80 = full;
+    const int d = (op * 37 + last * 11) & 0xFF;  // negative for about half
+    const std::vector<int> bytes = {prefix, op, d, op == 0xCB ? last : 0x92, 0x5C};
+    for (size_t i = 0; i < bytes.size(); ++i) g.Poke(kOrigin + static_cast<int>(i), bytes[i]);
+    for (int a = 0x9000; a < 0xB100; ++a) g.Poke(a, a * 7 + 3);
+    Cpu& c = g.m.cpu;
+    c.A = 0x5A;
+    c.B = 0x01;
+    c.C = 0x92;
+    c.D = 0x33;
+    c.E = 0xC4;
+    c.H = 0x7F;
+    c.L = 0x80;
+    SetFlagsByte(c, 0x95);
+    c.IX = 0x9440;
+    c.IY = 0xA0C0;
+    c.SP = 0xB000;
+    c.R = 0x7E;
+    c.WZ = 0x1234;
+  };
+  auto same = [](Rig& a, Rig& b, const std::string& n) {
+    const Cpu &x = a.m.cpu, &y = b.m.cpu;
+    EXPECT_EQ(std::memcmp(&x.A, &y.A, 7), 0) << n;
+    EXPECT_EQ(FlagsByte(x), FlagsByte(y)) << n;
+    EXPECT_EQ(x.IX, y.IX) << n;
+    EXPECT_EQ(x.IY, y.IY) << n;
+    EXPECT_EQ(x.SP, y.SP) << n;
+    EXPECT_EQ(x.PC, y.PC) << n;
+    EXPECT_EQ(x.R, y.R) << n;
+    EXPECT_EQ(x.WZ, y.WZ) << n;
+    EXPECT_EQ(x.Q, y.Q) << n;
+    EXPECT_EQ(x.prefix, y.prefix) << n;
+    EXPECT_EQ(x.frameClock, y.frameClock) << n;
+    EXPECT_EQ(x.instructions, y.instructions) << n;
+    EXPECT_EQ(a.host.messages.size(), b.host.messages.size()) << n;
+    EXPECT_TRUE(a.m.mem.image == b.m.mem.image) << n;
+  };
+  for (bool full : {false, true})
+    for (int prefix : {0xDD, 0xFD})
+      for (int op = 0; op < 256; ++op)
+        for (int last = 0; last < (op == 0xCB ? 256 : 1); ++last) {
+          if (prefix == 0xFD && op >= 0xF0 && op <= 0xF3) continue;  // the traps: no instruction
+          char name[40];
+          std::snprintf(name, sizeof name, "%02X %02X %02X%s", prefix, op, last, full ? " full" : "");
+          Rig loop({}), page({});
+          start(loop, full, prefix, op, last);
+          start(page, full, prefix, op, last);
+          page.m.cpu.PC = kOrigin + 1;  // on the opcode, the prefix taken
+          page.m.cpu.prefix = prefix == 0xDD ? Prefix::DD : Prefix::FD;
+          loop.Passes(1);
+          page.Passes(1);
+          same(loop, page, name);
+          if (::testing::Test::HasFailure()) return;
+        }
 }
 
 TEST(Traps, FdF0ToF3) {

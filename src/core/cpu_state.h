@@ -64,7 +64,8 @@ struct Cpu {
 
   // The byte the run loop fetched for an executor that runs on this state
   // (a prefixed page, or an unprefixed opcode left out of line); the
-  // unprefixed opcodes the loop runs itself do not store theirs.
+  // unprefixed and the common indexed opcodes the loop runs itself do not
+  // store theirs.
   uint8_t opcode = 0;
   int disp = 0;        // signed displacement d of (IX+d)/(IY+d)
   Prefix prefix = Prefix::None;

@@ -407,7 +407,7 @@ fetch:
 #undef KV_LEAVE
 
   // The page left these to the loop, the clock not charged yet. A
-  // completed CB, DD or FD instruction ends with a tail of its page's own.
+  // completed CB instruction ends with a tail of its page's own.
 #define KV_PAGE_NEXT                      \
   do {                                    \
     if constexpr (kArmed) {               \

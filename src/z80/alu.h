@@ -68,8 +68,8 @@ inline void SetYX(Machine& m, int v) {
 }
 
 namespace z80detail {
-// SF and ZF of a byte; with PF its parity; the flags but CF of INC and
-// DEC of a byte. `hvc`: HF, PF (overflow) and CF of a byte sum or
+// SF and ZF of a byte; with PF its parity; the flags but CF, YF and XF of
+// INC and DEC of a byte. `hvc`: HF, PF (overflow) and CF of a byte sum or
 // difference r of a and n, from bits 4 to 8 of a ^ n ^ r, the carries (or
 // borrows) into each bit of r: bit 4 is the half carry, bit 8 the carry out
 // of bit 7, and the overflow is the carry into bit 7 (bit 7) differing from
@@ -85,9 +85,8 @@ struct SignTables {
     }
     for (int x = 0; x < 256; ++x) {
       const int up = (x + 1) & 0xFF, down = (x - 1) & 0xFF;
-      inc[x] = static_cast<uint8_t>(sz[up] | ((up & 0x0F) == 0 ? kHF : 0) | (x == 0x7F ? kPF : 0) | (up & 0x28));
-      dec[x] = static_cast<uint8_t>(sz[down] | ((down & 0x0F) == 0x0F ? kHF : 0) | (x == 0x80 ? kPF : 0) | kNF |
-                                    (down & 0x28));
+      inc[x] = static_cast<uint8_t>(sz[up] | ((up & 0x0F) == 0 ? kHF : 0) | (x == 0x7F ? kPF : 0));
+      dec[x] = static_cast<uint8_t>(sz[down] | ((down & 0x0F) == 0x0F ? kHF : 0) | (x == 0x80 ? kPF : 0) | kNF);
     }
   }
 };
@@ -130,8 +129,8 @@ inline void SetSZP(Cpu& c, int r) { c.flags = static_cast<uint8_t>((c.flags & ~(
 
 
 // The flags of a + n + carry (NF 0), r being the sum.
-inline __attribute__((always_inline)) int AddFlags8(int a, int n, int r) {
-  return SZ(r) | z80detail::kSign.hvc[((a ^ n ^ r) >> 4) & 0x1F];
+inline __attribute__((always_inline)) int AddFlags8(unsigned a, unsigned n, unsigned r) {
+  return z80detail::kSign.sz[r & 0xFF] | z80detail::kSign.hvc[(a ^ n ^ r) >> 4];
 }
 // The flags of a - n - carry (NF 1), r being the difference.
 inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
@@ -140,9 +139,9 @@ inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
 inline int Carry(const Cpu& c) { return c.flags & kCF; }
 
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void AddA(Machine& m, int n, int carry) {
+inline __attribute__((always_inline)) void AddA(Machine& m, unsigned n, unsigned carry) {
   Cpu& c = m.cpu;
-  const int a = c.A, r = a + n + carry;
+  const unsigned a = c.A, r = a + n + carry;
   c.A = static_cast<uint8_t>(r);
   SetFClear<kFull>(m, AddFlags8(a, n, r), r);
 }
@@ -194,14 +193,14 @@ inline __attribute__((always_inline)) void Xor8(Machine& m, int n) {
 template <int kFull = kAskFull>
 inline __attribute__((always_inline)) uint8_t Inc8(Machine& m, int x) {
   const int f = z80detail::kSign.inc[x & 0xFF];
-  SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
+  SetFClear<kFull>(m, (m.cpu.flags & kCF) | f, x + 1);
   return static_cast<uint8_t>(x + 1);
 }
 
 template <int kFull = kAskFull>
 inline __attribute__((always_inline)) uint8_t Dec8(Machine& m, int x) {
   const int f = z80detail::kSign.dec[x & 0xFF];
-  SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
+  SetFClear<kFull>(m, (m.cpu.flags & kCF) | f, x - 1);
   return static_cast<uint8_t>(x - 1);
 }
 

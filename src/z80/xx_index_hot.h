@@ -209,7 +209,7 @@ KV_INLINE Step IndexHot(Machine& m, uint8_t op, uint8_t next, Hot& h) {
 // piece.
 KV_INLINE unsigned IndexFetch(Machine& m, int pc, int& d) {
   const uint8_t* p = m.mem.page[(static_cast<unsigned>(pc) >> 12) & 0xF];
-  const int at = pc & 0xFFF;
+  const std::size_t at = static_cast<unsigned>(pc) & 0xFFF;
   if (p && at != 0xFFF) [[likely]] {
     d = Signed8(p[at + 1]);
     return p[at];

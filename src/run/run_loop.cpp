@@ -291,7 +291,7 @@ bool Passes(Machine& m, Run& runArg) {
   entry = 1;
   int len = 1, t = 4;                         // its length and T-states (xx_ops.h)
   int last = 0;                               // t of the instruction that reached an event
-  int& d = c.disp;                            // the byte after an indexed opcode, signed
+  int d = 0;                                  // the byte after an indexed opcode, signed
 #define KV_AT(x) &&op_##x,
 #define KV_AT16(hi)                                                                                              \
   KV_AT(hi##0) KV_AT(hi##1) KV_AT(hi##2) KV_AT(hi##3) KV_AT(hi##4) KV_AT(hi##5) KV_AT(hi##6) KV_AT(hi##7) \
@@ -420,71 +420,66 @@ fetch:
       goto *kOps[MemFetch(m, pc)];        \
     }                                     \
   } while (0)
-  // The common indexed instructions are labels here too (ix_.., iy_..,
-  // z80/xx_index_hot.h), each ending with the unprefixed page's tail; the
-  // page's own label (the first of each list) takes every other opcode to
-  // xxDD or xxFD.
-#define KV_AT(x, ...) &&ix_##x,
-#define KV_CB_AT(x) &&ixcb_##x,
-  static constexpr const void* kIxList[] = {&&ixPage, KV_INDEX_OPS(KV_AT) && ix_CB};
-  static constexpr const void* kIxCbList[] = {&&ixPage, KV_INDEX_CB_OPS(KV_CB_AT)};
-#undef KV_AT
-#undef KV_CB_AT
-#define KV_AT(x, ...) &&iy_##x,
-#define KV_CB_AT(x) &&iycb_##x,
-  static constexpr const void* kIyList[] = {&&iyPage, KV_INDEX_OPS(KV_AT) && iy_CB};
-  static constexpr const void* kIyCbList[] = {&&iyPage, KV_INDEX_CB_OPS(KV_CB_AT)};
-#undef KV_AT
-#undef KV_CB_AT
-  static constexpr auto kIxOps = SpreadLabels(kIxList, kIndexSlots.op);
-  static constexpr auto kIxCbOps = SpreadLabels(kIxCbList, kIndexSlots.cb);
-  static constexpr auto kIyOps = SpreadLabels(kIyList, kIndexSlots.op);
-  static constexpr auto kIyCbOps = SpreadLabels(kIyCbList, kIndexSlots.cb);
-leaveIndex:
-  goto *kIxOps[IndexFetch(m, pc, d)];
-leaveIndexY:
-  goto *kIyOps[IndexFetch(m, pc, d)];
-ix_CB:
-  goto *kIxCbOps[Operand8(m, pc, 2)];
-iy_CB:
-  goto *kIyCbOps[Operand8(m, pc, 2)];
-ixPage:
-  c.prefix = Prefix::DD;
-  t0 = clock;
-  goto prefixStep;
-iyPage:
-  c.prefix = Prefix::FD;
-  t0 = clock;
-  goto prefixStep;
+  // The common indexed instructions are cases of a switch of their page's
+  // own (z80/xx_index_hot.h), each ending with the unprefixed page's tail;
+  // the page itself (xxDD, xxFD) takes every other opcode. A switch and not
+  // a table of labels: every label whose address is taken is a target of
+  // every computed jump of the loop, which the compilers pay for in time
+  // and registers.
+#define KV_INDEX_CASE(r, x, operation, l, tt) \
+  case 0x##x: {                               \
+    int& X = c.r;                             \
+    operation;                                \
+  }                                           \
+    len = l;                                  \
+    t = tt;                                   \
+    KV_NEXT;
+#define KV_INDEX_CB_CASE(r, x)                       \
+  case 0x##x:                                        \
+    t = IndexCb(m, 0x##x, IndexAt(c.r, d));          \
+    len = 3;                                         \
+    KV_NEXT;
+#define KV_IX(...) KV_INDEX_CASE(IX, __VA_ARGS__)
+#define KV_IY(...) KV_INDEX_CASE(IY, __VA_ARGS__)
+#define KV_IX_CB(x) KV_INDEX_CB_CASE(IX, x)
+#define KV_IY_CB(x) KV_INDEX_CB_CASE(IY, x)
   {
     static constexpr int kIndexFull = KV_FULL;
-#define KV_INDEX_ENTRY(page, r, x, operation, l, tt) \
-  page##_##x : {                                     \
-    int& X = c.r;                                    \
-    operation;                                       \
-  }                                                  \
-  len = l;                                           \
-  t = tt;                                            \
-  KV_NEXT;
-#define KV_INDEX_CB_ENTRY(page, r, x)                    \
-  page##cb_##x : t = IndexCb(m, 0x##x, IndexAt(c.r, d)); \
-  len = 3;                                               \
-  KV_NEXT;
-#define KV_IX(...) KV_INDEX_ENTRY(ix, IX, __VA_ARGS__)
-#define KV_IY(...) KV_INDEX_ENTRY(iy, IY, __VA_ARGS__)
-#define KV_IX_CB(x) KV_INDEX_CB_ENTRY(ix, IX, x)
-#define KV_IY_CB(x) KV_INDEX_CB_ENTRY(iy, IY, x)
-    KV_INDEX_OPS(KV_IX)
-    KV_INDEX_OPS(KV_IY)
-    KV_INDEX_CB_OPS(KV_IX_CB)
-    KV_INDEX_CB_OPS(KV_IY_CB)
+  leaveIndex:
+    switch (IndexFetch(m, pc, d)) {
+      KV_INDEX_OPS(KV_IX)
+      case 0xCB:
+        switch (Operand8(m, pc, 2)) {
+          KV_INDEX_CB_OPS(KV_IX_CB)
+          default: break;
+        }
+        break;
+      default: break;
+    }
+    c.prefix = Prefix::DD;
+    t0 = clock;
+    goto prefixStep;
+  leaveIndexY:
+    switch (IndexFetch(m, pc, d)) {
+      KV_INDEX_OPS(KV_IY)
+      case 0xCB:
+        switch (Operand8(m, pc, 2)) {
+          KV_INDEX_CB_OPS(KV_IY_CB)
+          default: break;
+        }
+        break;
+      default: break;
+    }
+    c.prefix = Prefix::FD;
+    t0 = clock;
+    goto prefixStep;
+  }
 #undef KV_IX
 #undef KV_IY
 #undef KV_IX_CB
 #undef KV_IY_CB
-#undef KV_INDEX_ENTRY
-#undef KV_INDEX_CB_ENTRY
-  }
+#undef KV_INDEX_CASE
+#undef KV_INDEX_CB_CASE
 #undef KV_FULL
 #undef KV_NEXT
 leaveBits:

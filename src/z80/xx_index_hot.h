@@ -11,10 +11,9 @@
 //
 // The instructions are two lists of entries (KV_INDEX_OPS, KV_INDEX_CB_OPS)
 // that each place running them expands in its own way: IndexHot below as
-// the cases of a switch, the run loop as labels of its own, each with its
-// own tail, reached through a table (IndexSlots).
+// the cases of a switch that ends in one tail, the run loop as cases that
+// each end with its own.
 
-#include <array>
 #include <cstddef>
 
 #include "z80/xx.h"
@@ -137,38 +136,6 @@ KV_INLINE int IndexCb(Machine& m, int op, int at) {
 #define KV_INDEX_CB_OPS(OP) \
   KV_INDEX_CB_SHIFTS(OP)    \
   KV_INDEX_CB_BITS(OP, 4, 5, 6, 7) KV_INDEX_CB_BITS(OP, 8, 9, A, B) KV_INDEX_CB_BITS(OP, C, D, E, F)
-
-// Where each opcode's entry stands in its list, counted from 1; 0 for the
-// opcodes the lists do not have. The run loop's tables of labels follow
-// the lists' order, with the page's own label first; the CB byte of the
-// DD CB and FD CB forms comes after the first list (kIndexCbSlot).
-struct IndexSlots {
-  uint8_t op[256];  // by the opcode after DD or FD
-  uint8_t cb[256];  // by the final byte of DD CB d op and FD CB d op
-};
-constexpr IndexSlots MakeIndexSlots() {
-  IndexSlots s{};
-  int n = 0;
-#define KV_SLOT(x, ...) s.op[0x##x] = static_cast<uint8_t>(++n);
-  KV_INDEX_OPS(KV_SLOT)
-#undef KV_SLOT
-  s.op[0xCB] = static_cast<uint8_t>(++n);
-  n = 0;
-#define KV_SLOT(x) s.cb[0x##x] = static_cast<uint8_t>(++n);
-  KV_INDEX_CB_OPS(KV_SLOT)
-#undef KV_SLOT
-  return s;
-}
-inline constexpr IndexSlots kIndexSlots = MakeIndexSlots();
-
-// A table of 256 labels by opcode from a list's labels (the page's first)
-// and the list's slots.
-template <std::size_t N>
-constexpr std::array<const void*, 256> SpreadLabels(const void* const (&labels)[N], const uint8_t (&slot)[256]) {
-  std::array<const void*, 256> byOpcode{};
-  for (int i = 0; i < 256; ++i) byOpcode[i] = labels[slot[i]];
-  return byOpcode;
-}
 
 // `op` is the opcode after the DD or FD byte, h.pc its address (in range),
 // `next` the byte after it, the displacement of the (Ix+d) forms.

@@ -67,7 +67,7 @@ struct Cpu {
   // unprefixed and the common indexed opcodes the loop runs itself do not
   // store theirs.
   uint8_t opcode = 0;
-  int disp = 0;        // signed displacement d of (IX+d)/(IY+d), for the same executors
+  int disp = 0;  // signed displacement d of (IX+d)/(IY+d), for the same executors
   Prefix prefix = Prefix::None;
 
   int32_t frameClock = 0;   // T-states elapsed in the current frame

@@ -434,10 +434,10 @@ fetch:
     len = l;                                  \
     t = tt;                                   \
     KV_NEXT;
-#define KV_INDEX_CB_CASE(r, x)                       \
-  case 0x##x:                                        \
-    t = IndexCb(m, 0x##x, IndexAt(c.r, d));          \
-    len = 3;                                         \
+#define KV_INDEX_CB_CASE(r, x)              \
+  case 0x##x:                               \
+    t = IndexCb(m, 0x##x, IndexAt(c.r, d)); \
+    len = 3;                                \
     KV_NEXT;
 #define KV_IX(...) KV_INDEX_CASE(IX, __VA_ARGS__)
 #define KV_IY(...) KV_INDEX_CASE(IY, __VA_ARGS__)

@@ -88,13 +88,16 @@ constexpr int kLongest = 3;
 constexpr int kPieceSpan = 0x1000 - (kLongest - 1);
 constexpr int kNoPc = INT_MIN;
 
-// The byte and the little-endian word at host address base + a.
-inline __attribute__((always_inline)) uint8_t ByteAt(uintptr_t base, int a) {
-  return *reinterpret_cast<const uint8_t*>(base + static_cast<uintptr_t>(a));
+// The byte and the little-endian word at host address base + a + off.
+inline __attribute__((always_inline)) const uint8_t* HostAt(uintptr_t base, intptr_t a, int off) {
+  return reinterpret_cast<const uint8_t*>(base + static_cast<uintptr_t>(a + off));
 }
-inline __attribute__((always_inline)) int WordAt(uintptr_t base, int a) {
+inline __attribute__((always_inline)) uint8_t ByteAt(uintptr_t base, intptr_t a, int off = 0) {
+  return *HostAt(base, a, off);
+}
+inline __attribute__((always_inline)) int WordAt(uintptr_t base, intptr_t a, int off) {
   uint16_t w;
-  std::memcpy(&w, reinterpret_cast<const uint8_t*>(base + static_cast<uintptr_t>(a)), sizeof w);
+  std::memcpy(&w, HostAt(base, a, off), sizeof w);
   if constexpr (std::endian::native == std::endian::little)
     return w;
   else
@@ -301,7 +304,8 @@ bool Passes(Machine& m, Run& runArg) {
   // In registers: PC, the frame clock, the counter. The marks that only the
   // event and the calls read stay in the machine (Cpu::loop): kept in
   // registers too, they would push the three into memory.
-  int pc = 0;
+  // PC is as wide as a pointer, so that it indexes the fetch pointer as it is.
+  intptr_t pc = 0;
   int32_t clock = 0;
   uint32_t count = 0;
   int32_t& deadline = c.loop.deadline;  // the countdown runs out at `deadline`
@@ -326,7 +330,7 @@ bool Passes(Machine& m, Run& runArg) {
   // into the next opcode acts at once; it is taken again after every call
   // out of the loop (a port may change the map, a host the watches).
   uintptr_t base = 0;
-  int lo = kNoPc, bound = kNoPc;
+  intptr_t lo = kNoPc, bound = kNoPc;
   uint8_t window[kLongest];
 #define KV_AT(x) &&op_##x,
 #define KV_AT16(hi)                                                                                              \
@@ -393,13 +397,13 @@ bool Passes(Machine& m, Run& runArg) {
     if constexpr (kArmed)
       return Operand8(m, pc, off);
     else
-      return ByteAt(base, pc + off);
+      return ByteAt(base, pc, off);
   };
   auto imm16 = [&]() KV_LOOP_INLINE -> int {
     if constexpr (kArmed)
       return Operand16(m, pc);
     else
-      return WordAt(base, pc + 1);
+      return WordAt(base, pc, 1);
   };
 
   load(true);
@@ -460,7 +464,7 @@ refetch:
 // jump, or a page's step, PC may stand anywhere.
 #define KV_FETCH                                                                  \
   do {                                                                            \
-    if (static_cast<unsigned>(pc) - static_cast<unsigned>(lo) < kPieceSpan) [[likely]] \
+    if (static_cast<uintptr_t>(pc - lo) < kPieceSpan) [[likely]]                  \
       goto *kOps[ByteAt(base, pc)];                                               \
     goto refetch;                                                                 \
   } while (0)
@@ -515,7 +519,7 @@ refetch:
 leaveIndex:
   t0 = clock;
   {
-    Hot h{pc, clock, 0};
+    Hot h{static_cast<int>(pc), clock, 0};
     const Step step = IndexStep<false>(m, h);
     pc = h.pc;
     clock = h.clock;
@@ -525,7 +529,7 @@ leaveIndex:
 leaveIndexY:
   t0 = clock;
   {
-    Hot h{pc, clock, 0};
+    Hot h{static_cast<int>(pc), clock, 0};
     const Step step = IndexStep<true>(m, h);
     pc = h.pc;
     clock = h.clock;
@@ -535,7 +539,7 @@ leaveIndexY:
 leaveBits:
   t0 = clock;
   {
-    Hot h{pc, clock, 0};
+    Hot h{static_cast<int>(pc), clock, 0};
     const Step step = CbStep(m, h);
     pc = h.pc;
     clock = h.clock;

@@ -74,7 +74,9 @@ KV_INLINE uint8_t Operand8(Machine& m, int pc, int off) { return MemPeek(m, (pc 
 KV_INLINE int Operand16(Machine& m, int pc) { return Operand8(m, pc, 1) | Operand8(m, pc, 2) << 8; }
 
 // JR and DJNZ: d is the raw displacement byte; wrapped at the next fetch.
-KV_INLINE int Relative(int pc, int d) { return pc + 2 + (d < 128 ? d : d - 256); }
+// PC is the includer's (the run loop's is as wide as a pointer).
+template <class Pc>
+KV_INLINE Pc Relative(Pc pc, int d) { return pc + 2 + static_cast<int8_t>(d); }
 
 // The calls and restarts return the new PC. The helpers take the
 // operand the opcode read (the includer's KV_IMM8/KV_IMM16), so that each
@@ -95,9 +97,10 @@ KV_INLINE int Restart(Machine& m, int pc, int p) {
 KV_INLINE int Jump(Machine& m, int target) { return m.cpu.WZ = target; }
 KV_INLINE int Return(Machine& m) { return m.cpu.WZ = Pop16(m); }
 // The taken relative jumps; d the displacement byte.
-KV_INLINE int TakeRelative(Machine& m, int pc, int d) {
-  const int target = Relative(pc, d);
-  m.cpu.WZ = target & 0xFFFF;
+template <class Pc>
+KV_INLINE Pc TakeRelative(Machine& m, Pc pc, int d) {
+  const Pc target = Relative(pc, d);
+  m.cpu.WZ = static_cast<int>(target & 0xFFFF);
   return target;
 }
 // LD (nn),HL and LD HL,(nn), nn = a.

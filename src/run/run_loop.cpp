@@ -32,7 +32,6 @@
 
 #include "run/run_loop.h"
 
-#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstddef>
@@ -96,12 +95,7 @@ inline __attribute__((always_inline)) uint8_t ByteAt(uintptr_t base, intptr_t a,
   return *HostAt(base, a, off);
 }
 inline __attribute__((always_inline)) int WordAt(uintptr_t base, intptr_t a, int off) {
-  uint16_t w;
-  std::memcpy(&w, HostAt(base, a, off), sizeof w);
-  if constexpr (std::endian::native == std::endian::little)
-    return w;
-  else
-    return static_cast<uint16_t>(w << 8 | w >> 8);
+  return LoadWordLE(HostAt(base, a, off));
 }
 
 // If the processor sits on a HALT, the interrupt resumes after it.

@@ -534,7 +534,12 @@ leaveBits:
   t0 = clock;
   {
     Hot h{static_cast<int>(pc), clock, 0};
-    const Step step = CbStep(m, h);
+    // The CB byte's fetch left its opcode in reach of the fetch pointer.
+    Step step;
+    if constexpr (kArmed)
+      step = CbStep(m, h);
+    else
+      step = CbStepOn(m, ByteAt(base, pc), h);
     pc = h.pc;
     clock = h.clock;
     if (step == Step::Prefix) goto prefixStep;

@@ -130,12 +130,14 @@ inline void SetSZP(Cpu& c, int r) { c.flags = static_cast<uint8_t>((c.flags & ~(
 
 
 // The flags of a + n + carry (NF 0), r being the sum.
+// (The carry bits are taken unsigned, so that the table index needs no
+// widening.)
 inline __attribute__((always_inline)) int AddFlags8(int a, int n, int r) {
-  return SZ(r) | z80detail::kSign.hvc[((a ^ n ^ r) >> 4) & 0x1F];
+  return SZ(r) | z80detail::kSign.hvc[(static_cast<unsigned>(a ^ n ^ r) >> 4) & 0x1F];
 }
 // The flags of a - n - carry (NF 1), r being the difference.
 inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
-  return SZ(r) | z80detail::kSign.hvc[((a ^ n ^ r) >> 4) & 0x1F] | kNF;
+  return SZ(r) | z80detail::kSign.hvc[(static_cast<unsigned>(a ^ n ^ r) >> 4) & 0x1F] | kNF;
 }
 inline int Carry(const Cpu& c) { return c.flags & kCF; }
 

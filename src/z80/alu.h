@@ -68,26 +68,28 @@ inline void SetYX(Machine& m, int v) {
 }
 
 namespace z80detail {
-// SF and ZF of a byte; with PF its parity; the flags but CF of INC and
-// DEC of a byte. `hvc`: HF, PF (overflow) and CF of a byte sum or
+// SF and ZF of a byte; with PF its parity; the flags but CF, YF and XF of
+// INC and DEC of a byte. `hvc`: HF, PF (overflow) and CF of a byte sum or
 // difference r of a and n, from bits 4 to 8 of a ^ n ^ r, the carries (or
 // borrows) into each bit of r: bit 4 is the half carry, bit 8 the carry out
 // of bit 7, and the overflow is the carry into bit 7 (bit 7) differing from
-// the carry out of it. One table, so that one base address serves them all.
+// the carry out of it; `hvcn` the same with NF, for a difference. One
+// table, so that one base address serves them all.
 struct SignTables {
-  uint8_t sz[256], szp[256], inc[256], dec[256], hvc[32];
-  constexpr SignTables() : sz(), szp(), inc(), dec(), hvc() {
-    for (int i = 0; i < 32; ++i)
+  uint8_t sz[256], szp[256], inc[256], dec[256], hvc[32], hvcn[32];
+  constexpr SignTables() : sz(), szp(), inc(), dec(), hvc(), hvcn() {
+    for (int i = 0; i < 32; ++i) {
       hvc[i] = static_cast<uint8_t>((i & 1 ? kHF : 0) | (((i >> 3) ^ (i >> 4)) & 1 ? kPF : 0) | (i >> 4 ? kCF : 0));
+      hvcn[i] = static_cast<uint8_t>(hvc[i] | kNF);
+    }
     for (int x = 0; x < 256; ++x) {
       sz[x] = static_cast<uint8_t>((x & kSF) | (x == 0 ? kZF : 0));
       szp[x] = static_cast<uint8_t>(sz[x] | (ParityOf(x) ? kPF : 0));
     }
     for (int x = 0; x < 256; ++x) {
       const int up = (x + 1) & 0xFF, down = (x - 1) & 0xFF;
-      inc[x] = static_cast<uint8_t>(sz[up] | ((up & 0x0F) == 0 ? kHF : 0) | (x == 0x7F ? kPF : 0) | (up & 0x28));
-      dec[x] = static_cast<uint8_t>(sz[down] | ((down & 0x0F) == 0x0F ? kHF : 0) | (x == 0x80 ? kPF : 0) | kNF |
-                                    (down & 0x28));
+      inc[x] = static_cast<uint8_t>(sz[up] | ((up & 0x0F) == 0 ? kHF : 0) | (x == 0x7F ? kPF : 0));
+      dec[x] = static_cast<uint8_t>(sz[down] | ((down & 0x0F) == 0x0F ? kHF : 0) | (x == 0x80 ? kPF : 0) | kNF);
     }
   }
 };
@@ -130,21 +132,19 @@ inline void SetSZP(Cpu& c, int r) { c.flags = static_cast<uint8_t>((c.flags & ~(
 
 
 // The flags of a + n + carry (NF 0), r being the sum.
-// (The carry bits are taken unsigned, so that the table index needs no
-// widening.)
-inline __attribute__((always_inline)) int AddFlags8(int a, int n, int r) {
-  return SZ(r) | z80detail::kSign.hvc[(static_cast<unsigned>(a ^ n ^ r) >> 4) & 0x1F];
+inline __attribute__((always_inline)) int AddFlags8(unsigned a, unsigned n, unsigned r) {
+  return z80detail::kSign.sz[r & 0xFF] | z80detail::kSign.hvc[(a ^ n ^ r) >> 4];
 }
 // The flags of a - n - carry (NF 1), r being the difference.
 inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
-  return SZ(r) | z80detail::kSign.hvc[(static_cast<unsigned>(a ^ n ^ r) >> 4) & 0x1F] | kNF;
+  return SZ(r) | z80detail::kSign.hvcn[((a ^ n ^ r) >> 4) & 0x1F];
 }
 inline int Carry(const Cpu& c) { return c.flags & kCF; }
 
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void AddA(Machine& m, int n, int carry) {
+inline __attribute__((always_inline)) void AddA(Machine& m, unsigned n, unsigned carry) {
   Cpu& c = m.cpu;
-  const int a = c.A, r = a + n + carry;
+  const unsigned a = c.A, r = a + n + carry;
   c.A = static_cast<uint8_t>(r);
   SetFClear<kFull>(m, AddFlags8(a, n, r), r);
 }
@@ -196,14 +196,14 @@ inline __attribute__((always_inline)) void Xor8(Machine& m, int n) {
 template <int kFull = kAskFull>
 inline __attribute__((always_inline)) uint8_t Inc8(Machine& m, int x) {
   const int f = z80detail::kSign.inc[x & 0xFF];
-  SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
+  SetFClear<kFull>(m, (m.cpu.flags & kCF) | f, x + 1);
   return static_cast<uint8_t>(x + 1);
 }
 
 template <int kFull = kAskFull>
 inline __attribute__((always_inline)) uint8_t Dec8(Machine& m, int x) {
   const int f = z80detail::kSign.dec[x & 0xFF];
-  SetF<kFull>(m, (m.cpu.flags & kCF) | f, f);
+  SetFClear<kFull>(m, (m.cpu.flags & kCF) | f, x - 1);
   return static_cast<uint8_t>(x - 1);
 }
 
@@ -323,17 +323,22 @@ constexpr int DaaOutsideTable(int a, int nf, int hf, int& cf) {
 }
 
 namespace z80detail {
-// DAA's result for every A, CF, HF and NF (index A | CF << 8 | HF << 9 |
-// NF << 10): the new A in the low byte, F without bits 5 and 3 above it.
+// DAA's result for every A, CF, HF and NF, indexed by A and those three
+// flags where F holds them (A | (F & (HF | NF | CF)) << 8, so that the index
+// is a mask and a shift; the rows between stay empty): the new A in the low
+// byte, F without bits 5 and 3 above it.
 // HF follows the real instruction: after an addition it is the carry out of
 // the low nibble's correction, after a subtraction the borrow. Outside the
 // table's rows the machine's processor leaves A and CF alone (`machine`);
 // with "Full Z80" the Z80's rule applies there too (`full`).
+inline constexpr int kDaaFlags = kHF | kNF | kCF;
 struct DaaTables {
-  uint16_t machine[2048], full[2048];
+  uint16_t machine[(kDaaFlags + 1) << 8], full[(kDaaFlags + 1) << 8];
   constexpr DaaTables() : machine(), full() {
-    for (int i = 0; i < 2048; ++i) {
-      const int a = i & 0xFF, cf = i >> 8 & 1, hf = i >> 9 & 1, nf = i >> 10 & 1, lo = a & 0x0F;
+    for (int i = 0; i < (kDaaFlags + 1) << 8; ++i) {
+      if ((i >> 8 & ~kDaaFlags) != 0) continue;
+      const int a = i & 0xFF, cf = (i >> 8 & kCF) != 0, hf = (i >> 8 & kHF) != 0, nf = (i >> 8 & kNF) != 0,
+                lo = a & 0x0F;
       const int newHF = nf ? (hf && lo < 6) : lo > 9;
       for (int z80 = 0; z80 < 2; ++z80) {
         int r = a, newCF = cf;
@@ -355,10 +360,10 @@ inline constexpr DaaTables kDaa{};
 template <int kFull = kAskFull>
 inline void Daa(Machine& m) {
   Cpu& c = m.cpu;
-  const int i = c.A | (c.flags & kCF) << 8 | (c.flags & kHF) << 5 | (c.flags & kNF) << 9;
+  const unsigned i = c.A | (c.flags & z80detail::kDaaFlags) << 8;
   const int v = (FullZ80<kFull>(m) ? z80detail::kDaa.full : z80detail::kDaa.machine)[i];
   c.A = static_cast<uint8_t>(v);
-  SetF<kFull>(m, v >> 8, v);
+  SetFClear<kFull>(m, v >> 8, v);
 }
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------

@@ -26,6 +26,10 @@
 //   instruction is only built while IFF1 = 1: with IFF1 = 0 the next pass
 //   would drop it unseen, so it is built exactly at every exit instead;
 // - the sound and frame tests share one unlikely branch;
+// - outside the debugger's passes the opcode and its operands are read
+//   through a fetch pointer into the mapped 4 KB piece PC runs in, so
+//   that the next opcode is a bound test and a load, and is taken afresh
+//   after every call out of the loop and every jump out of the piece;
 // - PC, the frame clock and the instruction counter stay in registers
 //   between the calls that can see them (R follows the counter), and the
 //   gate word and the status register are tested only after such a call.

@@ -13,7 +13,9 @@
 // do pieces the debugger watches: the decoder's read and write paths note
 // watched accesses, so unwatched pieces pay nothing for them.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/machine.h"
 
@@ -21,6 +23,19 @@
 // address gains 0x10000 and one past 0xFFFF loses it, as two steps would.
 inline __attribute__((always_inline)) void WrapAddress(int& a) {
   if (static_cast<unsigned>(a) > 0xFFFF) a &= 0xFFFF;
+}
+
+// The little-endian word at host address p, read and written as one.
+inline __attribute__((always_inline)) int LoadWordLE(const uint8_t* p) {
+  uint16_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native != std::endian::little) w = static_cast<uint16_t>(w << 8 | w >> 8);
+  return w;
+}
+inline __attribute__((always_inline)) void StoreWordLE(uint8_t* p, int v) {
+  uint16_t w = static_cast<uint16_t>(v);
+  if constexpr (std::endian::native != std::endian::little) w = static_cast<uint16_t>(w << 8 | w >> 8);
+  std::memcpy(p, &w, sizeof w);
 }
 
 // The location that address a (0..0xFFFF) reaches in the current port state,

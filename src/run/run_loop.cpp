@@ -26,6 +26,10 @@
 //   instruction is only built while IFF1 = 1: with IFF1 = 0 the next pass
 //   would drop it unseen, so it is built exactly at every exit instead;
 // - the sound and frame tests share one unlikely branch;
+// - outside the debugger's passes the opcode and its operands are read
+//   through a fetch pointer into the mapped 4 KB piece PC runs in, so
+//   that the next opcode is a bound test and a load, and is taken afresh
+//   after every call out of the loop and every jump out of the piece;
 // - PC, the frame clock and the instruction counter stay in registers
 //   between the calls that can see them (R follows the counter), and the
 //   gate word and the status register are tested only after such a call.
@@ -35,6 +39,7 @@
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -78,6 +83,24 @@ inline uint64_t Gate(const Cpu& c) {
   return g;
 }
 constexpr uint64_t kRunningOnly = 1;
+
+// The fetch pointer's piece: a mapped 4 KB piece but its last two bytes,
+// so that an unprefixed instruction (at most 3 bytes) that starts in it
+// ends in it. kNoPc as a bound holds no PC the loop can have.
+constexpr int kLongest = 3;
+constexpr int kPieceSpan = 0x1000 - (kLongest - 1);
+constexpr int kNoPc = INT_MIN;
+
+// The byte and the little-endian word at host address base + a + off.
+inline __attribute__((always_inline)) const uint8_t* HostAt(uintptr_t base, intptr_t a, int off) {
+  return reinterpret_cast<const uint8_t*>(base + static_cast<uintptr_t>(a + off));
+}
+inline __attribute__((always_inline)) uint8_t ByteAt(uintptr_t base, intptr_t a, int off = 0) {
+  return *HostAt(base, a, off);
+}
+inline __attribute__((always_inline)) int WordAt(uintptr_t base, intptr_t a, int off) {
+  return LoadWordLE(HostAt(base, a, off));
+}
 
 // If the processor sits on a HALT, the interrupt resumes after it.
 void LeaveHalt(Machine& m) {
@@ -279,7 +302,8 @@ bool Passes(Machine& m, Run& runArg) {
   // In registers: PC, the frame clock, the counter. The marks that only the
   // event and the calls read stay in the machine (Cpu::loop): kept in
   // registers too, they would push the three into memory.
-  int pc = 0;
+  // PC is as wide as a pointer, so that it indexes the fetch pointer as it is.
+  intptr_t pc = 0;
   int32_t clock = 0;
   uint32_t count = 0;
   int32_t& deadline = c.loop.deadline;  // the countdown runs out at `deadline`
@@ -292,6 +316,21 @@ bool Passes(Machine& m, Run& runArg) {
   int len = 1, t = 4;                         // its length and T-states (xx_ops.h)
   int last = 0;                               // t of the instruction that reached an event
   int d = 0;                                  // the byte after an indexed opcode, signed
+  // The fetch pointer (outside the debugger's passes): while PC lies in
+  // [lo, bound) the opcode is the host byte at base + PC and so are its
+  // operands at base + PC + 1 and + 2. [lo, bound) is a mapped 4 KB piece
+  // but its last two bytes, so that every instruction that starts there
+  // ends there; PC leaves it only upwards unless a jump sets it, so the
+  // next opcode of one that moved on by its length needs the bound alone.
+  // Elsewhere (a piece without a map entry, the last bytes of a piece, PC
+  // out of 0..0xFFFF) the fetch reads the instruction's bytes through the
+  // decoder into `window` and the bounds hold no PC: every instruction
+  // there takes the fetch afresh. The pointer is live memory, so a store
+  // into the next opcode acts at once; it is taken again after every call
+  // out of the loop (a port may change the map, a host the watches).
+  uintptr_t base = 0;
+  intptr_t lo = kNoPc, bound = kNoPc;
+  uint8_t window[kLongest];
 #define KV_AT(x) &&op_##x,
 #define KV_AT16(hi)                                                                                              \
   KV_AT(hi##0) KV_AT(hi##1) KV_AT(hi##2) KV_AT(hi##3) KV_AT(hi##4) KV_AT(hi##5) KV_AT(hi##6) KV_AT(hi##7) \
@@ -351,6 +390,21 @@ bool Passes(Machine& m, Run& runArg) {
     }
   };
 
+  // Operands: through the fetch pointer, or through the map for the
+  // debugger, whose watches see every read.
+  auto imm8 = [&](int off) KV_LOOP_INLINE -> uint8_t {
+    if constexpr (kArmed)
+      return Operand8(m, pc, off);
+    else
+      return ByteAt(base, pc, off);
+  };
+  auto imm16 = [&]() KV_LOOP_INLINE -> int {
+    if constexpr (kArmed)
+      return Operand16(m, pc);
+    else
+      return WordAt(base, pc, 1);
+  };
+
   load(true);
   takeDeadline();
   // The host may have changed anything before this call (a Step runs with
@@ -374,13 +428,47 @@ fetch:
   // shared dispatch. Only the debugger's armed passes take every
   // instruction through `pass`.
   t0 = clock;
-  if constexpr (kArmed) at = pc;
-  goto *kOps[MemFetch(m, pc)];
+  if constexpr (kArmed) {
+    at = pc;
+    goto *kOps[MemFetch(m, pc)];
+  }
+refetch:
+  __attribute__((unused));
+  // The fetch pointer taken afresh at PC (outside the debugger's passes).
+  {
+    pc &= 0xFFFF;
+    const int off = pc & 0xFFF;
+    const uint8_t* p = m.mem.page[pc >> 12];
+    if (p && off < kPieceSpan) [[likely]] {
+      lo = pc - off;
+      bound = lo + kPieceSpan;
+      base = reinterpret_cast<uintptr_t>(p) - static_cast<uintptr_t>(lo);
+    } else {
+      // The decoder's path, as every access there takes it; the operands
+      // are read ahead, which only a watch could tell, and watches arm
+      // the debugger's passes.
+      window[0] = static_cast<uint8_t>(MemFetch(m, pc));
+      for (int i = 1; i < kLongest; ++i) window[i] = MemInspect(m, pc + i);
+      lo = bound = kNoPc;
+      base = reinterpret_cast<uintptr_t>(window) - static_cast<uintptr_t>(pc);
+    }
+    goto *kOps[ByteAt(base, pc)];
+  }
 
 #define KV_OP(x) \
   op_##x:        \
   len = 1;       \
   t = 4;
+// The next opcode while PC stays in the fetch pointer's piece; after a
+// jump, or a page's step, PC may stand anywhere.
+#define KV_FETCH                                                                  \
+  do {                                                                            \
+    if (static_cast<uintptr_t>(pc - lo) < kPieceSpan) [[likely]]                  \
+      goto *kOps[ByteAt(base, pc)];                                               \
+    goto refetch;                                                                 \
+  } while (0)
+#define KV_IMM8(off) imm8(off)
+#define KV_IMM16 imm16()
 // The tail: PC and the clock move on; outside the debugger's passes the
 // next event is tested and the next opcode fetched and jumped to, as
 // `done`, `pass` and `fetch` would.
@@ -397,12 +485,17 @@ fetch:
         goto hotEvent;                        \
       }                                       \
       count += 1;                             \
-      goto *kOps[MemFetch(m, pc)];            \
+      if (len == 0) KV_FETCH;                 \
+      if (pc < bound) [[likely]]              \
+        goto *kOps[ByteAt(base, pc)];         \
+      goto refetch;                           \
     }                                         \
   } while (0)
 #define KV_LEAVE(s) goto leave##s
 #define KV_FULL (kFull ? 1 : 0)
 #include "z80/xx_ops.h"
+#undef KV_IMM8
+#undef KV_IMM16
 #undef KV_OP
 #undef KV_LEAVE
 
@@ -417,7 +510,7 @@ fetch:
       if (clock >= next) [[unlikely]]     \
         goto event;                       \
       count += 1;                         \
-      goto *kOps[MemFetch(m, pc)];        \
+      KV_FETCH;                           \
     }                                     \
   } while (0)
   // The common indexed instructions are cases of a switch of their page's
@@ -443,10 +536,22 @@ fetch:
 #define KV_IY(...) KV_INDEX_CASE(IY, __VA_ARGS__)
 #define KV_IX_CB(x) KV_INDEX_CB_CASE(IX, x)
 #define KV_IY_CB(x) KV_INDEX_CB_CASE(IY, x)
+// The opcode after the prefix byte and the byte after it, signed, in d:
+// through the fetch pointer, which reaches both (the prefix byte started
+// in its piece), or through the map for the debugger.
+#define KV_INDEX_FETCH                             \
+  if constexpr (kArmed) {                          \
+    op = IndexFetch(m, static_cast<int>(pc), d);   \
+  } else {                                         \
+    op = ByteAt(base, pc);                         \
+    d = Signed8(ByteAt(base, pc, 1));              \
+  }
   {
     static constexpr int kIndexFull = KV_FULL;
+    unsigned op;
   leaveIndex:
-    switch (IndexFetch(m, pc, d)) {
+    KV_INDEX_FETCH;
+    switch (op) {
       KV_INDEX_OPS(KV_IX)
       case 0xCB:
         switch (Operand8(m, pc, 2)) {
@@ -460,7 +565,8 @@ fetch:
     t0 = clock;
     goto prefixStep;
   leaveIndexY:
-    switch (IndexFetch(m, pc, d)) {
+    KV_INDEX_FETCH;
+    switch (op) {
       KV_INDEX_OPS(KV_IY)
       case 0xCB:
         switch (Operand8(m, pc, 2)) {
@@ -480,13 +586,19 @@ fetch:
 #undef KV_IY_CB
 #undef KV_INDEX_CASE
 #undef KV_INDEX_CB_CASE
+#undef KV_INDEX_FETCH
 #undef KV_FULL
 #undef KV_NEXT
 leaveBits:
   t0 = clock;
   {
-    Hot h{pc, clock, 0};
-    const Step step = CbStep(m, h);
+    Hot h{static_cast<int>(pc), clock, 0};
+    // The CB byte's fetch left its opcode in reach of the fetch pointer.
+    Step step;
+    if constexpr (kArmed)
+      step = CbStep(m, h);
+    else
+      step = CbStepOn(m, ByteAt(base, pc), h);
     pc = h.pc;
     clock = h.clock;
     if (step == Step::Prefix) goto prefixStep;
@@ -499,6 +611,7 @@ leaveOutOfLine:
   t0 = clock;
   goto outOfLine;
 #undef KV_PAGE_NEXT
+#undef KV_FETCH
 
 done:
   // A complete instruction, the clock before it in t0.

@@ -13,6 +13,7 @@
 // unbounded sum or difference computed in int.
 
 #include <cstdint>
+#include <iterator>
 
 #include "core/machine.h"
 #include "hw/memory.h"
@@ -298,14 +299,24 @@ inline constexpr DaaRow kDaaRows[] = {
     {1, 1, 0x6, 0xF, 1, 0x6, 0xF, 0x9A, 1},
 };
 
-// The row of the table that A and the flags select, or null when none does.
-constexpr const DaaRow* FindDaaRow(int a, int nf, int cf, int hf) {
+// The number of the row of the table that A and the flags select, or -1
+// when none does. (A number, not a pointer: GCC's undefined-behaviour
+// checks turn a pointer's null test into no constant expression, and the
+// DAA tables below are made from this at compile time.)
+constexpr int DaaRowNumber(int a, int nf, int cf, int hf) {
   const int hi = a >> 4, lo = a & 0x0F;
-  for (const DaaRow& row : kDaaRows)
+  for (int n = 0; n < static_cast<int>(std::size(kDaaRows)); ++n) {
+    const DaaRow& row = kDaaRows[n];
     if (row.nf == nf && row.cf == cf && row.hf == hf && hi >= row.hiMin && hi <= row.hiMax &&
         lo >= row.loMin && lo <= row.loMax)
-      return &row;
-  return nullptr;
+      return n;
+  }
+  return -1;
+}
+// The row itself, or null.
+inline const DaaRow* FindDaaRow(int a, int nf, int cf, int hf) {
+  const int n = DaaRowNumber(a, nf, cf, hf);
+  return n < 0 ? nullptr : &kDaaRows[n];
 }
 
 // The Z80's own rule, which agrees with every row of the table and also
@@ -342,9 +353,9 @@ struct DaaTables {
       const int newHF = nf ? (hf && lo < 6) : lo > 9;
       for (int z80 = 0; z80 < 2; ++z80) {
         int r = a, newCF = cf;
-        if (const DaaRow* row = FindDaaRow(a, nf, cf, hf)) {
-          r = (a + row->correction) & 0xFF;
-          newCF = row->newCF;
+        if (const int n = DaaRowNumber(a, nf, cf, hf); n >= 0) {
+          r = (a + kDaaRows[n].correction) & 0xFF;
+          newCF = kDaaRows[n].newCF;
         } else if (z80) {
           r = DaaOutsideTable(a, nf, hf, newCF);
         }

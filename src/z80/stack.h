@@ -1,46 +1,49 @@
 #pragma once
 // Stack and jump helpers shared by the executors and the interrupt entries.
 
+#include <cstddef>
+
 #include "core/machine.h"
 #include "hw/memory.h"
 
 // High byte at the higher address: SP-1 gets v / 256, SP-2 gets v mod 256.
 // The addresses are masked, so the accesses need no wrap of their own (SP
 // may stand at 0x10000 after a pop: one below it is 0xFFFF all the same).
-// Both bytes in one mapped 4 KB piece (all but one SP in 4096) take one
-// look at the page map; otherwise, and in pieces without an entry (the
+// Both bytes in one mapped 4 KB piece (all but one SP in 4096) are one
+// word at the host; otherwise, and in pieces without an entry (the
 // decoder's path, where watches look), the two accesses go one by one,
 // high byte first.
 inline __attribute__((always_inline)) void Push16(Machine& m, int v) {
   Cpu& c = m.cpu;
-  const int hi = (c.SP - 1) & 0xFFFF, lo = (c.SP - 2) & 0xFFFF;
-  uint8_t* p = m.mem.page[static_cast<unsigned>(lo) >> 12];
-  if (p && (lo & 0xFFF) != 0xFFF) [[likely]] {
-    p[(lo & 0xFFF) + 1] = static_cast<uint8_t>(v >> 8);
-    p[lo & 0xFFF] = static_cast<uint8_t>(v & 0xFF);
+  const unsigned lo = static_cast<unsigned>(c.SP - 2) & 0xFFFF;
+  const size_t off = lo & 0xFFF;
+  uint8_t* p = m.mem.page[lo >> 12];
+  if (p && off != 0xFFF) [[likely]] {
+    StoreWordLE(p + off, v);
   } else {
-    MemPoke(m, hi, static_cast<uint8_t>(v >> 8));
-    MemPoke(m, lo, static_cast<uint8_t>(v & 0xFF));
+    MemPoke(m, (c.SP - 1) & 0xFFFF, static_cast<uint8_t>(v >> 8));
+    MemPoke(m, static_cast<int>(lo), static_cast<uint8_t>(v & 0xFF));
   }
-  c.SP = lo;
+  c.SP = static_cast<int>(lo);
 }
 
-// Low byte first; SP + 1 is wrapped by the next access. One look at the
-// page map as Push16 takes it.
+// Low byte first; SP + 1 is wrapped by the next access. One word at the
+// host as Push16 takes it.
 inline __attribute__((always_inline)) int Pop16(Machine& m) {
   Cpu& c = m.cpu;
-  const int at = c.SP & 0xFFFF, next = (at + 1) & 0xFFFF;
-  const uint8_t* p = m.mem.page[static_cast<unsigned>(at) >> 12];
-  int lo, hi;
-  if (p && (at & 0xFFF) != 0xFFF) [[likely]] {
-    lo = p[at & 0xFFF];
-    hi = p[(at & 0xFFF) + 1];
+  const unsigned at = static_cast<unsigned>(c.SP) & 0xFFFF;
+  const int next = static_cast<int>((at + 1) & 0xFFFF);
+  const size_t off = at & 0xFFF;
+  const uint8_t* p = m.mem.page[at >> 12];
+  int v;
+  if (p && off != 0xFFF) [[likely]] {
+    v = LoadWordLE(p + off);
   } else {
-    lo = MemPeek(m, at);
-    hi = MemPeek(m, next);
+    const int lo = MemPeek(m, static_cast<int>(at));
+    v = MemPeek(m, next) << 8 | lo;
   }
   c.SP = next + 1;
-  return hi << 8 | lo;
+  return v;
 }
 
 inline void PopPC(Machine& m) { m.cpu.PC = Pop16(m); }

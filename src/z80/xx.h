@@ -74,14 +74,17 @@ KV_INLINE uint8_t Operand8(Machine& m, int pc, int off) { return MemPeek(m, (pc 
 KV_INLINE int Operand16(Machine& m, int pc) { return Operand8(m, pc, 1) | Operand8(m, pc, 2) << 8; }
 
 // JR and DJNZ: d is the raw displacement byte; wrapped at the next fetch.
-KV_INLINE int Relative(int pc, int d) { return pc + 2 + (d < 128 ? d : d - 256); }
+// PC is the includer's (the run loop's is as wide as a pointer).
+template <class Pc>
+KV_INLINE Pc Relative(Pc pc, int d) { return pc + 2 + static_cast<int8_t>(d); }
 
-// The calls and restarts return the new PC.
+// The calls and restarts return the new PC. The helpers take the
+// operand the opcode read (the includer's KV_IMM8/KV_IMM16), so that each
+// includer reads it its own way.
 // WZ, the Z80's internal address register, is kept as the Z80 keeps it
 // whatever "Full Z80" says (a store where the value is at hand anyway):
 // the target of a jump, call or return, the address after a memory operand.
-KV_INLINE int Call(Machine& m, int pc) {
-  const int target = Operand16(m, pc);
+KV_INLINE int Call(Machine& m, int pc, int target) {
   Push16(m, (pc + 3) & 0xFFFF);
   m.cpu.WZ = target;
   return target;
@@ -91,27 +94,21 @@ KV_INLINE int Restart(Machine& m, int pc, int p) {
   m.cpu.WZ = p;
   return p;
 }
-KV_INLINE int Jump(Machine& m, int pc) { return m.cpu.WZ = Operand16(m, pc); }
+KV_INLINE int Jump(Machine& m, int target) { return m.cpu.WZ = target; }
 KV_INLINE int Return(Machine& m) { return m.cpu.WZ = Pop16(m); }
-// A JP cc or CALL cc not taken sets WZ to its operand too; only "Full Z80"
-// can see it, so only then is the operand read.
-template <int kFull = kAskFull>
-KV_INLINE void UntakenWZ(Machine& m, int pc) {
-  if (FullZ80<kFull>(m)) [[unlikely]] Jump(m, pc);
-}
-// The taken relative jumps.
-KV_INLINE int TakeRelative(Machine& m, int pc) {
-  const int target = Relative(pc, Operand8(m, pc, 1));
-  m.cpu.WZ = target & 0xFFFF;
+// The taken relative jumps; d the displacement byte.
+template <class Pc>
+KV_INLINE Pc TakeRelative(Machine& m, Pc pc, int d) {
+  const Pc target = Relative(pc, d);
+  m.cpu.WZ = static_cast<int>(target & 0xFFFF);
   return target;
 }
-KV_OUTLINE void StoreHL(Machine& m, int pc) {
-  const int a = Operand16(m, pc);
+// LD (nn),HL and LD HL,(nn), nn = a.
+KV_OUTLINE void StoreHL(Machine& m, int a) {
   WriteWord(m, a, HL(m.cpu));
   m.cpu.WZ = (a + 1) & 0xFFFF;
 }
-KV_OUTLINE void LoadHL(Machine& m, int pc) {
-  const int a = Operand16(m, pc);
+KV_OUTLINE void LoadHL(Machine& m, int a) {
   SetHL(m.cpu, ReadWord(m, a));
   m.cpu.WZ = (a + 1) & 0xFFFF;
 }
@@ -205,6 +202,8 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
   int pc = h.pc, len = 1, t = 4;
   switch (op) {
 #define KV_FULL kAskFull
+#define KV_IMM8(off) Operand8(m, pc, off)
+#define KV_IMM16 Operand16(m, pc)
 #define KV_OP(x) case 0x##x:
 #define KV_NEXT break
 #define KV_LEAVE(s) \
@@ -212,6 +211,8 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
   return Step::s
 #include "z80/xx_ops.h"
 #undef KV_FULL
+#undef KV_IMM8
+#undef KV_IMM16
 #undef KV_OP
 #undef KV_NEXT
 #undef KV_LEAVE

@@ -33,9 +33,9 @@ KV_INLINE int Cb(Machine& m, int op) {
 
 #define KV_CB_HOT(op) case op: t = Cb(m, op); break;
 
-// The step after a CB byte in the loop, h.pc on the opcode.
-KV_INLINE Step CbStep(Machine& m, Hot& h) {
-  const uint8_t op = MemFetch(m, h.pc);
+// The step after a CB byte in the loop, h.pc on the opcode `op` (read by
+// the caller, as its fetch reads it).
+KV_INLINE Step CbStepOn(Machine& m, uint8_t op, Hot& h) {
   m.cpu.opcode = op;
   int t = 0;
   switch (op) {
@@ -53,6 +53,8 @@ KV_INLINE Step CbStep(Machine& m, Hot& h) {
   h.r += 1;
   return Step::Done;
 }
+
+KV_INLINE Step CbStep(Machine& m, Hot& h) { return CbStepOn(m, static_cast<uint8_t>(MemFetch(m, h.pc)), h); }
 
 #undef KV_CB_HOT
 

@@ -13,6 +13,8 @@
 //                four prefix bytes step PC onto the next byte first)
 //   KV_FULL      "Full Z80" as the includer knows it (0, 1, or kAskFull to
 //                read the machine's option)
+//   KV_IMM8(off) the byte at pc + off (off 1 or 2) of the instruction
+//   KV_IMM16     the word at pc + 1
 // and has m (Machine&), c (Cpu&), pc (PC, possibly 0x10000 off), len and t
 // in scope. No include
 // guard: it is meant to be read twice.
@@ -30,31 +32,34 @@
 
 #define KV_LD(x) KV_OP(x) LdRR(m, (0x##x) >> 3 & 7, (0x##x) & 7, t); KV_NEXT;
 #define KV_ALU(x) KV_OP(x) Alu<KV_FULL>(m, (0x##x) >> 3 & 7, Source(m, (0x##x) & 7, t)); KV_NEXT;
-#define KV_ALU_N(x) KV_OP(x) Alu<KV_FULL>(m, (0x##x) >> 3 & 7, Operand8(m, pc, 1)); len = 2; t = 7; KV_NEXT;
+#define KV_ALU_N(x) KV_OP(x) Alu<KV_FULL>(m, (0x##x) >> 3 & 7, KV_IMM8(1)); len = 2; t = 7; KV_NEXT;
 #define KV_JR(x) \
   KV_OP(x) \
-  if (Condition(c, ((0x##x) >> 3) - 4)) { pc = TakeRelative(m, pc); len = 0; t = 12; } else { len = 2; t = 7; } \
+  if (Condition(c, ((0x##x) >> 3) - 4)) { pc = TakeRelative(m, pc, KV_IMM8(1)); len = 0; t = 12; } else { len = 2; t = 7; } \
   KV_NEXT;
 #define KV_RET(x) \
   KV_OP(x) if (Condition(c, (0x##x) >> 3 & 7)) { pc = Return(m); len = 0; t = 11; } else { t = 5; } KV_NEXT;
 #define KV_JP(x) \
   KV_OP(x) \
-  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Jump(m, pc); len = 0; } else { UntakenWZ<KV_FULL>(m, pc); len = 3; } \
+  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Jump(m, KV_IMM16); len = 0; } else { KV_UNTAKEN_WZ; len = 3; } \
   t = 10; \
   KV_NEXT;
 #define KV_CALL(x) \
   KV_OP(x) \
-  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Call(m, pc); len = 0; t = 17; } else { UntakenWZ<KV_FULL>(m, pc); len = 3; t = 10; } \
+  if (Condition(c, (0x##x) >> 3 & 7)) { pc = Call(m, pc, KV_IMM16); len = 0; t = 17; } else { KV_UNTAKEN_WZ; len = 3; t = 10; } \
   KV_NEXT;
+// A JP cc or CALL cc not taken sets WZ to its operand too; only "Full Z80"
+// can see it, so only then is the operand read.
+#define KV_UNTAKEN_WZ if (FullZ80<KV_FULL>(m)) [[unlikely]] c.WZ = KV_IMM16
 #define KV_RST(x) KV_OP(x) pc = Restart(m, pc, (0x##x) & 0x38); len = 0; t = 11; KV_NEXT;
 
 KV_OP(00) KV_NEXT;  // NOP
 
 // 16-bit loads and arithmetic
-KV_OP(01) c.C = Operand8(m, pc, 1); c.B = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
-KV_OP(11) c.E = Operand8(m, pc, 1); c.D = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
-KV_OP(21) c.L = Operand8(m, pc, 1); c.H = Operand8(m, pc, 2); len = 3; t = 10; KV_NEXT;
-KV_OP(31) c.SP = Operand16(m, pc); len = 3; t = 10; KV_NEXT;
+KV_OP(01) c.C = KV_IMM8(1); c.B = KV_IMM8(2); len = 3; t = 10; KV_NEXT;
+KV_OP(11) c.E = KV_IMM8(1); c.D = KV_IMM8(2); len = 3; t = 10; KV_NEXT;
+KV_OP(21) c.L = KV_IMM8(1); c.H = KV_IMM8(2); len = 3; t = 10; KV_NEXT;
+KV_OP(31) c.SP = KV_IMM16; len = 3; t = 10; KV_NEXT;
 KV_OP(09) AddHL<KV_FULL>(m, BC(c)); t = 11; KV_NEXT;
 KV_OP(19) AddHL<KV_FULL>(m, DE(c)); t = 11; KV_NEXT;
 KV_OP(29) AddHL<KV_FULL>(m, HL(c)); t = 11; KV_NEXT;
@@ -67,8 +72,8 @@ KV_OP(0B) DecPair(c.B, c.C); t = 6; KV_NEXT;
 KV_OP(1B) DecPair(c.D, c.E); t = 6; KV_NEXT;
 KV_OP(2B) DecPair(c.H, c.L); t = 6; KV_NEXT;
 KV_OP(3B) DecPair(c.SP); t = 6; KV_NEXT;
-KV_OP(22) StoreHL(m, pc); len = 3; t = 16; KV_NEXT;
-KV_OP(2A) LoadHL(m, pc); len = 3; t = 16; KV_NEXT;
+KV_OP(22) StoreHL(m, KV_IMM16); len = 3; t = 16; KV_NEXT;
+KV_OP(2A) LoadHL(m, KV_IMM16); len = 3; t = 16; KV_NEXT;
 KV_OP(F9) c.SP = HL(c); t = 6; KV_NEXT;
 
 // accumulator loads through memory
@@ -76,8 +81,8 @@ KV_OP(02) StoreA(m, BC(c)); t = 7; KV_NEXT;
 KV_OP(12) StoreA(m, DE(c)); t = 7; KV_NEXT;
 KV_OP(0A) LoadA(m, BC(c)); t = 7; KV_NEXT;
 KV_OP(1A) LoadA(m, DE(c)); t = 7; KV_NEXT;
-KV_OP(32) StoreA(m, Operand16(m, pc)); len = 3; t = 13; KV_NEXT;
-KV_OP(3A) LoadA(m, Operand16(m, pc)); len = 3; t = 13; KV_NEXT;
+KV_OP(32) StoreA(m, KV_IMM16); len = 3; t = 13; KV_NEXT;
+KV_OP(3A) LoadA(m, KV_IMM16); len = 3; t = 13; KV_NEXT;
 
 // INC r, DEC r, LD r,n
 KV_OP(04) c.B = Inc8<KV_FULL>(m, c.B); KV_NEXT;
@@ -96,14 +101,14 @@ KV_OP(2D) c.L = Dec8<KV_FULL>(m, c.L); KV_NEXT;
 KV_OP(3D) c.A = Dec8<KV_FULL>(m, c.A); KV_NEXT;
 KV_OP(34) MemPoke(m, HL(c), Inc8<KV_FULL>(m, ReadHL(m))); t = 11; KV_NEXT;
 KV_OP(35) MemPoke(m, HL(c), Dec8<KV_FULL>(m, ReadHL(m))); t = 11; KV_NEXT;
-KV_OP(06) c.B = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(0E) c.C = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(16) c.D = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(1E) c.E = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(26) c.H = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(2E) c.L = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(3E) c.A = Operand8(m, pc, 1); len = 2; t = 7; KV_NEXT;
-KV_OP(36) MemPoke(m, HL(c), Operand8(m, pc, 1)); len = 2; t = 10; KV_NEXT;
+KV_OP(06) c.B = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(0E) c.C = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(16) c.D = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(1E) c.E = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(26) c.H = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(2E) c.L = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(3E) c.A = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(36) MemPoke(m, HL(c), KV_IMM8(1)); len = 2; t = 10; KV_NEXT;
 
 // accumulator rotates: CF, HF and NF only
 KV_OP(07) RotateA<KV_FULL>(m, c.A << 1 | c.A >> 7, c.A >> 7); KV_NEXT;
@@ -124,9 +129,9 @@ KV_OP(E3) ExchangeStackHL(m); t = 19; KV_NEXT;
 // relative jumps
 KV_OP(10)
   c.B = static_cast<uint8_t>(c.B - 1);
-  if (c.B) { pc = TakeRelative(m, pc); len = 0; t = 13; } else { len = 2; t = 8; }
+  if (c.B) { pc = TakeRelative(m, pc, KV_IMM8(1)); len = 0; t = 13; } else { len = 2; t = 8; }
   KV_NEXT;
-KV_OP(18) pc = TakeRelative(m, pc); len = 0; t = 12; KV_NEXT;
+KV_OP(18) pc = TakeRelative(m, pc, KV_IMM8(1)); len = 0; t = 12; KV_NEXT;
 KV_JR(20) KV_JR(28) KV_JR(30) KV_JR(38)
 
 KV_LO8(KV_LD, 4) KV_HI8(KV_LD, 4)
@@ -146,10 +151,10 @@ KV_COL8(KV_ALU_N, 6, E)
 KV_COL8(KV_RET, 0, 8)
 KV_OP(C9) pc = Return(m); len = 0; t = 10; KV_NEXT;
 KV_COL8(KV_JP, 2, A)
-KV_OP(C3) pc = Jump(m, pc); len = 0; t = 10; KV_NEXT;
+KV_OP(C3) pc = Jump(m, KV_IMM16); len = 0; t = 10; KV_NEXT;
 KV_OP(E9) pc = HL(c); len = 0; KV_NEXT;
 KV_COL8(KV_CALL, 4, C)
-KV_OP(CD) pc = Call(m, pc); len = 0; t = 17; KV_NEXT;
+KV_OP(CD) pc = Call(m, pc, KV_IMM16); len = 0; t = 17; KV_NEXT;
 KV_COL8(KV_RST, 7, F)
 
 // stack
@@ -183,6 +188,7 @@ KV_OP(FD) pc += 1; KV_LEAVE(IndexY);
 #undef KV_JP
 #undef KV_CALL
 #undef KV_RST
+#undef KV_UNTAKEN_WZ
 #undef KV_LO8
 #undef KV_HI8
 #undef KV_COL8

@@ -30,8 +30,10 @@
 //   through a fetch pointer into the mapped 4 KB piece PC runs in, so
 //   that the next opcode is a bound test and a load, and is taken afresh
 //   after every call out of the loop and every jump out of the piece;
-// - PC, the frame clock and the instruction counter stay in registers
-//   between the calls that can see them (R follows the counter), and the
+// - PC, A, the frame clock and the instruction counter stay in registers
+//   between the calls that can see them (R follows the counter; the pages
+//   the loop calls or runs inline work on the machine's A, stored before
+//   them and taken back after), and the
 //   gate word and the status register are tested only after such a call.
 
 #include "run/run_loop.h"
@@ -306,6 +308,9 @@ bool Passes(Machine& m, Run& runArg) {
   intptr_t pc = 0;
   int32_t clock = 0;
   uint32_t count = 0;
+  // A too: nearly every instruction reads it after the last one wrote it,
+  // and a round trip through memory would sit on that chain.
+  uint8_t regA = 0;
   int32_t& deadline = c.loop.deadline;  // the countdown runs out at `deadline`
   int32_t& next = c.loop.next;          // the first event
   uint32_t& rBase = c.loop.rBase;       // R = rBase + count once the pass's instruction is done
@@ -345,6 +350,7 @@ bool Passes(Machine& m, Run& runArg) {
   // `done`: the pass's instruction has run (and counted R).
   auto store = [&](int32_t mark, bool done) KV_LOOP_INLINE {
     c.PC = pc & 0xFFFF;
+    c.A = regA;
     c.frameClock = clock;
     c.R = static_cast<int>((rBase + count - (done ? 0 : 1)) & 0xFF);
     c.instructions = static_cast<int32_t>(count);
@@ -352,6 +358,7 @@ bool Passes(Machine& m, Run& runArg) {
   };
   auto load = [&](bool done) KV_LOOP_INLINE {
     pc = c.PC;
+    regA = c.A;
     clock = c.frameClock;
     count = static_cast<uint32_t>(c.instructions);
     rBase = static_cast<uint32_t>(c.R) - count + (done ? 0 : 1);
@@ -468,6 +475,7 @@ refetch:
     goto refetch;                                                                 \
   } while (0)
 #define KV_IMM8(off) imm8(off)
+#define KV_A regA
 #define KV_IMM16 imm16()
 // The tail: PC and the clock move on; outside the debugger's passes the
 // next event is tested and the next opcode fetched and jumped to, as
@@ -496,6 +504,7 @@ refetch:
 #include "z80/xx_ops.h"
 #undef KV_IMM8
 #undef KV_IMM16
+#undef KV_A
 #undef KV_OP
 #undef KV_LEAVE
 
@@ -524,6 +533,7 @@ refetch:
     int& X = c.r;                             \
     operation;                                \
   }                                           \
+    regA = c.A;                               \
     len = l;                                  \
     t = tt;                                   \
     KV_NEXT;
@@ -550,6 +560,7 @@ refetch:
     static constexpr int kIndexFull = KV_FULL;
     unsigned op;
   leaveIndex:
+    c.A = regA;  // the page's operations work on the machine's A
     KV_INDEX_FETCH;
     switch (op) {
       KV_INDEX_OPS(KV_IX)
@@ -565,6 +576,7 @@ refetch:
     t0 = clock;
     goto prefixStep;
   leaveIndexY:
+    c.A = regA;  // the page's operations work on the machine's A
     KV_INDEX_FETCH;
     switch (op) {
       KV_INDEX_OPS(KV_IY)
@@ -595,10 +607,12 @@ leaveBits:
     Hot h{static_cast<int>(pc), clock, 0};
     // The CB byte's fetch left its opcode in reach of the fetch pointer.
     Step step;
+    c.A = regA;
     if constexpr (kArmed)
       step = CbStep(m, h);
     else
       step = CbStepOn(m, ByteAt(base, pc), h);
+    regA = c.A;
     pc = h.pc;
     clock = h.clock;
     if (step == Step::Prefix) goto prefixStep;

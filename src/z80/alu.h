@@ -142,54 +142,68 @@ inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
 }
 inline int Carry(const Cpu& c) { return c.flags & kCF; }
 
+// The operations on A take A by reference: the machine's, or a copy the
+// run loop keeps in a register (the forms without it take the machine's).
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void AddA(Machine& m, unsigned n, unsigned carry) {
-  Cpu& c = m.cpu;
-  const unsigned a = c.A, r = a + n + carry;
-  c.A = static_cast<uint8_t>(r);
+inline __attribute__((always_inline)) void AddA(Machine& m, uint8_t& A, unsigned n, unsigned carry) {
+  const unsigned a = A, r = a + n + carry;
+  A = static_cast<uint8_t>(r);
   SetFClear<kFull>(m, AddFlags8(a, n, r), r);
 }
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void SubA(Machine& m, int n, int carry) {
-  Cpu& c = m.cpu;
-  const int a = c.A, r = a - n - carry;
-  c.A = static_cast<uint8_t>(r);
+inline __attribute__((always_inline)) void SubA(Machine& m, uint8_t& A, int n, int carry) {
+  const int a = A, r = a - n - carry;
+  A = static_cast<uint8_t>(r);
   SetFClear<kFull>(m, SubFlags8(a, n, r), r);
 }
 
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Add8(Machine& m, int n) { AddA<kFull>(m, n, 0); }
+inline __attribute__((always_inline)) void Add8(Machine& m, uint8_t& A, int n) { AddA<kFull>(m, A, n, 0); }
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Adc8(Machine& m, int n) { AddA<kFull>(m, n, Carry(m.cpu)); }
+inline __attribute__((always_inline)) void Adc8(Machine& m, uint8_t& A, int n) { AddA<kFull>(m, A, n, Carry(m.cpu)); }
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Sub8(Machine& m, int n) { SubA<kFull>(m, n, 0); }
+inline __attribute__((always_inline)) void Sub8(Machine& m, uint8_t& A, int n) { SubA<kFull>(m, A, n, 0); }
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Sbc8(Machine& m, int n) { SubA<kFull>(m, n, Carry(m.cpu)); }
+inline __attribute__((always_inline)) void Sbc8(Machine& m, uint8_t& A, int n) { SubA<kFull>(m, A, n, Carry(m.cpu)); }
 // YF and XF from the operand, not the difference.
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Cp8(Machine& m, int n) {
-  const int a = m.cpu.A;
+inline __attribute__((always_inline)) void Cp8(Machine& m, const uint8_t& A, int n) {
+  const int a = A;
   SetFClear<kFull>(m, SubFlags8(a, n, a - n), n);
 }
 
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void And8(Machine& m, int n) {
-  Cpu& c = m.cpu;
-  c.A &= n;
-  SetFClear<kFull>(m, SZP(c.A) | kHF, c.A);
+inline __attribute__((always_inline)) void And8(Machine& m, uint8_t& A, int n) {
+  A &= n;
+  SetFClear<kFull>(m, SZP(A) | kHF, A);
 }
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Or8(Machine& m, int n) {
-  Cpu& c = m.cpu;
-  c.A |= n;
-  SetFClear<kFull>(m, SZP(c.A), c.A);
+inline __attribute__((always_inline)) void Or8(Machine& m, uint8_t& A, int n) {
+  A |= n;
+  SetFClear<kFull>(m, SZP(A), A);
 }
 template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Xor8(Machine& m, int n) {
-  Cpu& c = m.cpu;
-  c.A ^= n;
-  SetFClear<kFull>(m, SZP(c.A), c.A);
+inline __attribute__((always_inline)) void Xor8(Machine& m, uint8_t& A, int n) {
+  A ^= n;
+  SetFClear<kFull>(m, SZP(A), A);
 }
+
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void Add8(Machine& m, int n) { Add8<kFull>(m, m.cpu.A, n); }
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void Adc8(Machine& m, int n) { Adc8<kFull>(m, m.cpu.A, n); }
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void Sub8(Machine& m, int n) { Sub8<kFull>(m, m.cpu.A, n); }
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void Sbc8(Machine& m, int n) { Sbc8<kFull>(m, m.cpu.A, n); }
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void Cp8(Machine& m, int n) { Cp8<kFull>(m, m.cpu.A, n); }
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void And8(Machine& m, int n) { And8<kFull>(m, m.cpu.A, n); }
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void Or8(Machine& m, int n) { Or8<kFull>(m, m.cpu.A, n); }
+template <int kFull = kAskFull>
+inline __attribute__((always_inline)) void Xor8(Machine& m, int n) { Xor8<kFull>(m, m.cpu.A, n); }
 
 // ---- single-operand byte operations ----------------------------------------
 
@@ -369,13 +383,15 @@ inline constexpr DaaTables kDaa{};
 }  // namespace z80detail
 
 template <int kFull = kAskFull>
-inline void Daa(Machine& m) {
+inline void Daa(Machine& m, uint8_t& A) {
   Cpu& c = m.cpu;
-  const unsigned i = c.A | (c.flags & z80detail::kDaaFlags) << 8;
+  const unsigned i = A | (c.flags & z80detail::kDaaFlags) << 8;
   const int v = (FullZ80<kFull>(m) ? z80detail::kDaa.full : z80detail::kDaa.machine)[i];
-  c.A = static_cast<uint8_t>(v);
+  A = static_cast<uint8_t>(v);
   SetFClear<kFull>(m, v >> 8, v);
 }
+template <int kFull = kAskFull>
+inline void Daa(Machine& m) { Daa<kFull>(m, m.cpu.A); }
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------
 

@@ -45,8 +45,8 @@ inline void WriteWord(Machine& m, int a, int v) {
 }
 
 // Register number of the opcode fields: 0 B, 1 C, 2 D, 3 E, 4 H, 5 L, 7 A
-// (6, the (HL) operand, is handled by the callers).
-KV_INLINE uint8_t& Reg8(Cpu& c, int r) {
+// (6, the (HL) operand, is handled by the callers); A is the caller's.
+KV_INLINE uint8_t& Reg8(Cpu& c, uint8_t& A, int r) {
   switch (r) {
     case 0: return c.B;
     case 1: return c.C;
@@ -54,9 +54,10 @@ KV_INLINE uint8_t& Reg8(Cpu& c, int r) {
     case 3: return c.E;
     case 4: return c.H;
     case 5: return c.L;
-    default: return c.A;
+    default: return A;
   }
 }
+KV_INLINE uint8_t& Reg8(Cpu& c, int r) { return Reg8(c, c.A, r); }
 
 // Two byte reads, as HL (z80/alu.h) says why.
 inline int BC(const Cpu& c) { return c.B * 256 + c.C; }
@@ -86,20 +87,22 @@ KV_INLINE bool Condition(const Cpu& c, int cc) {
   }
 }
 
-// The operation field (bits 3 to 5) of the ALU group.
+// The operation field (bits 3 to 5) of the ALU group, on A.
 template <int kFull = kAskFull>
-KV_INLINE void Alu(Machine& m, int op, int n) {
+KV_INLINE void Alu(Machine& m, uint8_t& A, int op, int n) {
   switch (op) {
-    case 0: Add8<kFull>(m, n); break;
-    case 1: Adc8<kFull>(m, n); break;
-    case 2: Sub8<kFull>(m, n); break;
-    case 3: Sbc8<kFull>(m, n); break;
-    case 4: And8<kFull>(m, n); break;
-    case 5: Xor8<kFull>(m, n); break;
-    case 6: Or8<kFull>(m, n); break;
-    default: Cp8<kFull>(m, n); break;
+    case 0: Add8<kFull>(m, A, n); break;
+    case 1: Adc8<kFull>(m, A, n); break;
+    case 2: Sub8<kFull>(m, A, n); break;
+    case 3: Sbc8<kFull>(m, A, n); break;
+    case 4: And8<kFull>(m, A, n); break;
+    case 5: Xor8<kFull>(m, A, n); break;
+    case 6: Or8<kFull>(m, A, n); break;
+    default: Cp8<kFull>(m, A, n); break;
   }
 }
+template <int kFull = kAskFull>
+KV_INLINE void Alu(Machine& m, int op, int n) { Alu<kFull>(m, m.cpu.A, op, n); }
 
 // The rotate/shift field of the CB page; false for 6 (SLL), which the
 // machine's processor does not have.

@@ -30,22 +30,23 @@ namespace {
 
 KV_INLINE uint8_t ReadHL(Machine& m) { return MemPeek(m, HL(m.cpu)); }
 
-// Source operand r of LD and the ALU group; (HL) adds 3 T-states.
-KV_INLINE uint8_t Source(Machine& m, int r, int& t) {
+// Source operand r of LD and the ALU group; (HL) adds 3 T-states. A is
+// the includer's (KV_A, z80/xx_ops.h), as for every helper that takes it.
+KV_INLINE uint8_t Source(Machine& m, uint8_t& A, int r, int& t) {
   if (r == 6) {
     t += 3;
     return ReadHL(m);
   }
-  return Reg8(m.cpu, r);
+  return Reg8(m.cpu, A, r);
 }
 
-KV_INLINE void LdRR(Machine& m, int dst, int src, int& t) {
-  const uint8_t v = Source(m, src, t);
+KV_INLINE void LdRR(Machine& m, uint8_t& A, int dst, int src, int& t) {
+  const uint8_t v = Source(m, A, src, t);
   if (dst == 6) {
     t += 3;
     MemPoke(m, HL(m.cpu), v);
   } else {
-    Reg8(m.cpu, dst) = v;
+    Reg8(m.cpu, A, dst) = v;
   }
 }
 
@@ -113,22 +114,22 @@ KV_OUTLINE void LoadHL(Machine& m, int a) {
   m.cpu.WZ = (a + 1) & 0xFFFF;
 }
 // LD A,(rr) and LD A,(nn); LD (rr),A and LD (nn),A.
-KV_INLINE void LoadA(Machine& m, int a) {
-  m.cpu.A = MemPeek(m, a);
+KV_INLINE void LoadA(Machine& m, uint8_t& A, int a) {
+  A = MemPeek(m, a);
   m.cpu.WZ = (a + 1) & 0xFFFF;
 }
-KV_INLINE void StoreA(Machine& m, int a) {
-  MemPoke(m, a, m.cpu.A);
-  m.cpu.WZ = m.cpu.A << 8 | ((a + 1) & 0xFF);
+KV_INLINE void StoreA(Machine& m, uint8_t A, int a) {
+  MemPoke(m, a, A);
+  m.cpu.WZ = A << 8 | ((a + 1) & 0xFF);
 }
 // YF and XF of SCF and CCF with "Full Z80": (Q XOR F) OR A.
-KV_INLINE int CarryYX(const Cpu& c) { return (c.Q ^ c.yx) | c.A; }
+KV_INLINE int CarryYX(const Cpu& c, uint8_t A) { return (c.Q ^ c.yx) | A; }
 // RLCA, RRCA, RLA, RRA: A becomes v; SF, ZF and PF kept, HF and NF 0.
 template <int kFull = kAskFull>
-KV_INLINE void RotateA(Machine& m, int v, int carry) {
+KV_INLINE void RotateA(Machine& m, uint8_t& A, int v, int carry) {
   Cpu& c = m.cpu;
-  c.A = static_cast<uint8_t>(v);
-  SetF<kFull>(m, (c.flags & (kSF | kZF | kPF)) | carry, c.A);
+  A = static_cast<uint8_t>(v);
+  SetF<kFull>(m, (c.flags & (kSF | kZF | kPF)) | carry, A);
 }
 KV_OUTLINE void ExchangeStackHL(Machine& m) {
   Cpu& c = m.cpu;
@@ -175,9 +176,9 @@ KV_OUTLINE void xxOutOfLine(Machine& m) {
 }
 
 // EX AF,AF', EXX and POP AF.
-KV_INLINE void ExchangeAF(Cpu& c) {
+KV_INLINE void ExchangeAF(Cpu& c, uint8_t& A) {
   AltRegs& a = c.alt;
-  std::swap(c.A, a.A);
+  std::swap(A, a.A);
   std::swap(c.flags, a.flags);
   std::swap(c.yx, a.yx);
 }
@@ -190,10 +191,10 @@ KV_INLINE void Exx(Cpu& c) {
   std::swap(c.H, a.H);
   std::swap(c.L, a.L);
 }
-KV_INLINE void PopAF(Machine& m) {
+KV_INLINE void PopAF(Machine& m, uint8_t& A) {
   const int v = Pop16(m);
   SetFlagsByte(m.cpu, v);
-  m.cpu.A = static_cast<uint8_t>(v >> 8);
+  A = static_cast<uint8_t>(v >> 8);
 }
 
 // One step of the page on `h`: the opcodes of z80/xx_ops.h as cases.
@@ -204,6 +205,7 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
 #define KV_FULL kAskFull
 #define KV_IMM8(off) Operand8(m, pc, off)
 #define KV_IMM16 Operand16(m, pc)
+#define KV_A c.A
 #define KV_OP(x) case 0x##x:
 #define KV_NEXT break
 #define KV_LEAVE(s) \
@@ -213,6 +215,7 @@ KV_INLINE Step xxHot(Machine& m, uint8_t op, Hot& h) {
 #undef KV_FULL
 #undef KV_IMM8
 #undef KV_IMM16
+#undef KV_A
 #undef KV_OP
 #undef KV_NEXT
 #undef KV_LEAVE

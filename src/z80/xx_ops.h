@@ -15,6 +15,7 @@
 //                read the machine's option)
 //   KV_IMM8(off) the byte at pc + off (off 1 or 2) of the instruction
 //   KV_IMM16     the word at pc + 1
+//   KV_A         A (an lvalue of type uint8_t)
 // and has m (Machine&), c (Cpu&), pc (PC, possibly 0x10000 off), len and t
 // in scope. No include
 // guard: it is meant to be read twice.
@@ -30,9 +31,9 @@
 // One column of the top quarter: opcodes Cl0, Cl8, Dl0, ... Fl8.
 #define KV_COL8(M, l0, l8) M(C##l0) M(C##l8) M(D##l0) M(D##l8) M(E##l0) M(E##l8) M(F##l0) M(F##l8)
 
-#define KV_LD(x) KV_OP(x) LdRR(m, (0x##x) >> 3 & 7, (0x##x) & 7, t); KV_NEXT;
-#define KV_ALU(x) KV_OP(x) Alu<KV_FULL>(m, (0x##x) >> 3 & 7, Source(m, (0x##x) & 7, t)); KV_NEXT;
-#define KV_ALU_N(x) KV_OP(x) Alu<KV_FULL>(m, (0x##x) >> 3 & 7, KV_IMM8(1)); len = 2; t = 7; KV_NEXT;
+#define KV_LD(x) KV_OP(x) LdRR(m, KV_A, (0x##x) >> 3 & 7, (0x##x) & 7, t); KV_NEXT;
+#define KV_ALU(x) KV_OP(x) Alu<KV_FULL>(m, KV_A, (0x##x) >> 3 & 7, Source(m, KV_A, (0x##x) & 7, t)); KV_NEXT;
+#define KV_ALU_N(x) KV_OP(x) Alu<KV_FULL>(m, KV_A, (0x##x) >> 3 & 7, KV_IMM8(1)); len = 2; t = 7; KV_NEXT;
 #define KV_JR(x) \
   KV_OP(x) \
   if (Condition(c, ((0x##x) >> 3) - 4)) { pc = TakeRelative(m, pc, KV_IMM8(1)); len = 0; t = 12; } else { len = 2; t = 7; } \
@@ -77,12 +78,12 @@ KV_OP(2A) LoadHL(m, KV_IMM16); len = 3; t = 16; KV_NEXT;
 KV_OP(F9) c.SP = HL(c); t = 6; KV_NEXT;
 
 // accumulator loads through memory
-KV_OP(02) StoreA(m, BC(c)); t = 7; KV_NEXT;
-KV_OP(12) StoreA(m, DE(c)); t = 7; KV_NEXT;
-KV_OP(0A) LoadA(m, BC(c)); t = 7; KV_NEXT;
-KV_OP(1A) LoadA(m, DE(c)); t = 7; KV_NEXT;
-KV_OP(32) StoreA(m, KV_IMM16); len = 3; t = 13; KV_NEXT;
-KV_OP(3A) LoadA(m, KV_IMM16); len = 3; t = 13; KV_NEXT;
+KV_OP(02) StoreA(m, KV_A, BC(c)); t = 7; KV_NEXT;
+KV_OP(12) StoreA(m, KV_A, DE(c)); t = 7; KV_NEXT;
+KV_OP(0A) LoadA(m, KV_A, BC(c)); t = 7; KV_NEXT;
+KV_OP(1A) LoadA(m, KV_A, DE(c)); t = 7; KV_NEXT;
+KV_OP(32) StoreA(m, KV_A, KV_IMM16); len = 3; t = 13; KV_NEXT;
+KV_OP(3A) LoadA(m, KV_A, KV_IMM16); len = 3; t = 13; KV_NEXT;
 
 // INC r, DEC r, LD r,n
 KV_OP(04) c.B = Inc8<KV_FULL>(m, c.B); KV_NEXT;
@@ -91,14 +92,14 @@ KV_OP(14) c.D = Inc8<KV_FULL>(m, c.D); KV_NEXT;
 KV_OP(1C) c.E = Inc8<KV_FULL>(m, c.E); KV_NEXT;
 KV_OP(24) c.H = Inc8<KV_FULL>(m, c.H); KV_NEXT;
 KV_OP(2C) c.L = Inc8<KV_FULL>(m, c.L); KV_NEXT;
-KV_OP(3C) c.A = Inc8<KV_FULL>(m, c.A); KV_NEXT;
+KV_OP(3C) KV_A = Inc8<KV_FULL>(m, KV_A); KV_NEXT;
 KV_OP(05) c.B = Dec8<KV_FULL>(m, c.B); KV_NEXT;
 KV_OP(0D) c.C = Dec8<KV_FULL>(m, c.C); KV_NEXT;
 KV_OP(15) c.D = Dec8<KV_FULL>(m, c.D); KV_NEXT;
 KV_OP(1D) c.E = Dec8<KV_FULL>(m, c.E); KV_NEXT;
 KV_OP(25) c.H = Dec8<KV_FULL>(m, c.H); KV_NEXT;
 KV_OP(2D) c.L = Dec8<KV_FULL>(m, c.L); KV_NEXT;
-KV_OP(3D) c.A = Dec8<KV_FULL>(m, c.A); KV_NEXT;
+KV_OP(3D) KV_A = Dec8<KV_FULL>(m, KV_A); KV_NEXT;
 KV_OP(34) MemPoke(m, HL(c), Inc8<KV_FULL>(m, ReadHL(m))); t = 11; KV_NEXT;
 KV_OP(35) MemPoke(m, HL(c), Dec8<KV_FULL>(m, ReadHL(m))); t = 11; KV_NEXT;
 KV_OP(06) c.B = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
@@ -107,21 +108,21 @@ KV_OP(16) c.D = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
 KV_OP(1E) c.E = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
 KV_OP(26) c.H = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
 KV_OP(2E) c.L = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
-KV_OP(3E) c.A = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
+KV_OP(3E) KV_A = KV_IMM8(1); len = 2; t = 7; KV_NEXT;
 KV_OP(36) MemPoke(m, HL(c), KV_IMM8(1)); len = 2; t = 10; KV_NEXT;
 
 // accumulator rotates: CF, HF and NF only
-KV_OP(07) RotateA<KV_FULL>(m, c.A << 1 | c.A >> 7, c.A >> 7); KV_NEXT;
-KV_OP(0F) RotateA<KV_FULL>(m, c.A >> 1 | c.A << 7, c.A & 1); KV_NEXT;
-KV_OP(17) RotateA<KV_FULL>(m, c.A << 1 | Carry(c), c.A >> 7); KV_NEXT;
-KV_OP(1F) RotateA<KV_FULL>(m, c.A >> 1 | Carry(c) << 7, c.A & 1); KV_NEXT;
-KV_OP(27) Daa<KV_FULL>(m); KV_NEXT;
-KV_OP(2F) c.A ^= 0xFF; SetF<KV_FULL>(m, c.flags | kHF | kNF, c.A); KV_NEXT;
-KV_OP(37) SetF<KV_FULL>(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c)); KV_NEXT;
-KV_OP(3F) SetF<KV_FULL>(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c)); KV_NEXT;
+KV_OP(07) RotateA<KV_FULL>(m, KV_A, KV_A << 1 | KV_A >> 7, KV_A >> 7); KV_NEXT;
+KV_OP(0F) RotateA<KV_FULL>(m, KV_A, KV_A >> 1 | KV_A << 7, KV_A & 1); KV_NEXT;
+KV_OP(17) RotateA<KV_FULL>(m, KV_A, KV_A << 1 | Carry(c), KV_A >> 7); KV_NEXT;
+KV_OP(1F) RotateA<KV_FULL>(m, KV_A, KV_A >> 1 | Carry(c) << 7, KV_A & 1); KV_NEXT;
+KV_OP(27) Daa<KV_FULL>(m, KV_A); KV_NEXT;
+KV_OP(2F) KV_A ^= 0xFF; SetF<KV_FULL>(m, c.flags | kHF | kNF, KV_A); KV_NEXT;
+KV_OP(37) SetF<KV_FULL>(m, (c.flags & (kSF | kZF | kPF)) | kCF, CarryYX(c, KV_A)); KV_NEXT;
+KV_OP(3F) SetF<KV_FULL>(m, (c.flags & (kSF | kZF | kPF)) | (c.flags & kCF ? kHF : kCF), CarryYX(c, KV_A)); KV_NEXT;
 
 // exchanges
-KV_OP(08) ExchangeAF(c); KV_NEXT;
+KV_OP(08) ExchangeAF(c, KV_A); KV_NEXT;
 KV_OP(D9) Exx(c); KV_NEXT;
 KV_OP(EB) std::swap(c.D, c.H); std::swap(c.E, c.L); KV_NEXT;
 KV_OP(E3) ExchangeStackHL(m); t = 19; KV_NEXT;
@@ -161,11 +162,11 @@ KV_COL8(KV_RST, 7, F)
 KV_OP(C1) SetBC(c, Pop16(m)); t = 10; KV_NEXT;
 KV_OP(D1) SetDE(c, Pop16(m)); t = 10; KV_NEXT;
 KV_OP(E1) SetHL(c, Pop16(m)); t = 10; KV_NEXT;
-KV_OP(F1) PopAF(m); t = 10; KV_NEXT;
+KV_OP(F1) PopAF(m, KV_A); t = 10; KV_NEXT;
 KV_OP(C5) PushValue(m, BC(c)); t = 11; KV_NEXT;
 KV_OP(D5) PushValue(m, DE(c)); t = 11; KV_NEXT;
 KV_OP(E5) PushValue(m, HL(c)); t = 11; KV_NEXT;
-KV_OP(F5) PushValue(m, c.A << 8 | PushedFlags<KV_FULL>(m)); t = 11; KV_NEXT;
+KV_OP(F5) PushValue(m, KV_A << 8 | PushedFlags<KV_FULL>(m)); t = 11; KV_NEXT;
 
 // ports and interrupts
 // xxOutOfLine reads the opcode from the machine: each of these names its own.

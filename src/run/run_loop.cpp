@@ -559,38 +559,28 @@ refetch:
   {
     static constexpr int kIndexFull = KV_FULL;
     unsigned op;
+// One page: its common instructions, else the page's own step with the
+// prefix pending. The page's operations work on the machine's A.
+#define KV_INDEX_PAGE(CASE, CB_CASE, page) \
+  c.A = regA;                              \
+  KV_INDEX_FETCH;                          \
+  switch (op) {                            \
+    KV_INDEX_OPS(CASE)                     \
+    case 0xCB:                             \
+      switch (Operand8(m, pc, 2)) {        \
+        KV_INDEX_CB_OPS(CB_CASE)           \
+        default: break;                    \
+      }                                    \
+      break;                               \
+    default: break;                        \
+  }                                        \
+  c.prefix = page;                         \
+  t0 = clock;                              \
+  goto prefixStep;
   leaveIndex:
-    c.A = regA;  // the page's operations work on the machine's A
-    KV_INDEX_FETCH;
-    switch (op) {
-      KV_INDEX_OPS(KV_IX)
-      case 0xCB:
-        switch (Operand8(m, pc, 2)) {
-          KV_INDEX_CB_OPS(KV_IX_CB)
-          default: break;
-        }
-        break;
-      default: break;
-    }
-    c.prefix = Prefix::DD;
-    t0 = clock;
-    goto prefixStep;
+    KV_INDEX_PAGE(KV_IX, KV_IX_CB, Prefix::DD)
   leaveIndexY:
-    c.A = regA;  // the page's operations work on the machine's A
-    KV_INDEX_FETCH;
-    switch (op) {
-      KV_INDEX_OPS(KV_IY)
-      case 0xCB:
-        switch (Operand8(m, pc, 2)) {
-          KV_INDEX_CB_OPS(KV_IY_CB)
-          default: break;
-        }
-        break;
-      default: break;
-    }
-    c.prefix = Prefix::FD;
-    t0 = clock;
-    goto prefixStep;
+    KV_INDEX_PAGE(KV_IY, KV_IY_CB, Prefix::FD)
   }
 #undef KV_IX
 #undef KV_IY
@@ -599,6 +589,7 @@ refetch:
 #undef KV_INDEX_CASE
 #undef KV_INDEX_CB_CASE
 #undef KV_INDEX_FETCH
+#undef KV_INDEX_PAGE
 #undef KV_FULL
 #undef KV_NEXT
 leaveBits:

@@ -142,8 +142,8 @@ inline __attribute__((always_inline)) int SubFlags8(int a, int n, int r) {
 }
 inline int Carry(const Cpu& c) { return c.flags & kCF; }
 
-// The operations on A take A by reference: the machine's, or a copy the
-// run loop keeps in a register (the forms without it take the machine's).
+// The operations on A take A by reference: the machine's (m.cpu.A), or the
+// copy the run loop keeps in a register.
 template <int kFull = kAskFull>
 inline __attribute__((always_inline)) void AddA(Machine& m, uint8_t& A, unsigned n, unsigned carry) {
   const unsigned a = A, r = a + n + carry;
@@ -187,23 +187,6 @@ inline __attribute__((always_inline)) void Xor8(Machine& m, uint8_t& A, int n) {
   A ^= n;
   SetFClear<kFull>(m, SZP(A), A);
 }
-
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Add8(Machine& m, int n) { Add8<kFull>(m, m.cpu.A, n); }
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Adc8(Machine& m, int n) { Adc8<kFull>(m, m.cpu.A, n); }
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Sub8(Machine& m, int n) { Sub8<kFull>(m, m.cpu.A, n); }
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Sbc8(Machine& m, int n) { Sbc8<kFull>(m, m.cpu.A, n); }
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Cp8(Machine& m, int n) { Cp8<kFull>(m, m.cpu.A, n); }
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void And8(Machine& m, int n) { And8<kFull>(m, m.cpu.A, n); }
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Or8(Machine& m, int n) { Or8<kFull>(m, m.cpu.A, n); }
-template <int kFull = kAskFull>
-inline __attribute__((always_inline)) void Xor8(Machine& m, int n) { Xor8<kFull>(m, m.cpu.A, n); }
 
 // ---- single-operand byte operations ----------------------------------------
 
@@ -390,8 +373,6 @@ inline void Daa(Machine& m, uint8_t& A) {
   A = static_cast<uint8_t>(v);
   SetFClear<kFull>(m, v >> 8, v);
 }
-template <int kFull = kAskFull>
-inline void Daa(Machine& m) { Daa<kFull>(m, m.cpu.A); }
 
 // ---- nibble rotations, IN r,(C), pair steps -----------------------------------
 

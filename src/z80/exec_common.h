@@ -101,8 +101,6 @@ KV_INLINE void Alu(Machine& m, uint8_t& A, int op, int n) {
     default: Cp8<kFull>(m, A, n); break;
   }
 }
-template <int kFull = kAskFull>
-KV_INLINE void Alu(Machine& m, int op, int n) { Alu<kFull>(m, m.cpu.A, op, n); }
 
 // The rotate/shift field of the CB page; false for 6 (SLL), which the
 // machine's processor does not have.

@@ -108,14 +108,14 @@ KV_INLINE int IndexCb(Machine& m, int op, int at) {
   OP(74, AtWrite(m, IndexAt(X, d), c.H), 2, 19)                \
   OP(75, AtWrite(m, IndexAt(X, d), c.L), 2, 19)                \
   OP(77, AtWrite(m, IndexAt(X, d), c.A), 2, 19)                \
-  OP(86, Add8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
-  OP(8E, Adc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
-  OP(96, Sub8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
-  OP(9E, Sbc8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
-  OP(A6, And8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
-  OP(AE, Xor8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19) \
-  OP(B6, Or8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)  \
-  OP(BE, Cp8<kIndexFull>(m, AtRead(m, IndexAt(X, d))), 2, 19)  \
+  OP(86, Add8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(8E, Adc8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(96, Sub8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(9E, Sbc8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(A6, And8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(AE, Xor8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19) \
+  OP(B6, Or8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19)  \
+  OP(BE, Cp8<kIndexFull>(m, c.A, AtRead(m, IndexAt(X, d))), 2, 19)  \
   OP(E1, X = Pop16(m), 1, 14)                                  \
   OP(E5, PushValue(m, X), 1, 15)                               \
   OP(E9, pc = X, 0, 8)                                         \

@@ -20,13 +20,14 @@ void ExpectFlags(const Cpu& c, const char* want, const std::string& row) {
 
 struct AccRow {
   const char* name;
-  void (*op)(Machine&, int);
+  void (*op)(Machine&, uint8_t&, int);
   int a, n, cf;
   int result;
   const char* flags;  // S Z H P N C
 };
 
 TEST(Alu, EightBitOperationsOnA) {
+  const auto cp8 = [](Machine& m, uint8_t& A, int n) { Cp8(m, A, n); };  // reads A only
   const AccRow rows[] = {
       {"ADD 7F+1", Add8, 0x7F, 0x01, 0, 0x80, "101100"},
       {"ADD FF+1", Add8, 0xFF, 0x01, 0, 0x00, "011001"},
@@ -36,8 +37,8 @@ TEST(Alu, EightBitOperationsOnA) {
       {"SUB 00-1", Sub8, 0x00, 0x01, 0, 0xFF, "101011"},
       {"SBC 00-7F-1", Sbc8, 0x00, 0x7F, 1, 0x80, "10-011"},
       {"SBC 10-0F-1", Sbc8, 0x10, 0x0F, 1, 0x00, "011010"},
-      {"CP equal", Cp8, 0x42, 0x42, 1, 0x42, "010010"},
-      {"CP below", Cp8, 0x10, 0x20, 0, 0x10, "100011"},
+      {"CP equal", cp8, 0x42, 0x42, 1, 0x42, "010010"},
+      {"CP below", cp8, 0x10, 0x20, 0, 0x10, "100011"},
       {"AND", And8, 0xF0, 0x3C, 1, 0x30, "001100"},
       {"AND zero", And8, 0xF0, 0x0F, 1, 0x00, "011100"},
       {"OR", Or8, 0x80, 0x01, 1, 0x81, "100100"},
@@ -48,7 +49,7 @@ TEST(Alu, EightBitOperationsOnA) {
     Machine m;
     m.cpu.A = static_cast<uint8_t>(r.a);
     m.cpu.CF = static_cast<uint8_t>(r.cf);
-    r.op(m, r.n);
+    r.op(m, m.cpu.A, r.n);
     EXPECT_EQ(m.cpu.A, r.result) << r.name;
     ExpectFlags(m.cpu, r.flags, r.name);
   }
@@ -170,7 +171,7 @@ TEST(Alu, DecimalAdjust) {
     c.NF = static_cast<uint8_t>(r.nf);
     c.HF = static_cast<uint8_t>(r.hf);
     c.CF = static_cast<uint8_t>(r.cf);
-    Daa(m);
+    Daa(m, m.cpu.A);
     EXPECT_EQ(c.A, r.result) << r.name;
     ExpectFlags(c, r.flags, r.name);
   }
@@ -188,7 +189,7 @@ TEST(Alu, DecimalAdjustFullZ80) {
     c.NF = static_cast<uint8_t>(nf);
     c.HF = static_cast<uint8_t>(hf);
     c.CF = static_cast<uint8_t>(cf);
-    Daa(m);
+    Daa(m, m.cpu.A);
     int correction = ((a & 0x0F) > 9 || hf ? 0x06 : 0) | (a > 0x99 || cf ? 0x60 : 0);
     EXPECT_EQ(c.A, (nf ? a - correction : a + correction) & 0xFF) << v;
     EXPECT_EQ(c.CF, correction >= 0x60) << v;
@@ -206,10 +207,11 @@ TEST(Alu, HelpersLeaveYfAndXf) {
     Cpu& c = m.cpu;
     c.YF = c.XF = static_cast<uint8_t>(yx);
     for (int v : {0x00, 0x0F, 0x28, 0x7F, 0x80, 0xFF}) {
-      Add8(m, v); Adc8(m, v); Sub8(m, v); Sbc8(m, v); And8(m, v); Or8(m, v); Xor8(m, v); Cp8(m, v);
+      Add8(m, c.A, v); Adc8(m, c.A, v); Sub8(m, c.A, v); Sbc8(m, c.A, v); And8(m, c.A, v); Or8(m, c.A, v); Xor8(m, c.A, v);
+      Cp8(m, c.A, v);
       Inc8(m, v); Dec8(m, v); Rlc(m, v); Rrc(m, v); Rl(m, v); Rr(m, v); Sla(m, v); Sra(m, v); Srl(m, v);
       BitTest(m, v, 3, 0xFF); BitTest(m, v, 5, 0xFF); AddHL(m, v * 0x101); AddIX(m, v); AddIY(m, v);
-      Adc16(m, v * 0x101); Sbc16(m, v * 0x101); Daa(m); Rld(m); Rrd(m); InC(m);
+      Adc16(m, v * 0x101); Sbc16(m, v * 0x101); Daa(m, m.cpu.A); Rld(m); Rrd(m); InC(m);
     }
     EXPECT_EQ(c.YF, yx);
     EXPECT_EQ(c.XF, yx);
